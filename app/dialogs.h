@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+/// Every modal dialog of the program goes through here, so that tests can answer them.
+/// With no test answer queued the real dialog runs.
+class Dialogs {
+public:
+    /// Folder chooser; empty when cancelled.
+    static QString choose_folder(QWidget *parent, const QString &title, const QString &start);
+    /// Existing-file chooser; empty when cancelled.
+    static QString open_file(QWidget *parent, const QString &title, const QString &start,
+                             const QString &filter);
+    /// Save-file chooser; empty when cancelled.
+    static QString save_file(QWidget *parent, const QString &title, const QString &start,
+                             const QString &filter);
+    /// Warning box with one OK button.
+    static void warning(QWidget *parent, const QString &title, const QString &text);
+    /// Yes/No question; returns true for Yes. default_yes picks the button Return presses.
+    static bool question(QWidget *parent, const QString &title, const QString &text, bool default_yes);
+
+    /// What a test sees of one dialog call.
+    struct Call {
+        QString kind; ///< "folder", "open", "save", "warning" or "question"
+        QString title;
+        QString text; ///< message text, or the start folder of a file dialog
+        QString filter;
+    };
+    /// A test answer: returns the file/folder name (empty = cancel) or "yes"/"no" for questions.
+    using Answerer = std::function<QString(const Call &)>;
+
+    /// Routes every dialog to answerer instead of showing it; an empty function restores the real dialogs.
+    static void set_answerer(Answerer answerer);
+};

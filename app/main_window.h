@@ -1,0 +1,101 @@
+#pragma once
+
+#include "model/event_json.h"
+#include "model/ranking.h"
+
+#include <QString>
+#include <QWidget>
+
+class Header;
+class QFrame;
+class QPrinter;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class RankingPage;
+class ScanPane;
+class ToggleCard;
+class TrialPage;
+
+inline const QString APP_TITLE = QStringLiteral("VE ZUVUZID");
+inline const QString BYLINE = QStringLiteral("scoring & ranking station");
+
+/// The one window of the program. It owns the event database and the flow flags; the pages own
+/// only their widgets and report back through callbacks and button signals.
+///
+/// The implementation is split by concern: main_window.cpp (construction, window behaviour),
+/// main_window_create.cpp, main_window_scan.cpp, main_window_flow.cpp, main_window_trial.cpp,
+/// main_window_open.cpp and main_window_ranking.cpp.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    MainWindow();
+
+    // Widgets (owned through the object tree).
+    Header *header = nullptr;
+    QTabWidget *tabs = nullptr;
+    QWidget *page_criteria = nullptr;
+    ScanPane *page_scan = nullptr;
+    TrialPage *page_trial = nullptr;
+    RankingPage *page_ranking = nullptr;
+    ToggleCard *card_accuracy = nullptr;
+    ToggleCard *card_cap = nullptr;
+    ToggleCard *card_speed = nullptr;
+    ToggleCard *card_regularity = nullptr;
+    ToggleCard *card_trial = nullptr;
+    QSpinBox *trial_n_spin = nullptr;
+    QPushButton *ok_btn = nullptr;
+
+    // State of the running event. db is null while no event is open.
+    Json db;
+    QString db_path;
+    QString db_dir;
+    long long scan_count = 0;
+    bool scan_started = false;
+    bool trial_finished = false;
+
+    // Event creation and scanning.
+    void lock_criteria_and_open_scan();
+    /// Returns false when the scan stopped on a failed save (the input then keeps its text).
+    bool on_scan(const QString &meta_text);
+
+    // Phase gating.
+    void enable_trial_and_ranking();
+    void on_trial_finish();
+    void _on_tab_changed(int idx);
+    void _enforce_flow_locks();
+
+    // Trial flow.
+    void on_trial_team_change(const QString &team, bool only_setup = false);
+    void on_trial_row_update(int row_idx, int state, int points);
+    bool _is_team_completed(const QString &team) const;
+    void _mark_team_completed(const QString &team);
+
+    // Opening a saved event.
+    void open_db_dialog();
+    void _migrate_db();
+
+    // Rankings and export.
+    std::vector<RankingColumn> _build_ranking_columns() const;
+    void _rebuild_ranking_trial();
+    void _rebuild_ranking_basic();
+    void _rebuild_ranking_regularity();
+    void _rebuild_ranking_total();
+    void _refresh_board();
+    void print_ranking_pdf_dialog();
+    void print_ranking_pdf(QPrinter *printer);
+
+    void apply_styles();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QFrame *_hline();
+    void _build_criteria_page();
+    /// Saves db to db_path. On failure tells the operator (file and reason) and returns false:
+    /// the caller then stops where it is, and memory keeps the change.
+    bool _save_db();
+    void _set_counter(long long count);
+};

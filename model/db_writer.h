@@ -1,0 +1,13 @@
+#pragma once
+
+#include "model/event_json.h"
+
+#include <QByteArray>
+#include <QString>
+
+/// The exact text of the event file for db (UTF-8, two-blank indent, native line ends, no final break).
+QByteArray format_db(const Json &db);
+
+/// Writes db to path through path + ".tmp" and a replace in one step, flushed to the device.
+/// Throws SaveError naming the file and the system's reason; the old file then stays whole.
+void save_db_atomic(const Json &db, const QString &path);

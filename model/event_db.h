@@ -1,0 +1,18 @@
+#pragma once
+
+#include "model/event_json.h"
+
+#include <QString>
+
+/// File-name slug of an event title; "ve-zuvuzid" when nothing usable is left.
+QString slugify(const QString &title);
+
+/// Team key of a team number given as text (the caller trims it): leading "0"s removed, "0" if empty.
+QString team_key(const QString &text);
+
+/// The team-completed rule on an event database (false for a null/empty db or an empty team).
+bool is_team_completed(const Json &db, const QString &team);
+
+/// Prepares a team entry's "trial": created empty if absent; with move_legacy_scores a "scores"
+/// array becomes "points" when "points" is absent; then "states" and "points" as nine zeros if absent.
+void prepare_team_trial(Json &entry, bool move_legacy_scores);

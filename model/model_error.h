@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+/// Base of every failure the model reports. The message is meant for the operator as it stands.
+class ModelError : public std::runtime_error {
+public:
+    explicit ModelError(const QString &message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+/// The event file could not be written; the message names the file and the system's reason.
+class SaveError : public ModelError {
+public:
+    using ModelError::ModelError;
+};
+
+/// A file could not be read as an event database; the message says why.
+class DbReadError : public ModelError {
+public:
+    using ModelError::ModelError;
+};
+
+/// A META line did not parse; the message is the parser's own text ("META vuoto", ...).
+class MetaError : public ModelError {
+public:
+    using ModelError::ModelError;
+};
+
+/// A stored value the ranking cannot convert; names the team (empty for criteria) and the key path.
+class RankingError : public ModelError {
+public:
+    RankingError(const QString &message, const QString &team, const QString &key);
+    QString team() const { return m_team; }
+    QString key() const { return m_key; }
+
+private:
+    QString m_team;
+    QString m_key;
+};

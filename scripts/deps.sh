@@ -1,0 +1,37 @@
+# Installs the Debian packages the build, the tests and the program need, when they are missing.
+# Sourced by scripts/run and scripts/test.
+
+VZ_PACKAGES=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    nlohmann-json3-dev
+    fonts-liberation poppler-utils
+)
+
+vz_install_missing() {
+    local missing=()
+    local pkg
+    for pkg in "${VZ_PACKAGES[@]}" "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    echo "Installing missing Debian packages: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            sudo=(sudo)
+        else
+            echo "error: these Debian packages are missing and this user can neither install them" >&2
+            echo "       (not root, no sudo): ${missing[*]}" >&2
+            echo "       Ask an administrator to run: apt-get install ${missing[*]}" >&2
+            exit 1
+        fi
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq || { echo "error: apt-get update failed" >&2; exit 1; }
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+        { echo "error: could not install: ${missing[*]}" >&2; exit 1; }
+}
