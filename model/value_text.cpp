@@ -1,0 +1,21 @@
+#include "model/value_text.h"
+
+#include "model/number_conv.h"
+
+using namespace Qt::StringLiterals;
+
+QString ranking_value_text(const QString &column_title, double value) {
+    if (column_title == u"RANKING"_s) {
+        // Fixed decimal comma: the board and the PDF look the same whatever the locale.
+        QString text = fixed_text_half_even(value, 1);
+        text.replace(u'.', u',');
+        return text;
+    }
+    return fixed_text_half_even(value, 0);
+}
+
+QString counter_text(long long count) {
+    if (count < 0)
+        return QString::number(count);
+    return u"%1"_s.arg(count, 3, 10, QLatin1Char('0'));
+}
