@@ -11,3 +11,6 @@ QByteArray format_db(const Json &db);
 /// Writes db to path through path + ".tmp" and a replace in one step, flushed to the device.
 /// Throws SaveError naming the file and the system's reason; the old file then stays whole.
 void save_db_atomic(const Json &db, const QString &path);
+
+/// The same value as one line of compact JSON, with the escaping and number forms of the file.
+QByteArray format_json_compact(const Json &value);

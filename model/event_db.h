@@ -16,3 +16,7 @@ bool is_team_completed(const Json &db, const QString &team);
 /// Prepares a team entry's "trial": created empty if absent; with move_legacy_scores a "scores"
 /// array becomes "points" when "points" is absent; then "states" and "points" as nine zeros if absent.
 void prepare_team_trial(Json &entry, bool move_legacy_scores);
+
+/// The completed test on one team's "trial" object: "completed" true, or an element of "points"
+/// or "states" greater than 0. Shared by the rule above and the normalisation.
+bool trial_has_results(const Json &trial);

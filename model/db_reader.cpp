@@ -1,0 +1,316 @@
+#include "model/db_reader.h"
+
+#include "model/model_error.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An event file nests five levels at most (teams/<key>/trial/points/element); anything far
+// deeper is not an event, and refusing it early keeps the recursive writer safe.
+constexpr int MAX_DEPTH = 16;
+
+struct Position {
+    int line = 1;
+    int column = 1;
+};
+
+Position position_of(const QByteArray &bytes, qsizetype offset) {
+    Position p;
+    for (qsizetype i = 0; i < offset && i < bytes.size(); ++i) {
+        if (bytes.at(i) == '\n') {
+            ++p.line;
+            p.column = 1;
+        } else if ((static_cast<unsigned char>(bytes.at(i)) & 0xC0) != 0x80) {
+            ++p.column;
+        }
+    }
+    return p;
+}
+
+QString at_position(const QByteArray &bytes, qsizetype offset) {
+    const Position p = position_of(bytes, offset);
+    return QStringLiteral("riga %1, colonna %2").arg(p.line).arg(p.column);
+}
+
+[[noreturn]] void reject(const QString &what) {
+    throw DbReadError(what);
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. Returns the offset of
+// the first bad byte, or -1.
+qsizetype first_invalid_utf8(const QByteArray &bytes) {
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0)
+                lo = 0xA0;
+            else if (c == 0xED)
+                hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + len > n)
+            return i;
+        if (s[i + 1] < lo || s[i + 1] > hi)
+            return i;
+        for (int k = 2; k < len; ++k) {
+            if (s[i + k] < 0x80 || s[i + k] > 0xBF)
+                return i;
+        }
+        i += len;
+    }
+    return -1;
+}
+
+// Depth of brackets outside strings; returns the offset where MAX_DEPTH is exceeded, or -1.
+// Runs before the tree is built, so a hostile file never becomes a deep tree.
+qsizetype too_deep_at(const QByteArray &bytes) {
+    int depth = 0;
+    bool in_string = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > MAX_DEPTH)
+                return i;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return -1;
+}
+
+QString quoted(const std::string &key) {
+    return QStringLiteral("\"%1\"").arg(QString::fromStdString(key));
+}
+
+// Key path of the value being parsed, for messages ("teams/007/trial").
+class PathTracker {
+public:
+    void on_event(Json::parse_event_t event, const Json &parsed) {
+        switch (event) {
+        case Json::parse_event_t::object_start:
+        case Json::parse_event_t::array_start:
+            step_into_array();
+            m_frames.push_back({event == Json::parse_event_t::object_start, {}, {}, false, -1});
+            break;
+        case Json::parse_event_t::object_end:
+        case Json::parse_event_t::array_end:
+            m_frames.pop_back();
+            break;
+        case Json::parse_event_t::key: {
+            Frame &f = m_frames.back();
+            const auto &key = parsed.get_ref<const std::string &>();
+            if (!f.keys.insert(key).second)
+                reject(QStringLiteral("%1: chiave %2 ripetuta").arg(where(Spot::Container), quoted(key)));
+            f.current = key;
+            f.has_key = true;
+            break;
+        }
+        case Json::parse_event_t::value:
+            step_into_array();
+            if (parsed.is_number_float() && !std::isfinite(parsed.get<double>()))
+                reject(QStringLiteral("%1: numero fuori intervallo").arg(where()));
+            break;
+        }
+    }
+
+    enum class Spot {
+        Value,     ///< the value last reported
+        NextValue, ///< the value the parser is reading and has not reported
+        Container, ///< the object or array holding it
+    };
+
+    QString where(Spot spot = Spot::Value) const {
+        QStringList parts;
+        for (size_t i = 0; i < m_frames.size(); ++i) {
+            const Frame &f = m_frames[i];
+            const bool innermost = i + 1 == m_frames.size();
+            if (innermost && spot == Spot::Container)
+                break;
+            if (f.is_object && f.has_key)
+                parts << QString::fromStdString(f.current);
+            else if (!f.is_object)
+                parts << QString::number(f.index + (innermost && spot == Spot::NextValue ? 1 : 0));
+        }
+        return parts.isEmpty() ? QStringLiteral("documento") : parts.join(u'/');
+    }
+
+private:
+    void step_into_array() {
+        if (!m_frames.empty() && !m_frames.back().is_object)
+            ++m_frames.back().index;
+    }
+
+    struct Frame {
+        bool is_object;
+        std::set<std::string> keys;
+        std::string current;
+        bool has_key;
+        int index;
+    };
+    std::vector<Frame> m_frames;
+};
+
+QString key_path(const QStringList &parts) {
+    return parts.join(u'/');
+}
+
+void require_object(const Json &v, const QStringList &path) {
+    if (!v.is_object())
+        reject(QStringLiteral("%1: non è un oggetto").arg(key_path(path)));
+}
+
+void require_optional_object(const Json &parent, const char *key, const QStringList &path) {
+    const auto it = parent.find(key);
+    if (it != parent.end())
+        require_object(*it, path + QStringList{QString::fromUtf8(key)});
+}
+
+bool is_integer(const Json &v) {
+    return v.is_number_integer() || v.is_number_unsigned();
+}
+
+struct ElementKind {
+    bool (*accepts)(const Json &);
+    const char *plural;
+    const char *singular;
+};
+
+const ElementKind INTEGERS{is_integer, "interi", "un intero"};
+const ElementKind TEXTS{[](const Json &v) { return v.is_string(); }, "testi", "un testo"};
+
+QString shown_value(const Json &v) {
+    QString text = QString::fromStdString(v.dump(-1, ' ', false, Json::error_handler_t::replace));
+    if (text.size() > 40)
+        text = text.left(37) + QStringLiteral("...");
+    return text;
+}
+
+void require_array_of(const Json &parent, const char *key, const QStringList &path, const ElementKind &kind) {
+    const auto it = parent.find(key);
+    if (it == parent.end())
+        return;
+    const QString here = key_path(path + QStringList{QString::fromUtf8(key)});
+    if (!it->is_array())
+        reject(QStringLiteral("%1: non è un array di %2").arg(here, QString::fromUtf8(kind.plural)));
+    for (size_t i = 0; i < it->size(); ++i) {
+        if (!kind.accepts((*it)[i]))
+            reject(QStringLiteral("%1: l'elemento %2 non è %3 (%4)")
+                       .arg(here)
+                       .arg(i + 1)
+                       .arg(QString::fromUtf8(kind.singular), shown_value((*it)[i])));
+    }
+}
+
+// The containers every reader of the event walks into must be what an event file holds there.
+void check_event_shape(const Json &db) {
+    if (!db.is_object())
+        reject(QStringLiteral("il documento non è un oggetto JSON, quindi non è un database evento"));
+    for (const char *key : {"teams", "criteria", "trial_setup", "scan_rules"})
+        require_optional_object(db, key, {});
+
+    if (const auto criteria = db.find("criteria"); criteria != db.end()) {
+        for (auto it = criteria->begin(); it != criteria->end(); ++it)
+            require_object(it.value(), {QStringLiteral("criteria"), QString::fromStdString(it.key())});
+    }
+    if (const auto setup = db.find("trial_setup"); setup != db.end()) {
+        const QStringList here{QStringLiteral("trial_setup")};
+        require_array_of(*setup, "attempt_points", here, INTEGERS);
+        require_array_of(*setup, "obstacle_names", here, TEXTS);
+    }
+    if (const auto teams = db.find("teams"); teams != db.end()) {
+        for (auto it = teams->begin(); it != teams->end(); ++it) {
+            const QStringList entry_path{QStringLiteral("teams"), QString::fromStdString(it.key())};
+            const Json &entry = it.value();
+            require_object(entry, entry_path);
+            require_optional_object(entry, "meta", entry_path);
+            require_optional_object(entry, "trial", entry_path);
+            if (const auto trial = entry.find("trial"); trial != entry.end()) {
+                const QStringList trial_path = entry_path + QStringList{QStringLiteral("trial")};
+                for (const char *key : {"states", "points", "scores"})
+                    require_array_of(*trial, key, trial_path, INTEGERS);
+            }
+        }
+    }
+}
+
+} // namespace
+
+Json parse_db_text(const QByteArray &bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        reject(
+            QStringLiteral("il file inizia con un byte-order mark (BOM): va salvato come UTF-8 senza BOM"));
+    if (const qsizetype bad = first_invalid_utf8(bytes); bad >= 0)
+        reject(QStringLiteral("testo non UTF-8 valido (%1)").arg(at_position(bytes, bad)));
+    if (bytes.trimmed().isEmpty())
+        reject(QStringLiteral("il file è vuoto"));
+    if (const qsizetype deep = too_deep_at(bytes); deep >= 0)
+        reject(QStringLiteral("annidamento oltre %1 livelli (%2): non è un database evento")
+                   .arg(MAX_DEPTH)
+                   .arg(at_position(bytes, deep)));
+
+    PathTracker tracker;
+    Json db;
+    try {
+        db = Json::parse(bytes.cbegin(), bytes.cend(),
+                         [&tracker](int, Json::parse_event_t event, Json &parsed) {
+                             tracker.on_event(event, parsed);
+                             return true;
+                         });
+    } catch (const Json::parse_error &e) {
+        const auto offset = e.byte > 0 ? static_cast<qsizetype>(e.byte) - 1 : 0;
+        reject(QStringLiteral("JSON non valido (%1)").arg(at_position(bytes, offset)));
+    } catch (const Json::out_of_range &) {
+        reject(
+            QStringLiteral("%1: numero fuori intervallo").arg(tracker.where(PathTracker::Spot::NextValue)));
+    }
+    check_event_shape(db);
+    return db;
+}
+
+Json read_db_file(const QString &path) {
+    const QString name = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbReadError(QStringLiteral("%1: %2").arg(name, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw DbReadError(QStringLiteral("%1: %2").arg(name, file.errorString()));
+    try {
+        return parse_db_text(bytes);
+    } catch (const DbReadError &e) {
+        throw DbReadError(QStringLiteral("%1: %2").arg(name, e.message()));
+    }
+}
