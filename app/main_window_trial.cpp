@@ -1,7 +1,70 @@
 #include "app/main_window.h"
 
-// Stand-ins until the trial flow is built.
-void MainWindow::on_trial_team_change(const QString &, bool) {}
-void MainWindow::on_trial_row_update(int, int, int) {}
-bool MainWindow::_is_team_completed(const QString &) const { return false; }
-void MainWindow::_mark_team_completed(const QString &) {}
+#include "model/event_db.h"
+#include "model/trial_store.h"
+#include "pages/trial_page.h"
+
+#include <QLineEdit>
+
+void MainWindow::on_trial_team_change(const QString &team, bool only_setup) {
+    if (db.is_null())
+        return;
+    const TrialSetup setup = page_trial->read_setup();
+    store_trial_setup(db, setup.attempt_points, setup.obstacle_names);
+    if (!_save_db())
+        return;
+    if (only_setup)
+        return;
+
+    const QString key = team_key(team);
+    Json &trial = prepared_team_trial(db, key, true);
+    if (trial_has_positive(trial)) {
+        // Results on record (a legacy file, say): the team cannot be scored again.
+        trial["completed"] = true;
+        if (!_save_db())
+            return;
+        page_trial->mark_completed({key});
+        return;
+    }
+    if (trial_completed_flag(trial))
+        return;
+    const QVector<int> states = trial_ints(trial["states"]);
+    const QVector<int> points = trial_ints(trial["points"]);
+    page_trial->init_rows_from_team(states, points);
+    if (!_save_db())
+        return;
+    page_trial->load_team_points(points);
+    _set_counter(static_cast<long long>(db["teams"].size()));
+}
+
+void MainWindow::on_trial_row_update(int row_idx, int state, int points) {
+    if (db.is_null())
+        return;
+    // A row concluded while no team is in the box belongs to nobody.
+    const QString team = page_trial->team_big->text().trimmed();
+    if (team.isEmpty())
+        return;
+    const QString key = team_key(team);
+    if (!store_trial_row(db, key, row_idx, state, points))
+        return;
+    if (!_save_db())
+        return;
+    page_trial->load_team_points(trial_ints(db["teams"][key.toStdString()]["trial"]["points"]));
+}
+
+bool MainWindow::_is_team_completed(const QString &team) const {
+    return is_team_completed(db, team);
+}
+
+void MainWindow::_mark_team_completed(const QString &team) {
+    if (db.is_null())
+        return;
+    try {
+        mark_trial_completed(db, team_key(team));
+    } catch (const Json::exception &) {
+        // A database the normalisation could not make sense of: OK TEAM carries on regardless.
+        return;
+    }
+    // A failed save has been reported to the operator; the page moves on to the next team.
+    _save_db();
+}

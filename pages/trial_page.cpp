@@ -1,31 +1,347 @@
 #include "pages/trial_page.h"
 
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
-// Stand-in until the trial page is built: offers what the main window needs.
-TrialPage::TrialPage(TeamChangeCallback team_change, RowUpdateCallback row_update, QWidget *parent)
-    : QWidget(parent)
-    , on_team_change(std::move(team_change))
-    , on_row_update(std::move(row_update))
-{
-    auto *lay = new QVBoxLayout(this);
-    finish_trial_btn = new QPushButton(QStringLiteral("FINISH"), this);
-    finish_trial_btn->setObjectName(QStringLiteral("trialFinishBtn"));
-    lay->addWidget(finish_trial_btn);
-}
+namespace {
+const QString SETTINGS_ORG = QStringLiteral("VE_Zuvuzid");
+const QString SETTINGS_APP = QStringLiteral("App");
 
-TrialSetup TrialPage::read_setup() const
-{
-    TrialSetup s;
-    s.attempt_points = {100, 60, 20};
-    for (int n = 1; n <= 9; ++n)
-        s.obstacle_names << QStringLiteral("%1 Obst.").arg(n);
+QSpinBox *make_header_spin(QWidget *parent, int max, int value, const QString &caption) {
+    auto *s = new QSpinBox(parent);
+    s->setObjectName(QStringLiteral("hdrSpin"));
+    s->setRange(0, max);
+    s->setValue(value);
+    s->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    s->setAlignment(Qt::AlignCenter);
+    s->setFixedWidth(112);
+    s->setAccessibleName(caption);
     return s;
 }
 
-void TrialPage::load_setup(const QVector<int> &, const QStringList &) {}
-void TrialPage::init_rows_from_team(const QVector<int> &, const QVector<int> &) {}
-void TrialPage::load_team_points(const QVector<int> &) {}
-void TrialPage::set_scanned_teams(const QStringList &) {}
-void TrialPage::mark_completed(const QStringList &) {}
+QWidget *make_header_column(QWidget *parent, const QString &caption, bool wrap, QSpinBox *spin, int width) {
+    auto *col = new QWidget(parent);
+    col->setFixedWidth(width);
+    auto *lay = new QVBoxLayout(col);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(4);
+    auto *lbl = new QLabel(caption, col);
+    lbl->setObjectName(QStringLiteral("trialLabel"));
+    lbl->setAlignment(Qt::AlignCenter);
+    lbl->setWordWrap(wrap);
+    lay->addWidget(lbl);
+    spin->setParent(col);
+    lay->addWidget(spin, 0, Qt::AlignHCenter);
+    return col;
+}
+
+// A stored value that is not an integer text keeps the default; out-of-range values are
+// clamped by the spin box.
+void load_value(const QSettings &s, const QString &key, QSpinBox *spin) {
+    const QVariant v = s.value(key);
+    if (!v.isValid())
+        return;
+    bool ok = false;
+    const long long n = v.toString().trimmed().toLongLong(&ok);
+    if (!ok)
+        return;
+    spin->setValue(static_cast<int>(std::clamp<long long>(n, spin->minimum(), spin->maximum())));
+}
+} // namespace
+
+TrialPage::TrialPage(TeamChangeCallback team_change, RowUpdateCallback row_update, QWidget *parent)
+    : QWidget(parent)
+    , on_team_change(std::move(team_change))
+    , on_row_update(std::move(row_update)) {
+    _build_header();
+
+    // Loading first, handlers after: construction must neither write the store nor notify.
+    _load_setup();
+    for (QSpinBox *s : {p1, p2, p3, kd_penalty, rv_penalty})
+        connect(s, &QSpinBox::valueChanged, this, [this] { _save_setup(); });
+
+    rows.reserve(9);
+    for (int i = 0; i < 9; ++i) {
+        rows.emplace_back(i, this);
+        ObstacleRow &row = rows.back();
+        connect(row.name, &QLineEdit::editingFinished, this, [this] { _setup_changed(); });
+        row.name->installEventFilter(this);
+        for (int a = 1; a <= 3; ++a) {
+            connect(row.pair(a).fail, &QPushButton::clicked, this,
+                    [this, i, a] { _toggle_attempt(i, a, QStringLiteral("fail")); });
+            connect(row.pair(a).pass, &QPushButton::clicked, this,
+                    [this, i, a] { _toggle_attempt(i, a, QStringLiteral("pass")); });
+        }
+        connect(row.kd, &QSpinBox::valueChanged, this, [this, i] { _recompute_row_points(i); });
+        connect(row.rv, &QSpinBox::valueChanged, this, [this, i] { _recompute_row_points(i); });
+    }
+
+    auto *page = new QHBoxLayout(this);
+    page->setContentsMargins(24, 24, 24, 24);
+    page->setSpacing(40);
+    page->addWidget(_build_left_column(), 0);
+    page->addWidget(_build_right_column(), 1);
+    page->addWidget(_build_teams_column(), 0);
+
+    // The team-change handler loads the rows before the page colours the list.
+    connect(team_big, &QLineEdit::editingFinished, this, [this] {
+        _team_changed();
+        _on_team_entered();
+    });
+    connect(ok_team_btn, &QPushButton::clicked, this, [this] { _on_ok_team_clicked(); });
+    // Connected here so that it runs before the main window's handler of the same click.
+    connect(finish_trial_btn, &QPushButton::clicked, this, [this] { _on_finish_clicked(); });
+    for (ObstacleRow &row : rows)
+        row.set_inputs_enabled(false);
+
+    for (QSpinBox *s : {p1, p2, p3})
+        connect(s, &QSpinBox::valueChanged, this, [this] { _setup_changed(); });
+
+    QTimer::singleShot(0, this, [this] { _sync_header_offset(); });
+}
+
+void TrialPage::_build_header() {
+    hdr_wrap = new QWidget(this);
+    hdr = new QHBoxLayout(hdr_wrap);
+    hdr->setContentsMargins(0, 0, 0, 0);
+    hdr->setSpacing(4);
+
+    _hdr_left_spacer = new QWidget(hdr_wrap);
+    _hdr_left_spacer->setFixedWidth(0);
+    hdr->addWidget(_hdr_left_spacer);
+
+    const QString c1 = QStringLiteral("Points 1º attempt");
+    const QString c2 = QStringLiteral("Points 2º attempt");
+    const QString c3 = QStringLiteral("Points 3º attempt");
+    p1 = make_header_spin(hdr_wrap, 999, 100, c1);
+    hdr->addWidget(make_header_column(hdr_wrap, c1, false, p1, 180));
+    p2 = make_header_spin(hdr_wrap, 999, 60, c2);
+    hdr->addWidget(make_header_column(hdr_wrap, c2, false, p2, 180));
+    p3 = make_header_spin(hdr_wrap, 999, 20, c3);
+    hdr->addWidget(make_header_column(hdr_wrap, c3, false, p3, 180));
+
+    const QString ckd = QStringLiteral("knocked down");
+    const QString crv = QStringLiteral("reverse");
+    kd_penalty = make_header_spin(hdr_wrap, 50, 1, ckd);
+    rv_penalty = make_header_spin(hdr_wrap, 50, 3, crv);
+    hdr->addWidget(make_header_column(hdr_wrap, ckd, true, kd_penalty, 140));
+    hdr->addSpacing(16);
+    hdr->addWidget(make_header_column(hdr_wrap, crv, true, rv_penalty, 140));
+}
+
+QWidget *TrialPage::_build_left_column() {
+    auto *col = new QWidget(this);
+    auto *lay = new QVBoxLayout(col);
+    lay->setContentsMargins(24, 24, 24, 24);
+    lay->setSpacing(24);
+
+    auto *hint = new QLabel(QStringLiteral("SET UP TRIAL:"), col);
+    hint->setObjectName(QStringLiteral("trialHint"));
+    lay->addWidget(hint, 0, Qt::AlignLeft);
+    lay->addSpacing(12);
+    lay->addStretch(1);
+
+    team_big = new QLineEdit(col);
+    team_big->setObjectName(QStringLiteral("trialTeamBox"));
+    team_big->setAlignment(Qt::AlignCenter);
+    team_big->setFixedSize(220, 80);
+    team_big->setAccessibleName(QStringLiteral("Trial team"));
+    lay->addWidget(team_big, 0, Qt::AlignHCenter);
+    lay->addSpacing(12);
+
+    total_big = new QLineEdit(QStringLiteral("points"), col);
+    total_big->setObjectName(QStringLiteral("trialTotalBox"));
+    total_big->setReadOnly(true);
+    total_big->setAlignment(Qt::AlignCenter);
+    total_big->setFixedSize(220, 80);
+    total_big->setAccessibleName(QStringLiteral("Trial total"));
+    lay->addWidget(total_big, 0, Qt::AlignHCenter);
+    lay->addSpacing(8);
+
+    ok_team_btn = new QPushButton(QStringLiteral("OK TEAM"), col);
+    ok_team_btn->setObjectName(QStringLiteral("trialOkTeamBtn"));
+    ok_team_btn->setFixedSize(220, 60);
+    ok_team_btn->setEnabled(false);
+    ok_team_btn->setAccessibleName(QStringLiteral("Confirm team"));
+    lay->addWidget(ok_team_btn, 0, Qt::AlignHCenter);
+    lay->addStretch(2);
+
+    finish_trial_btn = new QPushButton(QStringLiteral("FINISH"), col);
+    finish_trial_btn->setObjectName(QStringLiteral("trialFinishBtn"));
+    finish_trial_btn->setFixedSize(220, 60);
+    finish_trial_btn->setEnabled(false);
+    finish_trial_btn->setAccessibleName(QStringLiteral("Finish trial"));
+    lay->addWidget(finish_trial_btn, 0, Qt::AlignHCenter);
+    lay->addSpacing(40);
+    return col;
+}
+
+QWidget *TrialPage::_build_right_column() {
+    auto *col = new QWidget(this);
+    auto *lay = new QVBoxLayout(col);
+    lay->setContentsMargins(24, 4, 24, 24);
+    lay->setSpacing(16);
+
+    hdr_wrap->setParent(col);
+    lay->addWidget(hdr_wrap, 0, Qt::AlignLeft);
+    lay->addSpacing(6);
+    auto *sep = new QFrame(col);
+    sep->setFrameShape(QFrame::HLine);
+    sep->setFrameShadow(QFrame::Plain);
+    sep->setFixedHeight(2);
+    sep->setStyleSheet(QStringLiteral("background:#1db954;"));
+    lay->addWidget(sep);
+    lay->addSpacing(18);
+
+    auto *rows_box = new QWidget(col);
+    auto *rows_lay = new QVBoxLayout(rows_box);
+    rows_lay->setContentsMargins(0, 0, 0, 0);
+    rows_lay->setSpacing(8);
+    for (ObstacleRow &row : rows) {
+        row.widget->setParent(rows_box);
+        rows_lay->addWidget(row.widget);
+    }
+    lay->addWidget(rows_box);
+    lay->addStretch(1);
+
+    total_label = new QLabel(QStringLiteral("Totale trial: 0"), col);
+    total_label->setAccessibleName(QStringLiteral("Trial total"));
+    lay->addWidget(total_label, 0, Qt::AlignRight);
+    return col;
+}
+
+QWidget *TrialPage::_build_teams_column() {
+    auto *col = new QWidget(this);
+    auto *lay = new QVBoxLayout(col);
+    lay->setSpacing(6);
+    auto *caption = new QLabel(QStringLiteral("TEAMS"), col);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setStyleSheet(QStringLiteral("color:#ddd; font: 11pt 'Arial';"));
+    lay->addWidget(caption);
+    scanned_list = new QListWidget(col);
+    scanned_list->setFixedWidth(120);
+    scanned_list->setStyleSheet(
+        QStringLiteral("QListWidget{background:#111;color:#eee;border:1px solid #333; font: 16pt 'Arial';}"));
+    scanned_list->setAccessibleName(QStringLiteral("Teams"));
+    lay->addWidget(scanned_list, 1);
+    return col;
+}
+
+void TrialPage::_load_setup() {
+    const QSettings s(SETTINGS_ORG, SETTINGS_APP);
+    load_value(s, QStringLiteral("trial/p1"), p1);
+    load_value(s, QStringLiteral("trial/p2"), p2);
+    load_value(s, QStringLiteral("trial/p3"), p3);
+    load_value(s, QStringLiteral("trial/kd"), kd_penalty);
+    load_value(s, QStringLiteral("trial/rv"), rv_penalty);
+}
+
+void TrialPage::_save_setup() {
+    QSettings s(SETTINGS_ORG, SETTINGS_APP);
+    s.setValue(QStringLiteral("trial/p1"), p1->value());
+    s.setValue(QStringLiteral("trial/p2"), p2->value());
+    s.setValue(QStringLiteral("trial/p3"), p3->value());
+    s.setValue(QStringLiteral("trial/kd"), kd_penalty->value());
+    s.setValue(QStringLiteral("trial/rv"), rv_penalty->value());
+}
+
+TrialSetup TrialPage::read_setup() const {
+    TrialSetup s;
+    s.attempt_points = {p1->value(), p2->value(), p3->value()};
+    for (const ObstacleRow &row : rows)
+        s.obstacle_names << row.name->text();
+    return s;
+}
+
+void TrialPage::load_setup(const QVector<int> &attempt_points, const QStringList &obstacle_names) {
+    _loading = true;
+    // A short list sets what it has; the other values stay as they are.
+    QSpinBox *const spins[] = {p1, p2, p3};
+    for (int k = 0; k < 3 && k < attempt_points.size(); ++k)
+        spins[k]->setValue(attempt_points[k]);
+    const size_t n = std::min(rows.size(), static_cast<size_t>(obstacle_names.size()));
+    for (size_t k = 0; k < n; ++k)
+        rows[k].name->setText(obstacle_names[static_cast<int>(k)].left(9));
+    _loading = false;
+}
+
+void TrialPage::_setup_changed() {
+    if (_loading)
+        return;
+    if (on_team_change)
+        on_team_change(_typed_team(), true);
+}
+
+void TrialPage::_lock_header_once() {
+    if (_header_locked)
+        return;
+    for (QSpinBox *s : {p1, p2, p3, kd_penalty, rv_penalty})
+        s->setEnabled(false);
+    _header_locked = true;
+}
+
+void TrialPage::_maybe_lock_trial_header() {
+    if (!trial_header_locked)
+        _lock_trial_header();
+}
+
+void TrialPage::_lock_trial_header() {
+    // The row counters have no object name, so this finds exactly the header spin boxes.
+    const auto spins = findChildren<QSpinBox *>(QStringLiteral("hdrSpin"));
+    for (QSpinBox *s : spins)
+        s->setEnabled(false);
+    trial_header_locked = true;
+}
+
+void TrialPage::_sync_header_offset() {
+    // Index label + name field + the space after it: the header columns then stand over the pairs.
+    _hdr_left_spacer->setFixedWidth(32 + rows.front().name->width() + 2);
+}
+
+void TrialPage::_fit_obst_name_width() {
+    QLineEdit *first = rows.front().name;
+    first->ensurePolished();
+    const int w = QFontMetrics(first->font()).horizontalAdvance(QStringLiteral("WWWWWWWWW")) + 32;
+    for (ObstacleRow &row : rows)
+        row.name->setFixedWidth(w);
+}
+
+void TrialPage::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    _sync_header_offset();
+}
+
+void TrialPage::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    _fit_obst_name_width();
+    _sync_header_offset();
+}
+
+bool TrialPage::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].name == watched) {
+                _on_row_clicked(static_cast<int>(i));
+                break;
+            }
+        }
+    }
+    // The field still gets the press (focus, cursor).
+    return QWidget::eventFilter(watched, event);
+}
+
+QString TrialPage::_typed_team() const {
+    return team_big->text().trimmed();
+}

@@ -1,13 +1,26 @@
 #pragma once
 
+#include "pages/obstacle_row.h"
 #include "pages/trial_setup.h"
 
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <vector>
 
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
 class QPushButton;
+class QSpinBox;
+class QVBoxLayout;
 
 /// The TRIAL tab: setup header, nine obstacle rows, team box, OK TEAM, FINISH and the TEAMS list.
+///
+/// The implementation is split by concern: trial_page.cpp (frame and setup header),
+/// trial_page_rows.cpp (obstacle rows) and trial_page_teams.cpp (team flow and TEAMS list).
 class TrialPage : public QWidget {
     Q_OBJECT
 public:
@@ -18,22 +31,97 @@ public:
 
     TrialPage(TeamChangeCallback on_team_change, RowUpdateCallback on_row_update, QWidget *parent = nullptr);
 
+    // Setup header.
     TrialSetup read_setup() const;
+    /// Puts an event's trial setup into the page without notifying the main window.
     void load_setup(const QVector<int> &attempt_points, const QStringList &obstacle_names);
+    void _lock_header_once();
+    void _maybe_lock_trial_header();
+    void _lock_trial_header();
+    void _setup_changed();
+    void _sync_header_offset();
+    void _fit_obst_name_width();
+
+    // Obstacle rows.
+    /// Prepares the rows for a team just loaded: the first open row at attempt 1, the others closed.
     void init_rows_from_team(const QVector<int> &states, const QVector<int> &points);
+    bool _is_all_rows_concluded() const;
+    void _reset_row_visual(ObstacleRow &row);
+    void _recompute_row_points(int i);
+    int _row_final_points(int i) const;
+    void _on_row_clicked(int i);
+    void _activate_row(int i);
+    void _toggle_attempt(int i, int a, const QString &role);
+    void _update_attempt_visual(int i, int a);
+    void _set_attempt_ready(int i, int a);
+
+    // Team flow.
+    /// Shows stored row points on the rows and in both totals.
     void load_team_points(const QVector<int> &points);
     void set_scanned_teams(const QStringList &teams);
     void mark_completed(const QStringList &teams);
+    void _team_changed();
+    void _on_team_entered();
+    void _on_ok_team_clicked();
+    void _on_finish_clicked();
+    void _reset_scoring();
+    void _update_ok_team_enabled();
+    QListWidgetItem *_find_item(const QString &team) const;
+    QListWidgetItem *_ensure_item(const QString &team);
+    enum class ItemLook { Yellow, Green };
+    void _mark_item(QListWidgetItem *item, ItemLook look);
+    void _resort_list_numeric();
 
     /// The team-completed query, set by the main window right after construction.
     TeamQuery is_team_completed;
     /// OK TEAM hands the team to the main window, which marks it completed and saves.
     TeamCompletedCallback on_team_completed;
 
+    // Setup header.
+    QSpinBox *p1 = nullptr;
+    QSpinBox *p2 = nullptr;
+    QSpinBox *p3 = nullptr;
+    QSpinBox *kd_penalty = nullptr;
+    QSpinBox *rv_penalty = nullptr;
+    QHBoxLayout *hdr = nullptr;
+    QWidget *_hdr_left_spacer = nullptr;
+    QWidget *hdr_wrap = nullptr;
+    bool _loading = false;
+    bool _header_locked = false;
+    bool trial_header_locked = false;
+
+    // Obstacle rows.
+    std::vector<ObstacleRow> rows;
     int n_obst = 9;
+    std::optional<int> _active_row;
+
+    // Team flow.
+    QLineEdit *team_big = nullptr;
+    QLineEdit *total_big = nullptr;
+    QLabel *total_label = nullptr;
+    QPushButton *ok_team_btn = nullptr;
     QPushButton *finish_trial_btn = nullptr;
+    QListWidget *scanned_list = nullptr;
+    std::optional<QString> _current_team;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void _build_header();
+    void _load_setup();
+    void _save_setup();
+    void _build_rows(QVBoxLayout *into);
+    QWidget *_build_left_column();
+    QWidget *_build_right_column();
+    QWidget *_build_teams_column();
+    QString _typed_team() const;
+    bool _completed(const QString &team) const;
+    int _points_total(int count) const;
+    void _show_total(int total);
+
     TeamChangeCallback on_team_change;
     RowUpdateCallback on_row_update;
 };

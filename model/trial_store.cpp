@@ -1,0 +1,114 @@
+#include "model/trial_store.h"
+
+#include "model/event_db.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+int clamp_int(long double v) {
+    return static_cast<int>(std::clamp<long double>(v, INT_MIN, INT_MAX));
+}
+
+Json nine_zeros() {
+    return Json::array({0, 0, 0, 0, 0, 0, 0, 0, 0});
+}
+
+bool any_positive(const Json &trial, const char *key) {
+    const auto it = trial.find(key);
+    if (it == trial.end())
+        return false;
+    const QVector<int> values = trial_ints(*it);
+    return std::any_of(values.begin(), values.end(), [](int v) { return v > 0; });
+}
+} // namespace
+
+int trial_int(const Json &value) {
+    if (value.is_number_unsigned())
+        return clamp_int(static_cast<long double>(value.get<Json::number_unsigned_t>()));
+    if (value.is_number_integer())
+        return clamp_int(static_cast<long double>(value.get<Json::number_integer_t>()));
+    if (value.is_number_float())
+        return clamp_int(std::trunc(static_cast<long double>(value.get<double>())));
+    if (value.is_string()) {
+        bool ok = false;
+        const long long n = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
+        return ok ? clamp_int(static_cast<long double>(n)) : 0;
+    }
+    return 0;
+}
+
+QVector<int> trial_ints(const Json &array) {
+    QVector<int> out;
+    if (!array.is_array())
+        return out;
+    out.reserve(static_cast<int>(array.size()));
+    for (const Json &v : array)
+        out << trial_int(v);
+    return out;
+}
+
+bool trial_has_positive(const Json &trial) {
+    return trial.is_object() && (any_positive(trial, "points") || any_positive(trial, "states"));
+}
+
+bool trial_completed_flag(const Json &trial) {
+    if (!trial.is_object())
+        return false;
+    const auto it = trial.find("completed");
+    return it != trial.end() && it->is_boolean() && it->get<bool>();
+}
+
+void store_trial_setup(Json &db, const QVector<int> &attempt_points, const QStringList &obstacle_names) {
+    Json points = Json::array();
+    for (int p : attempt_points)
+        points.push_back(p);
+    Json names = Json::array();
+    for (const QString &n : obstacle_names)
+        names.push_back(n.toStdString());
+    Json &setup = db["trial_setup"];
+    if (!setup.is_object())
+        setup = Json::object();
+    setup["attempt_points"] = std::move(points);
+    setup["obstacle_names"] = std::move(names);
+}
+
+Json &prepared_team_trial(Json &db, const QString &key, bool move_legacy_scores) {
+    Json &teams = db["teams"];
+    if (!teams.is_object())
+        teams = Json::object();
+    Json &entry = teams[key.toStdString()];
+    if (!entry.is_object())
+        entry = Json::object();
+    prepare_team_trial(entry, move_legacy_scores);
+    Json &trial = entry["trial"];
+    if (!trial.is_object())
+        trial = Json::object();
+    for (const char *k : {"states", "points"}) {
+        if (!trial.contains(k) || !trial[k].is_array())
+            trial[k] = nine_zeros();
+    }
+    return trial;
+}
+
+bool store_trial_row(Json &db, const QString &key, int row_idx, int state, int points) {
+    if (row_idx < 0 || row_idx > 8)
+        return false;
+    Json &trial = prepared_team_trial(db, key, false);
+    if (trial_completed_flag(trial))
+        return false;
+    const auto idx = static_cast<size_t>(row_idx);
+    for (const char *k : {"states", "points"}) {
+        Json &arr = trial[k];
+        while (arr.size() <= idx)
+            arr.push_back(0);
+    }
+    trial["states"][idx] = state;
+    trial["points"][idx] = points;
+    return true;
+}
+
+void mark_trial_completed(Json &db, const QString &key) {
+    prepared_team_trial(db, key, false)["completed"] = true;
+}

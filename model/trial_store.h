@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/event_json.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+/// A stored trial element as an integer: integers as they are (clamped to the int range), fractional
+/// numbers cut toward zero, texts holding an integer (surrounding blanks and a sign allowed);
+/// anything else counts 0.
+int trial_int(const Json &value);
+
+/// The elements of a stored "states" or "points" array as integers; empty when it is not an array.
+QVector<int> trial_ints(const Json &array);
+
+/// True when any element of the team trial's "states" or "points" is greater than 0.
+bool trial_has_positive(const Json &trial);
+
+/// True when the team trial's "completed" is the boolean true.
+bool trial_completed_flag(const Json &trial);
+
+/// Replaces trial_setup/attempt_points and trial_setup/obstacle_names (trial_setup is created
+/// when the document has none).
+void store_trial_setup(Json &db, const QVector<int> &attempt_points, const QStringList &obstacle_names);
+
+/// teams/<key>/trial, with the entry and its trial added when absent and prepared (with
+/// move_legacy_scores, a legacy "scores" becomes "points"). A "states" or "points" that is not an
+/// array is replaced by nine zeros, so that rows can be stored into it.
+Json &prepared_team_trial(Json &db, const QString &key, bool move_legacy_scores);
+
+/// Stores one concluded row (row_idx 0-8) for the team key unless its trial is completed.
+/// A shorter array is padded with zeros up to the row. Returns false when nothing was stored.
+bool store_trial_row(Json &db, const QString &key, int row_idx, int state, int points);
+
+/// Sets teams/<key>/trial/completed true (entry and arrays prepared first, without moving "scores").
+void mark_trial_completed(Json &db, const QString &key);

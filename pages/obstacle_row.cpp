@@ -1,0 +1,163 @@
+#include "pages/obstacle_row.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+
+namespace {
+constexpr int BTN_W = 56;
+constexpr int BTN_H = 28;
+constexpr int PAIR_W = 120;
+
+QPushButton *make_attempt_button(QWidget *parent, int row, int attempt, const QString &role) {
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QStringLiteral("attemptBtn"));
+    b->setFixedSize(BTN_W, BTN_H);
+    b->setCheckable(true);
+    b->setAutoExclusive(false);
+    b->setProperty("role", role);
+    b->setProperty("attempt", attempt);
+    b->setProperty("row", row);
+    // The buttons carry no text: screen readers get what the colour says.
+    b->setAccessibleName(QStringLiteral("Obstacle %1, attempt %2, %3").arg(row + 1).arg(attempt).arg(role));
+    repolish(b);
+    return b;
+}
+
+QSpinBox *make_counter(QWidget *parent, const QString &accessible) {
+    auto *s = new QSpinBox(parent);
+    s->setRange(0, 20);
+    s->setValue(0);
+    s->setFixedWidth(80);
+    s->setAlignment(Qt::AlignCenter);
+    s->setAccessibleName(accessible);
+    return s;
+}
+} // namespace
+
+void repolish(QWidget *w) {
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+    w->update();
+}
+
+ObstacleRow::ObstacleRow(int index, QWidget *parent) {
+    const int n = index + 1;
+    widget = new QWidget(parent);
+    auto *lay = new QHBoxLayout(widget);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(4);
+
+    index_lbl = new QLabel(QString::number(n), widget);
+    index_lbl->setFixedWidth(32);
+    index_lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lay->addWidget(index_lbl);
+
+    name = new QLineEdit(QStringLiteral("%1 Obst.").arg(n), widget);
+    name->setObjectName(QStringLiteral("obstName"));
+    name->setMaxLength(9);
+    name->setFixedWidth(120);
+    name->setFixedHeight(34);
+    name->setAlignment(Qt::AlignCenter);
+    name->setAccessibleName(QStringLiteral("Obstacle %1 name").arg(n));
+    lay->addWidget(name);
+    lay->addSpacing(2);
+
+    for (int a = 1; a <= 3; ++a) {
+        auto *holder = new QWidget(widget);
+        holder->setFixedWidth(PAIR_W);
+        holder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        auto *pl = new QHBoxLayout(holder);
+        pl->setContentsMargins(0, 0, 0, 0);
+        pl->setSpacing(2);
+        AttemptPair &p = buttons[static_cast<size_t>(a - 1)];
+        p.fail = make_attempt_button(holder, index, a, QStringLiteral("fail"));
+        p.pass = make_attempt_button(holder, index, a, QStringLiteral("pass"));
+        pl->addWidget(p.fail);
+        pl->addWidget(p.pass);
+        lay->addWidget(holder);
+    }
+    lay->addSpacing(6);
+
+    kd = make_counter(widget, QStringLiteral("Obstacle %1 knock-downs").arg(n));
+    lay->addWidget(kd);
+    lay->addSpacing(16);
+    rv = make_counter(widget, QStringLiteral("Obstacle %1 reverses").arg(n));
+    lay->addWidget(rv);
+
+    lay->addWidget(new QLabel(QStringLiteral("Punti:"), widget));
+    pts_lbl = new QLabel(QStringLiteral("0"), widget);
+    pts_lbl->setFixedWidth(50);
+    pts_lbl->setAlignment(Qt::AlignCenter);
+    lay->addWidget(pts_lbl);
+    lay->addStretch();
+}
+
+void ObstacleRow::apply_pair_look(int attempt) {
+    const AttemptPair &p = pair(attempt);
+    if (p.fail->isChecked()) {
+        p.fail->setFixedWidth(2 * BTN_W);
+        p.fail->setVisible(true);
+        p.pass->setVisible(false);
+        p.pass->setFixedWidth(0);
+    } else if (p.pass->isChecked()) {
+        p.fail->setVisible(false);
+        p.fail->setFixedWidth(0);
+        p.pass->setFixedWidth(2 * BTN_W);
+        p.pass->setVisible(true);
+    } else {
+        p.fail->setFixedWidth(BTN_W);
+        p.pass->setFixedWidth(BTN_W);
+        p.fail->setVisible(true);
+        p.pass->setVisible(true);
+    }
+    repolish(p.fail);
+    repolish(p.pass);
+}
+
+void ObstacleRow::make_pair_ready(int attempt) {
+    const AttemptPair &p = pair(attempt);
+    p.fail->setEnabled(true);
+    p.pass->setEnabled(true);
+    p.fail->setChecked(false);
+    p.pass->setChecked(false);
+    apply_pair_look(attempt);
+}
+
+void ObstacleRow::set_pair_enabled(int attempt, bool enabled) {
+    pair(attempt).fail->setEnabled(enabled);
+    pair(attempt).pass->setEnabled(enabled);
+}
+
+void ObstacleRow::enable_pairs_up_to(int last) {
+    for (int a = 1; a <= 3; ++a)
+        set_pair_enabled(a, a <= last);
+}
+
+void ObstacleRow::show_unscored() {
+    for (const AttemptPair &p : buttons) {
+        for (QPushButton *b : {p.fail, p.pass}) {
+            b->setChecked(false);
+            b->setFixedWidth(BTN_W);
+            b->setVisible(true);
+            repolish(b);
+        }
+    }
+}
+
+void ObstacleRow::set_inputs_enabled(bool enabled) {
+    for (int a = 1; a <= 3; ++a)
+        set_pair_enabled(a, enabled);
+    kd->setEnabled(enabled);
+    rv->setEnabled(enabled);
+}
+
+void ObstacleRow::reset_state() {
+    done = false;
+    base = 0;
+    chosen.reset();
+    next = 1;
+}

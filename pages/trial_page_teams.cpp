@@ -1,0 +1,186 @@
+#include "pages/trial_page.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <algorithm>
+
+namespace {
+bool is_all_digits(const QString &s) {
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Digit texts by value without converting (no overflow on long texts): drop leading zeros, then
+// the longer number is the larger, and equal lengths compare digit by digit.
+int compare_numeric(const QString &a, const QString &b) {
+    const auto significant = [](const QString &s) {
+        qsizetype k = 0;
+        while (k < s.size() - 1 && s[k] == u'0')
+            ++k;
+        return QStringView(s).mid(k);
+    };
+    const QStringView x = significant(a);
+    const QStringView y = significant(b);
+    if (x.size() != y.size())
+        return x.size() < y.size() ? -1 : 1;
+    return x.compare(y);
+}
+
+// Team numbers first, by value; any other text after them, by character codes.
+bool team_text_less(const QString &a, const QString &b) {
+    const bool da = is_all_digits(a);
+    const bool db = is_all_digits(b);
+    if (da != db)
+        return da;
+    if (da)
+        return compare_numeric(a, b) < 0;
+    return a < b;
+}
+} // namespace
+
+bool TrialPage::_completed(const QString &team) const {
+    return is_team_completed && is_team_completed(team);
+}
+
+void TrialPage::_team_changed() {
+    const QString t = _typed_team();
+    if (t.isEmpty() || _completed(t))
+        return;
+    if (on_team_change)
+        on_team_change(t, false);
+}
+
+void TrialPage::_on_team_entered() {
+    const QString t = _typed_team();
+    if (t.isEmpty())
+        return;
+    if (_completed(t)) {
+        _mark_item(_ensure_item(t), ItemLook::Green);
+        scanned_list->clearSelection();
+        team_big->clear();
+        _current_team.reset();
+        _reset_scoring();
+        return;
+    }
+    if (_current_team && *_current_team != t)
+        _mark_item(_ensure_item(*_current_team), ItemLook::Green);
+    QListWidgetItem *item = _ensure_item(t);
+    scanned_list->setCurrentItem(item);
+    _mark_item(item, ItemLook::Yellow);
+    _current_team = t;
+    _lock_header_once();
+    _update_ok_team_enabled();
+    finish_trial_btn->setEnabled(false);
+}
+
+void TrialPage::_on_ok_team_clicked() {
+    const QString t = _typed_team();
+    if (t.isEmpty() || !_is_all_rows_concluded())
+        return;
+    // The main window stores "completed" and saves; whatever happens there, the page moves on.
+    if (on_team_completed)
+        on_team_completed(t);
+    _mark_item(_ensure_item(t), ItemLook::Green);
+    _current_team.reset();
+    scanned_list->clearSelection();
+    team_big->clear();
+    _reset_scoring();
+    _update_ok_team_enabled();
+    finish_trial_btn->setEnabled(true);
+}
+
+void TrialPage::_reset_scoring() {
+    for (ObstacleRow &row : rows) {
+        _reset_row_visual(row);
+        for (const AttemptPair &p : row.buttons) {
+            p.fail->setEnabled(false);
+            p.pass->setEnabled(false);
+        }
+        row.kd->setValue(0);
+        row.kd->setEnabled(false);
+        row.rv->setValue(0);
+        row.rv->setEnabled(false);
+        row.locked = true;
+        row.next = 1;
+    }
+    total_label->setText(QStringLiteral("Totale trial: 0"));
+    total_big->setText(QStringLiteral("points"));
+}
+
+void TrialPage::_update_ok_team_enabled() {
+    ok_team_btn->setEnabled(_current_team && !_current_team->isEmpty() && _is_all_rows_concluded());
+}
+
+void TrialPage::_on_finish_clicked() {
+    for (int k = 0; k < scanned_list->count(); ++k)
+        _mark_item(scanned_list->item(k), ItemLook::Green);
+    _current_team.reset();
+}
+
+void TrialPage::load_team_points(const QVector<int> &points) {
+    const size_t n = std::min(rows.size(), static_cast<size_t>(points.size()));
+    int total = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const int p = points[static_cast<int>(k)];
+        rows[k].pts_lbl->setText(QString::number(p));
+        total += p;
+    }
+    _show_total(total);
+}
+
+QListWidgetItem *TrialPage::_find_item(const QString &team) const {
+    for (int k = 0; k < scanned_list->count(); ++k) {
+        if (scanned_list->item(k)->text() == team)
+            return scanned_list->item(k);
+    }
+    return nullptr;
+}
+
+QListWidgetItem *TrialPage::_ensure_item(const QString &team) {
+    if (QListWidgetItem *found = _find_item(team))
+        return found;
+    auto *item = new QListWidgetItem(team, scanned_list);
+    item->setTextAlignment(Qt::AlignCenter);
+    return item;
+}
+
+void TrialPage::_mark_item(QListWidgetItem *item, ItemLook look) {
+    item->setBackground(
+        QColor(look == ItemLook::Yellow ? QStringLiteral("#ffff66") : QStringLiteral("#33cc66")));
+    item->setForeground(QColor(QStringLiteral("#000000")));
+}
+
+void TrialPage::_resort_list_numeric() {
+    QStringList texts;
+    for (int k = 0; k < scanned_list->count(); ++k)
+        texts << scanned_list->item(k)->text();
+    std::stable_sort(texts.begin(), texts.end(), team_text_less);
+    // Colours are rebuilt from the event's state, not carried over.
+    scanned_list->clear();
+    for (const QString &t : texts) {
+        auto *item = new QListWidgetItem(t, scanned_list);
+        item->setTextAlignment(Qt::AlignCenter);
+        if (_completed(t))
+            _mark_item(item, ItemLook::Green);
+        else if (_current_team && *_current_team == t)
+            _mark_item(item, ItemLook::Yellow);
+    }
+}
+
+void TrialPage::set_scanned_teams(const QStringList &teams) {
+    scanned_list->clear();
+    for (const QString &t : teams) {
+        auto *item = new QListWidgetItem(t, scanned_list);
+        item->setTextAlignment(Qt::AlignCenter);
+    }
+}
+
+void TrialPage::mark_completed(const QStringList &teams) {
+    if (teams.isEmpty())
+        return;
+    for (const QString &t : teams)
+        _mark_item(_ensure_item(t), ItemLook::Green);
+    _resort_list_numeric();
+}

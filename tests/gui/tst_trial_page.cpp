@@ -1,0 +1,333 @@
+// The TRIAL page's frame and setup header: the remembered trial values, the setup-change
+// notification, loading a setup, the header locks and the header offset.
+#include "pages/trial_page.h"
+#include "style/app_style.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QStringList stored_keys() {
+    const QSettings s(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"));
+    return s.allKeys();
+}
+
+const QStringList KEYS = {QStringLiteral("trial/p1"), QStringLiteral("trial/p2"), QStringLiteral("trial/p3"),
+                          QStringLiteral("trial/kd"), QStringLiteral("trial/rv")};
+
+struct Notice {
+    QString team;
+    bool only_setup;
+};
+} // namespace
+
+class TrialPageTest : public QObject {
+    Q_OBJECT
+
+    QVector<Notice> notices;
+    std::unique_ptr<TrialPage> page;
+
+    void make_page() {
+        page = std::make_unique<TrialPage>(
+            [this](const QString &t, bool s) {
+                notices.push_back({t, s});
+            },
+            [](int, int, int) {});
+    }
+    QVector<QSpinBox *> header_spins() const {
+        return {page->p1, page->p2, page->p3, page->kd_penalty, page->rv_penalty};
+    }
+    QVector<int> header_values() const {
+        QVector<int> v;
+        for (QSpinBox *s : header_spins())
+            v << s->value();
+        return v;
+    }
+    QVector<int> stored_values() const {
+        QVector<int> v;
+        QSettings s(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"));
+        for (const QString &k : KEYS)
+            v << (s.contains(k) ? s.value(k).toInt() : -1);
+        return v;
+    }
+
+private slots:
+    void init() {
+        QSettings s(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"));
+        s.clear();
+        s.sync();
+        notices.clear();
+        page.reset();
+    }
+
+    void empty_store_gives_defaults_and_stays_empty() {
+        make_page();
+        QCOMPARE(header_values(), (QVector<int>{100, 60, 20, 1, 3}));
+        QVERIFY(stored_keys().isEmpty());
+        QVERIFY(notices.isEmpty());
+    }
+
+    void stored_values_are_loaded_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("p1 above range is clamped") << "trial/p1"
+                                                   << "1500" << 0 << 999;
+        QTest::newRow("p2 plain") << "trial/p2"
+                                  << "70" << 1 << 70;
+        QTest::newRow("p3 blanks and sign") << "trial/p3"
+                                            << " +15 " << 2 << 15;
+        QTest::newRow("kd negative is clamped") << "trial/kd"
+                                                << "-4" << 3 << 0;
+        QTest::newRow("rv above range is clamped") << "trial/rv"
+                                                   << "51" << 4 << 50;
+        QTest::newRow("not a number keeps the default") << "trial/p1"
+                                                        << "lots" << 0 << 100;
+        QTest::newRow("fraction keeps the default") << "trial/p2"
+                                                    << "7.5" << 1 << 60;
+    }
+    void stored_values_are_loaded() {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(int, index);
+        QFETCH(int, shown);
+        {
+            QSettings s(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"));
+            s.setValue(key, stored);
+            s.sync();
+        }
+        make_page();
+        QCOMPARE(header_values().at(index), shown);
+        // Loading writes nothing back: the stored text stays as it was, and no other key appears.
+        QSettings s(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"));
+        QCOMPARE(s.allKeys(), QStringList{key});
+        QCOMPARE(s.value(key).toString(), stored);
+        QVERIFY(notices.isEmpty());
+    }
+
+    void changing_a_value_writes_all_five_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("notifies");
+        QTest::newRow("p1") << 0 << true;
+        QTest::newRow("p2") << 1 << true;
+        QTest::newRow("p3") << 2 << true;
+        QTest::newRow("knock-down") << 3 << false;
+        QTest::newRow("reverse") << 4 << false;
+    }
+    void changing_a_value_writes_all_five() {
+        QFETCH(int, index);
+        QFETCH(bool, notifies);
+        make_page();
+        page->team_big->setText(QStringLiteral("  12 "));
+        QSpinBox *spin = header_spins().at(index);
+        QTest::keyClick(spin, Qt::Key_Up);
+        QCOMPARE(stored_values(), header_values());
+        QCOMPARE(notices.size(), notifies ? 1 : 0);
+        if (notifies) {
+            QCOMPARE(notices[0].team, QStringLiteral("12"));
+            QVERIFY(notices[0].only_setup);
+        }
+    }
+
+    void typed_value_is_stored() {
+        make_page();
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QTest::keyClick(page->p2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(page->p2, QStringLiteral("70"));
+        QCOMPARE(page->p2->value(), 70);
+        QCOMPARE(stored_values(), (QVector<int>{100, 70, 20, 1, 3}));
+        QVERIFY(!notices.isEmpty());
+        QCOMPARE(page->read_setup().attempt_points, (QVector<int>{100, 70, 20}));
+    }
+
+    void obstacle_name_edit_notifies() {
+        make_page();
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QLineEdit *name = page->rows[3].name;
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Ponte lungo"));
+        QVERIFY(notices.isEmpty());
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices[0].only_setup);
+        const TrialSetup s = page->read_setup();
+        QCOMPARE(s.obstacle_names.size(), 9);
+        QCOMPARE(s.obstacle_names[3], QStringLiteral("Ponte lun"));
+        QCOMPARE(s.obstacle_names[0], QStringLiteral("1 Obst."));
+        QCOMPARE(s.obstacle_names[8], QStringLiteral("9 Obst."));
+    }
+
+    void read_setup_returns_all_nine_names_whatever_the_count() {
+        make_page();
+        page->n_obst = 3;
+        QCOMPARE(page->read_setup().obstacle_names.size(), 9);
+    }
+
+    void load_setup_data() {
+        QTest::addColumn<QVector<int>>("points");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QVector<int>>("header");
+        QTest::addColumn<QStringList>("shown");
+        QStringList defaults;
+        for (int n = 1; n <= 9; ++n)
+            defaults << QStringLiteral("%1 Obst.").arg(n);
+        QStringList nine;
+        for (int n = 1; n <= 9; ++n)
+            nine << QStringLiteral("Ost %1").arg(n);
+        QTest::newRow("full setup") << QVector<int>{80, 50, 10} << nine << QVector<int>{80, 50, 10} << nine;
+        QStringList long_name = defaults;
+        long_name[0] = QStringLiteral("Passerella");
+        QStringList long_shown = defaults;
+        long_shown[0] = QStringLiteral("Passerell");
+        QTest::newRow("long name cut to nine") << QVector<int>{100, 60, 20} << QStringList{u"Passerella ab"_s}
+                                               << QVector<int>{100, 60, 20} << long_shown;
+        QStringList five = {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s};
+        QStringList five_shown = five + defaults.mid(5);
+        QTest::newRow("five names leave the rest")
+            << QVector<int>{100, 60, 20} << five << QVector<int>{100, 60, 20} << five_shown;
+        QTest::newRow("short attempt points")
+            << QVector<int>{90} << QStringList{} << QVector<int>{90, 60, 20} << defaults;
+    }
+    void load_setup() {
+        QFETCH(QVector<int>, points);
+        QFETCH(QStringList, names);
+        QFETCH(QVector<int>, header);
+        QFETCH(QStringList, shown);
+        make_page();
+        page->kd_penalty->setValue(2); // written with the attempt points when they change
+        QSettings s(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"));
+        s.clear();
+        page->load_setup(points, names);
+        const TrialSetup got = page->read_setup();
+        QCOMPARE(got.attempt_points, header);
+        QCOMPARE(got.obstacle_names, shown);
+        QVERIFY(notices.isEmpty());
+        if (header != QVector<int>{100, 60, 20})
+            QCOMPARE(stored_values(), (QVector<int>{header[0], header[1], header[2], 2, 3}));
+        else
+            QVERIFY(stored_keys().isEmpty());
+    }
+
+    void first_attempt_click_locks_header_even_when_ignored() {
+        make_page();
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        page->n_obst = 2;
+        // A button of a row beyond the obstacle count, forced on: the click itself is ignored.
+        QPushButton *b = page->rows[5].pair(1).pass;
+        b->setEnabled(true);
+        QTest::mouseClick(b, Qt::LeftButton);
+        for (QSpinBox *spin : header_spins())
+            QVERIFY(!spin->isEnabled());
+        QVERIFY(page->trial_header_locked);
+        QVERIFY(!b->isChecked()); // flipped back: the row did not take it
+        QVERIFY(!page->rows[5].done);
+        // Row counters are not header spin boxes.
+        page->rows[0].kd->setEnabled(true);
+        page->_lock_trial_header();
+        QVERIFY(page->rows[0].kd->isEnabled());
+        // Opening another event later sets values but never unlocks.
+        page->load_setup({70, 40, 10}, {});
+        QCOMPARE(page->p1->value(), 70);
+        for (QSpinBox *spin : header_spins())
+            QVERIFY(!spin->isEnabled());
+    }
+
+    void header_lock_once() {
+        make_page();
+        page->_lock_header_once();
+        QVERIFY(page->_header_locked);
+        for (QSpinBox *spin : header_spins())
+            QVERIFY(!spin->isEnabled());
+        QVERIFY(page->rows[0].name->isEnabled()); // names are not part of the lock
+    }
+
+    void header_offset_follows_name_width() {
+        make_page();
+        QCOMPARE(page->rows[0].name->width(), 120);
+        page->setStyleSheet(app_style_sheet());
+        page->resize(1500, 900);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QLineEdit *name = page->rows[0].name;
+        const int fitted = QFontMetrics(name->font()).horizontalAdvance(QStringLiteral("WWWWWWWWW")) + 32;
+        QCOMPARE(name->width(), fitted);
+        QCOMPARE(page->rows[8].name->width(), fitted);
+        QTRY_COMPARE(page->_hdr_left_spacer->width(), 32 + fitted + 2);
+        page->resize(1700, 1000);
+        QCOMPARE(page->_hdr_left_spacer->width(), 32 + fitted + 2);
+        page->hide();
+        page->show();
+        QCOMPARE(page->_hdr_left_spacer->width(), 32 + fitted + 2);
+    }
+
+    void widgets_carry_their_names() {
+        make_page();
+        QCOMPARE(page->team_big->objectName(), QStringLiteral("trialTeamBox"));
+        QCOMPARE(page->team_big->accessibleName(), QStringLiteral("Trial team"));
+        QCOMPARE(page->total_big->objectName(), QStringLiteral("trialTotalBox"));
+        QCOMPARE(page->total_big->accessibleName(), QStringLiteral("Trial total"));
+        QVERIFY(page->total_big->isReadOnly());
+        QCOMPARE(page->total_big->text(), QStringLiteral("points"));
+        QCOMPARE(page->ok_team_btn->accessibleName(), QStringLiteral("Confirm team"));
+        QCOMPARE(page->ok_team_btn->objectName(), QStringLiteral("trialOkTeamBtn"));
+        QCOMPARE(page->finish_trial_btn->accessibleName(), QStringLiteral("Finish trial"));
+        QCOMPARE(page->finish_trial_btn->objectName(), QStringLiteral("trialFinishBtn"));
+        QVERIFY(!page->ok_team_btn->isEnabled());
+        QVERIFY(!page->finish_trial_btn->isEnabled());
+        QCOMPARE(page->scanned_list->accessibleName(), QStringLiteral("Teams"));
+        QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: 0"));
+        QCOMPARE(page->findChildren<QSpinBox *>(QStringLiteral("hdrSpin")).size(), 5);
+        const ObstacleRow &r = page->rows[2];
+        QCOMPARE(r.name->accessibleName(), QStringLiteral("Obstacle 3 name"));
+        QCOMPARE(r.name->objectName(), QStringLiteral("obstName"));
+        QCOMPARE(r.kd->accessibleName(), QStringLiteral("Obstacle 3 knock-downs"));
+        QCOMPARE(r.rv->accessibleName(), QStringLiteral("Obstacle 3 reverses"));
+        QCOMPARE(r.pair(2).fail->accessibleName(), QStringLiteral("Obstacle 3, attempt 2, fail"));
+        QCOMPARE(r.pair(2).pass->accessibleName(), QStringLiteral("Obstacle 3, attempt 2, pass"));
+        for (const ObstacleRow &row : page->rows) {
+            for (int a = 1; a <= 3; ++a) {
+                for (QPushButton *b : {row.pair(a).fail, row.pair(a).pass}) {
+                    QVERIFY(b->text().isEmpty());
+                    QCOMPARE(b->objectName(), QStringLiteral("attemptBtn"));
+                    QCOMPARE(b->property("attempt").toInt(), a);
+                    QVERIFY(!b->isEnabled());
+                }
+                QCOMPARE(row.pair(a).fail->property("role").toString(), QStringLiteral("fail"));
+                QCOMPARE(row.pair(a).pass->property("role").toString(), QStringLiteral("pass"));
+            }
+            QVERIFY(!row.kd->isEnabled());
+            QVERIFY(!row.rv->isEnabled());
+            QVERIFY(row.name->isEnabled());
+        }
+    }
+
+    void role_property_gives_the_colours() {
+        make_page();
+        page->setStyleSheet(app_style_sheet());
+        page->resize(1500, 900);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        page->rows[0].make_pair_ready(1);
+        const QImage fail = page->rows[0].pair(1).fail->grab().toImage();
+        const QImage pass = page->rows[0].pair(1).pass->grab().toImage();
+        const QPoint mid(fail.width() / 2, fail.height() / 2);
+        QCOMPARE(fail.pixelColor(mid), QColor(QStringLiteral("#bb2222")));
+        QCOMPARE(pass.pixelColor(QPoint(pass.width() / 2, pass.height() / 2)),
+                 QColor(QStringLiteral("#1db954")));
+    }
+};
+
+QTEST_MAIN(TrialPageTest)
+#include "tst_trial_page.moc"
