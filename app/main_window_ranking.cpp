@@ -1,13 +1,91 @@
 #include "app/main_window.h"
 
+#include "app/dialogs.h"
+#include "export/ranking_pdf.h"
+#include "model/model_error.h"
+#include "pages/ranking_page.h"
+
 #include <QPrinter>
 
-// Stand-ins until the board and the export are built.
-std::vector<RankingColumn> MainWindow::_build_ranking_columns() const { return {}; }
-void MainWindow::_rebuild_ranking_trial() {}
-void MainWindow::_rebuild_ranking_basic() {}
-void MainWindow::_rebuild_ranking_regularity() {}
-void MainWindow::_rebuild_ranking_total() {}
-void MainWindow::_refresh_board() {}
-void MainWindow::print_ranking_pdf_dialog() {}
-void MainWindow::print_ranking_pdf(QPrinter *) {}
+namespace {
+const QString RANKING_FAILED_TITLE = QStringLiteral("Ranking non calcolabile");
+
+/// The model's message names the team and the key path of the value (e.g. "squadra 12,
+/// meta/punti_T: valore non convertibile \"abc\""), which is what the operator has to mend.
+QString ranking_failure_text(const RankingError &e, const QString &consequence) {
+    return QStringLiteral("Il ranking non si può calcolare:\n%1\n%2").arg(e.message(), consequence);
+}
+} // namespace
+
+std::vector<RankingColumn> MainWindow::_build_ranking_columns() const {
+    return build_ranking_columns(db);
+}
+
+void MainWindow::_rebuild_ranking_trial() {
+    if (db.is_null()) {
+        page_ranking->clear_all();
+        return;
+    }
+    page_ranking->set_column(QStringLiteral("Trial"), rank_trial(db).rows);
+}
+
+void MainWindow::_rebuild_ranking_basic() {
+    if (db.is_null())
+        return;
+    // All three are computed before the first is shown, so a failure hands over none of them.
+    for (const RankingColumn &col : rank_basic(db))
+        page_ranking->set_column(col.title, col.rows);
+}
+
+void MainWindow::_rebuild_ranking_regularity() {
+    if (db.is_null())
+        return;
+    page_ranking->set_column(QStringLiteral("Regularity"), rank_regularity(db).rows);
+}
+
+void MainWindow::_rebuild_ranking_total() {
+    if (db.is_null())
+        return;
+    page_ranking->set_column(QStringLiteral("RANKING"), rank_total(db).rows);
+}
+
+void MainWindow::_refresh_board() {
+    try {
+        _rebuild_ranking_trial();
+        _rebuild_ranking_basic();
+        _rebuild_ranking_regularity();
+        _rebuild_ranking_total();
+    } catch (const RankingError &e) {
+        // The columns already handed over stay; the operator learns which value to mend.
+        Dialogs::warning(this, RANKING_FAILED_TITLE,
+                         ranking_failure_text(e, QStringLiteral("La classifica mostrata non è aggiornata.")));
+    }
+}
+
+void MainWindow::print_ranking_pdf_dialog() {
+    QString name = Dialogs::save_file(this, QStringLiteral("Salva ranking come PDF"), db_dir,
+                                      QStringLiteral("PDF (*.pdf)"));
+    if (name.isEmpty())
+        return;
+    if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        name += QLatin1String(".pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    setup_ranking_printer(&printer, name);
+    print_ranking_pdf(&printer);
+}
+
+void MainWindow::print_ranking_pdf(QPrinter *printer) {
+    if (db.is_null())
+        return;
+    std::vector<RankingColumn> columns;
+    try {
+        columns = _build_ranking_columns();
+    } catch (const RankingError &e) {
+        Dialogs::warning(this, RANKING_FAILED_TITLE,
+                         ranking_failure_text(e, QStringLiteral("Il PDF non è stato scritto.")));
+        return;
+    }
+    if (columns.empty())
+        return;
+    draw_ranking_pdf(printer, ranking_pdf_title(db), columns);
+}

@@ -1,4 +1,106 @@
 #include "export/ranking_pdf.h"
 
-// Stand-in until the PDF writer is built.
-void draw_ranking_pdf(QPrinter *, const QString &, const std::vector<RankingColumn> &) {}
+#include "export/ranking_pdf_layout.h"
+#include "model/value_text.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace {
+const QColor BLACK(0, 0, 0);
+const QColor TEAM_COLOR(0x1d, 0xb9, 0x54);
+const QColor VALUE_COLOR(0xff, 0x3b, 0x30);
+constexpr int ONE_LINE_CENTRED = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
+
+QFont font_pt(const QString &family, int pt) {
+    QFont f(family);
+    f.setPointSize(pt);
+    return f;
+}
+
+void draw_title(QPainter &p, const RankingPdfLayout &l, const QFont &font, const QString &title) {
+    p.setFont(font);
+    p.setPen(BLACK);
+    p.drawText(QRect(l.x0, l.y0, l.w, l.title_h), ONE_LINE_CENTRED, title);
+}
+} // namespace
+
+void setup_ranking_printer(QPrinter *printer, const QString &file_name) {
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(file_name);
+    printer->setPageOrientation(QPageLayout::Landscape);
+    printer->setResolution(300);
+    printer->setFullPage(false);
+}
+
+QString ranking_pdf_title(const Json &db) {
+    if (db.is_object()) {
+        const auto it = db.find("event_title");
+        if (it != db.end() && it->is_string())
+            return QString::fromStdString(it->get<std::string>());
+    }
+    return QStringLiteral("Ranking");
+}
+
+bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector<RankingColumn> &columns) {
+    QPainter p;
+    if (!p.begin(printer))
+        return false;
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+
+    const int dpi = printer->resolution();
+    const QFont title_font = font_pt(QStringLiteral("Arial Black"), 18);
+    const QFont header_font = font_pt(QStringLiteral("Arial Black"), 15);
+    const QFont row_font = font_pt(QStringLiteral("Arial"), 12);
+    const QFontMetrics row_fm(row_font, printer);
+    const RankingPdfLayout l = RankingPdfLayout::compute(
+        printer->pageLayout().paintRectPixels(dpi), dpi, int(columns.size()),
+        QFontMetrics(title_font, printer).height(), QFontMetrics(header_font, printer).height(),
+        row_fm.height(), row_fm.horizontalAdvance(QStringLiteral("\u22129999,9")));
+
+    int longest = 0;
+    for (const RankingColumn &c : columns)
+        longest = std::max(longest, int(c.rows.size()));
+
+    draw_title(p, l, title_font, title);
+    const int pages = l.pages(longest);
+    for (int pg = 0; pg < pages; ++pg) {
+        if (pg > 0) {
+            printer->newPage();
+            draw_title(p, l, title_font, title);
+        }
+        p.setFont(header_font);
+        p.setPen(BLACK);
+        for (int ci = 0; ci < int(columns.size()); ++ci)
+            p.drawText(QRect(l.cx(ci), l.top_y, l.col_w, l.header_h), ONE_LINE_CENTRED, columns[ci].title);
+
+        p.setFont(row_font);
+        const int start = pg * l.rows_per_pg;
+        const int end = std::min(start + l.rows_per_pg, longest);
+        for (int ci = 0; ci < int(columns.size()); ++ci) {
+            const RankingColumn &col = columns[ci];
+            const int cx = l.cx(ci);
+            const int team_x = cx + l.pos_w + l.pos_team_gap;
+            const int value_x = team_x + l.team_w + l.mid_gap;
+            const int col_end = std::min(end, int(col.rows.size()));
+            for (int idx = start; idx < col_end; ++idx) {
+                const RankingRow &row = col.rows[idx];
+                const int y = l.first_row_y + (idx - start) * l.row_h;
+                p.setPen(BLACK);
+                p.drawText(QRect(cx, y, l.pos_w, l.row_h),
+                           Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, QString::number(idx + 1));
+                p.setPen(TEAM_COLOR);
+                p.drawText(QRect(team_x, y, l.team_w, l.row_h),
+                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, row.team);
+                p.setPen(VALUE_COLOR);
+                p.drawText(QRect(value_x, y, l.val_w, l.row_h),
+                           Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                           ranking_value_text(col.title, row.value));
+            }
+        }
+    }
+    return p.end();
+}

@@ -1,12 +1,22 @@
 #pragma once
 
+#include "model/event_json.h"
 #include "model/ranking.h"
 
 #include <QString>
 
 class QPrinter;
 
+/// Prepares a printer made in high-resolution mode for the ranking PDF: PDF output to file_name, landscape,
+/// 300 dpi, drawing inside the page layout's paint rectangle. Page size and margins stay the
+/// toolkit's defaults.
+void setup_ranking_printer(QPrinter *printer, const QString &file_name);
+
+/// The PDF's title: the event title, or "Ranking" when the event has none.
+QString ranking_pdf_title(const Json &db);
+
 /// Draws the ranking columns onto a prepared printer (landscape, 300 dpi, PDF output):
 /// title and column headers on every page, rows continued over as many pages as needed.
 /// title is the event title, or "Ranking" when the event has none.
-void draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector<RankingColumn> &columns);
+/// Returns false, having drawn nothing, when painting cannot begin (e.g. the file cannot be created).
+bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector<RankingColumn> &columns);

@@ -1,10 +1,144 @@
 #include "pages/ranking_page.h"
 
-// Stand-in until the board is built.
+#include "model/value_text.h"
+#include "pages/ranking_row_delegate.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+const QStringList RankingPage::TITLES = {QStringLiteral("RANKING"),    QStringLiteral("Accuracy"),
+                                         QStringLiteral("CAP"),        QStringLiteral("Speed"),
+                                         QStringLiteral("Regularity"), QStringLiteral("Trial")};
+
+namespace {
+void repolish(QWidget *w) {
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+    w->update();
+}
+} // namespace
+
 RankingPage::RankingPage(QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(24, 24, 24, 24);
+    row->setSpacing(16);
+    for (const QString &title : TITLES) {
+        auto *box = new QWidget(this);
+        auto *col = new QVBoxLayout(box);
+        col->setSpacing(8);
+
+        auto *hdr = new QLabel(title, box);
+        hdr->setObjectName(QStringLiteral("rkHdr"));
+        hdr->setAlignment(Qt::AlignCenter);
+        hdr->setProperty("active", false);
+        hdr->setCursor(Qt::PointingHandCursor);
+        hdr->installEventFilter(this);
+        col->addWidget(hdr);
+
+        auto *list = new QListWidget(box);
+        list->setObjectName(QStringLiteral("rkList"));
+        list->setUniformItemSizes(true);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setItemDelegate(new RankingRowDelegate(list));
+        col->addWidget(list, 1);
+
+        row->addWidget(box, 1);
+        cols.insert(title, list);
+        hdrs.insert(title, hdr);
+    }
 }
 
-void RankingPage::set_column(const QString &, const std::vector<RankingRow> &) {}
-void RankingPage::clear_all() {}
+bool RankingPage::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (auto it = hdrs.cbegin(); it != hdrs.cend(); ++it) {
+            if (it.value() == watched) {
+                _toggle_pager(it.key());
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString RankingPage::_column_for(const QString &title) const {
+    if (cols.contains(title))
+        return title;
+    const QString capitalised = title.left(1).toUpper() + title.mid(1).toLower();
+    if (cols.contains(capitalised))
+        return capitalised;
+    return QString();
+}
+
+void RankingPage::set_column(const QString &title, const std::vector<RankingRow> &rows) {
+    const QString name = _column_for(title);
+    if (name.isEmpty())
+        return;
+    QListWidget *list = cols.value(name);
+    list->clear();
+    int pos = 0;
+    for (const RankingRow &r : rows) {
+        ++pos;
+        const QString value = ranking_value_text(name, r.value);
+        // Data is set before the item joins the list, so no change signal is sent per role.
+        auto *item = new QListWidgetItem;
+        item->setData(Qt::DisplayRole, QStringLiteral("%1  %2  %3").arg(pos).arg(r.team, value));
+        item->setData(RankingRole::Position, pos);
+        item->setData(RankingRole::Team, r.team);
+        item->setData(RankingRole::Value, value);
+        list->addItem(item);
+    }
+    auto it = pagers.find(name);
+    if (it != pagers.end()) {
+        it->page = 0;
+        if (it->timer->isActive() && list->count() > 0)
+            list->scrollToItem(list->item(0), QAbstractItemView::PositionAtTop);
+    }
+}
+
+void RankingPage::clear_all() {
+    for (QListWidget *list : std::as_const(cols))
+        list->clear();
+}
+
+void RankingPage::_toggle_pager(const QString &title) {
+    QLabel *hdr = hdrs.value(title);
+    if (!cols.value(title) || !hdr)
+        return;
+    auto it = pagers.find(title);
+    if (it == pagers.end()) {
+        Pager p;
+        p.timer = new QTimer(this);
+        p.timer->setInterval(PAGER_INTERVAL_MS);
+        connect(p.timer, &QTimer::timeout, this, [this, title] { _pager_step(title); });
+        it = pagers.insert(title, p);
+    }
+    if (it->timer->isActive()) {
+        it->timer->stop();
+        hdr->setProperty("active", false);
+    } else {
+        it->page = 0;
+        it->timer->start();
+        hdr->setProperty("active", true);
+    }
+    repolish(hdr);
+}
+
+void RankingPage::_pager_step(const QString &title) {
+    QListWidget *list = cols.value(title);
+    auto it = pagers.find(title);
+    if (!list || it == pagers.end())
+        return;
+    const int rows = list->count();
+    if (rows <= it->size)
+        return;
+    const int pages = (rows + it->size - 1) / it->size;
+    it->page = (it->page + 1) % pages;
+    list->scrollToItem(list->item(it->page * it->size), QAbstractItemView::PositionAtTop);
+}

@@ -2,7 +2,13 @@
 
 #include "model/ranking.h"
 
+#include <QMap>
+#include <QStringList>
 #include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QTimer;
 
 /// The RANKING tab: six columns of large-type rankings, each able to page itself.
 class RankingPage : public QWidget {
@@ -10,8 +16,31 @@ class RankingPage : public QWidget {
 public:
     explicit RankingPage(QWidget *parent = nullptr);
 
+    /// Automatic paging of one column: every tick shows the next ten rows.
+    struct Pager {
+        QTimer *timer = nullptr; ///< repeating, owned by the page
+        int page = 0;
+        int size = 10;
+    };
+
+    /// Column titles, left to right.
+    static const QStringList TITLES;
+    static constexpr int PAGER_INTERVAL_MS = 18000;
+
+    QMap<QString, QListWidget *> cols;
+    QMap<QString, QLabel *> hdrs;
+    QMap<QString, Pager> pagers; ///< an entry appears on the first press on that header
+
     /// Fills the column with this title (exact, else first letter upper and the rest lower).
     void set_column(const QString &title, const std::vector<RankingRow> &rows);
     /// Empties all six lists; pagers are not touched.
     void clear_all();
+    void _toggle_pager(const QString &title);
+    void _pager_step(const QString &title);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString _column_for(const QString &title) const;
 };

@@ -1,0 +1,81 @@
+#include "pages/ranking_row_delegate.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+const QColor POS_COLOR(0xe6, 0xe6, 0xe6);
+const QColor TEAM_COLOR(0x1d, 0xb9, 0x54);
+const QColor VALUE_COLOR(0xff, 0x3b, 0x30);
+
+QFont font_pt(const QString &family, int pt) {
+    QFont f(family);
+    f.setPointSize(pt);
+    return f;
+}
+} // namespace
+
+RankingRowDelegate::RankingRowDelegate(QObject *parent)
+    : QStyledItemDelegate(parent) {}
+
+QFont RankingRowDelegate::position_font() {
+    return font_pt(QStringLiteral("Arial Black"), 20);
+}
+QFont RankingRowDelegate::team_font() {
+    return font_pt(QStringLiteral("Arial"), 24);
+}
+QFont RankingRowDelegate::value_font() {
+    return font_pt(QStringLiteral("Arial"), 24);
+}
+
+void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const {
+    // The item panel (selection, hover) as the style draws it, without the display text.
+    QStyleOptionViewItem panel = option;
+    initStyleOption(&panel, index);
+    panel.text.clear();
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &panel, painter, widget);
+
+    const QString pos = QString::number(index.data(RankingRole::Position).toInt());
+    const QString team = index.data(RankingRole::Team).toString();
+    const QString value = index.data(RankingRole::Value).toString();
+
+    const QRect content = option.rect.adjusted(MARGIN_H, MARGIN_V, -MARGIN_H, -MARGIN_V);
+    const QFontMetrics team_fm(team_font(), painter->device());
+    const QFontMetrics value_fm(value_font(), painter->device());
+    const int value_w = value_fm.horizontalAdvance(value);
+    const int team_x = content.left() + POS_W + SPACING;
+    const QRect pos_box(content.left(), content.top(), POS_W, content.height());
+    const QRect value_box(content.right() + 1 - value_w, content.top(), value_w, content.height());
+    const QRect team_box(team_x, content.top(), qMax(0, value_box.left() - SPACING - team_x),
+                         content.height());
+
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->setFont(position_font());
+    painter->setPen(POS_COLOR);
+    painter->drawText(pos_box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, pos);
+    painter->setFont(team_font());
+    painter->setPen(TEAM_COLOR);
+    painter->drawText(team_box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, team);
+    painter->setFont(value_font());
+    painter->setPen(VALUE_COLOR);
+    painter->drawText(value_box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, value);
+    painter->restore();
+}
+
+QSize RankingRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const {
+    const QFontMetrics pos_fm(position_font());
+    const QFontMetrics team_fm(team_font());
+    const QFontMetrics value_fm(value_font());
+    const int team_w = team_fm.horizontalAdvance(index.data(RankingRole::Team).toString());
+    const int value_w = value_fm.horizontalAdvance(index.data(RankingRole::Value).toString());
+    const int w = MARGIN_H + POS_W + SPACING + team_w + SPACING + value_w + MARGIN_H;
+    const int text_h = qMax(pos_fm.height(), qMax(team_fm.height(), value_fm.height()));
+    const int min_h = qMax(team_fm.height(), value_fm.height()) + MIN_EXTRA_H;
+    return {w, qMax(text_h + 2 * MARGIN_V, min_h)};
+}

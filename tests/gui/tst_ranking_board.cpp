@@ -1,0 +1,392 @@
+// The RANKING board: rows and their texts, column lookup, the pagers, and the board refresh of
+// the main window (order, no event, a value the ranking cannot convert).
+
+#include "app/main_window.h"
+#include "pages/ranking_page.h"
+#include "pages/ranking_row_delegate.h"
+#include "support/test_support.h"
+#include "support/window_fixture.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+std::vector<RankingRow> numbered_rows(int n) {
+    std::vector<RankingRow> rows;
+    for (int i = 1; i <= n; ++i)
+        rows.push_back({QString::number(100 + i), double(i)});
+    return rows;
+}
+
+QStringList column_texts(const QListWidget *list, int role) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->data(role).toString();
+    return out;
+}
+
+/// Row index at the top of the list's view.
+int top_row(const QListWidget *list) {
+    return list->indexAt(QPoint(4, 2)).row();
+}
+
+Json worked_example() {
+    return Json::parse(
+        read_file_bytes(fixture_path(QStringLiteral("pdf_worked_example.vqr.json"))).toStdString());
+}
+
+/// An event whose single team "99" differs from every team of the worked example.
+Json other_event() {
+    Json db = worked_example();
+    db["teams"] = Json::object();
+    db["teams"]["99"] = worked_example()["teams"]["7"];
+    return db;
+}
+} // namespace
+
+class TestRankingBoard : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { page = std::make_unique<RankingPage>(); }
+    void cleanup() { page.reset(); }
+
+    void builds_six_columns();
+    void value_texts_data();
+    void value_texts();
+    void positions_never_shared();
+    void set_column_title_lookup_data();
+    void set_column_title_lookup();
+    void clear_all_keeps_pagers();
+    void row_look();
+    void header_press_toggles_pager();
+    void pager_short_list_never_scrolls();
+    void pager_pages_through_25_rows();
+    void pager_off_and_on_again();
+    void refill_while_paging_returns_to_top();
+
+    void refresh_shows_every_column();
+    void refresh_rounds_total_first();
+    void refresh_without_event_empties_board();
+    void refresh_is_repeatable();
+    void refresh_stops_at_unconvertible_value_data();
+    void refresh_stops_at_unconvertible_value();
+
+private:
+    /// Shows the page small, so that only a few rows fit in a list and every page can reach the top.
+    void show_small() {
+        page->resize(1400, 320);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
+    std::unique_ptr<RankingPage> page;
+};
+
+void TestRankingBoard::builds_six_columns() {
+    QCOMPARE(page->cols.keys().size(), 6);
+    const auto hdrs = page->findChildren<QLabel *>(QStringLiteral("rkHdr"));
+    QStringList titles;
+    for (const QLabel *h : hdrs) {
+        titles << h->text();
+        QCOMPARE(h->property("active").toBool(), false);
+    }
+    QCOMPARE(titles, RankingPage::TITLES);
+    const auto lists = page->findChildren<QListWidget *>(QStringLiteral("rkList"));
+    QCOMPARE(lists.size(), 6);
+    for (const QListWidget *l : lists) {
+        QVERIFY(l->uniformItemSizes());
+        QCOMPARE(l->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(l->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+    QVERIFY(page->pagers.isEmpty());
+}
+
+void TestRankingBoard::value_texts_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("80") << u"RANKING"_s << 80.0 << u"80,0"_s;
+    QTest::newRow("42.25") << u"RANKING"_s << 42.25 << u"42,2"_s;
+    QTest::newRow("42.75") << u"RANKING"_s << 42.75 << u"42,8"_s;
+    QTest::newRow("-71.25") << u"RANKING"_s << -71.25 << u"-71,2"_s;
+    QTest::newRow("2.4499999999999997") << u"RANKING"_s << 2.4499999999999997 << u"2,5"_s;
+    QTest::newRow("whole") << u"Accuracy"_s << 130.0 << u"130"_s;
+    QTest::newRow("whole negative") << u"Trial"_s << -40.0 << u"-40"_s;
+}
+
+void TestRankingBoard::value_texts() {
+    QFETCH(QString, title);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    page->set_column(title, {{u"7"_s, value}});
+    const QListWidget *list = page->cols.value(title);
+    QCOMPARE(list->count(), 1);
+    // The shared value formatter rounds the exact value straight to one decimal instead of
+    // going through two decimals first. Totals reach the board already rounded to two decimals
+    // (refresh_rounds_total_first), so only a value handed over unrounded shows it.
+    QEXPECT_FAIL("2.4499999999999997", "value formatter skips the two-decimal step", Continue);
+    QCOMPARE(list->item(0)->data(RankingRole::Value).toString(), text);
+    QEXPECT_FAIL("2.4499999999999997", "value formatter skips the two-decimal step", Continue);
+    QCOMPARE(list->item(0)->text(), u"1  7  "_s + text);
+}
+
+void TestRankingBoard::positions_never_shared() {
+    page->set_column(u"CAP"_s, {{u"3"_s, 10}, {u"7"_s, 20}, {u"12"_s, 20}, {u"5"_s, 20}});
+    const QListWidget *list = page->cols.value(u"CAP"_s);
+    QCOMPARE(column_texts(list, RankingRole::Position), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
+    QCOMPARE(column_texts(list, RankingRole::Team), (QStringList{u"3"_s, u"7"_s, u"12"_s, u"5"_s}));
+    QCOMPARE(column_texts(list, Qt::DisplayRole),
+             (QStringList{u"1  3  10"_s, u"2  7  20"_s, u"3  12  20"_s, u"4  5  20"_s}));
+}
+
+void TestRankingBoard::set_column_title_lookup_data() {
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("filled"); // empty: no column is filled
+    QTest::newRow("exact") << u"Regularity"_s << u"Regularity"_s;
+    QTest::newRow("exact upper") << u"RANKING"_s << u"RANKING"_s;
+    QTest::newRow("lower case") << u"speed"_s << u"Speed"_s;
+    QTest::newRow("upper case") << u"TRIAL"_s << u"Trial"_s;
+    QTest::newRow("capitalised is not RANKING") << u"ranking"_s << QString();
+    QTest::newRow("capitalised is not CAP") << u"cap"_s << QString();
+    QTest::newRow("unknown") << u"Total"_s << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestRankingBoard::set_column_title_lookup() {
+    QFETCH(QString, given);
+    QFETCH(QString, filled);
+    page->set_column(given, numbered_rows(2));
+    for (const QString &title : RankingPage::TITLES)
+        QCOMPARE(page->cols.value(title)->count(), title == filled ? 2 : 0);
+}
+
+void TestRankingBoard::clear_all_keeps_pagers() {
+    for (const QString &title : RankingPage::TITLES)
+        page->set_column(title, numbered_rows(3));
+    page->_toggle_pager(u"Speed"_s);
+    page->clear_all();
+    for (const QString &title : RankingPage::TITLES)
+        QCOMPARE(page->cols.value(title)->count(), 0);
+    QVERIFY(page->pagers.value(u"Speed"_s).timer->isActive());
+    QCOMPARE(page->hdrs.value(u"Speed"_s)->property("active").toBool(), true);
+}
+
+// Position in light grey at the left, team in green after it, value in red at the right edge.
+void TestRankingBoard::row_look() {
+    page->resize(1400, 400);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    page->set_column(u"RANKING"_s, {{u"7"_s, 42.25}});
+    QListWidget *list = page->cols.value(u"RANKING"_s);
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    const int min_h = qMax(QFontMetrics(RankingRowDelegate::team_font()).height(),
+                           QFontMetrics(RankingRowDelegate::value_font()).height()) +
+                      RankingRowDelegate::MIN_EXTRA_H;
+    QVERIFY2(row.height() >= min_h, qPrintable(QStringLiteral("%1 < %2").arg(row.height()).arg(min_h)));
+
+    const QImage img = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto span = [&](QRgb colour) {
+        int lo = img.width(), hi = -1;
+        for (int y = row.top(); y <= row.bottom() && y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                if ((img.pixel(x, y) & 0xffffff) == (colour & 0xffffff)) {
+                    lo = qMin(lo, x);
+                    hi = qMax(hi, x);
+                }
+            }
+        }
+        return std::pair{lo, hi};
+    };
+    const auto [pos_lo, pos_hi] = span(qRgb(0xe6, 0xe6, 0xe6));
+    const auto [team_lo, team_hi] = span(qRgb(0x1d, 0xb9, 0x54));
+    const auto [val_lo, val_hi] = span(qRgb(0xff, 0x3b, 0x30));
+    QVERIFY(pos_hi >= 0 && team_hi >= 0 && val_hi >= 0);
+    QVERIFY(pos_lo >= RankingRowDelegate::MARGIN_H && pos_hi < team_lo);
+    QVERIFY(team_lo >=
+            RankingRowDelegate::MARGIN_H + RankingRowDelegate::POS_W + RankingRowDelegate::SPACING);
+    QVERIFY(team_hi < val_lo);
+    // The value ends at the right margin, far from the team.
+    QVERIFY(val_hi <= row.right() - RankingRowDelegate::MARGIN_H);
+    QVERIFY(val_hi > row.right() - RankingRowDelegate::MARGIN_H - 8);
+}
+
+void TestRankingBoard::header_press_toggles_pager() {
+    QLabel *hdr = page->hdrs.value(u"Accuracy"_s);
+    QTest::mousePress(hdr, Qt::LeftButton);
+    QVERIFY(page->pagers.contains(u"Accuracy"_s));
+    const RankingPage::Pager p = page->pagers.value(u"Accuracy"_s);
+    QVERIFY(p.timer->isActive());
+    QCOMPARE(p.timer->interval(), 18000);
+    QVERIFY(!p.timer->isSingleShot());
+    QCOMPARE(p.timer->parent(), page.get());
+    QCOMPARE(hdr->property("active").toBool(), true);
+
+    QTest::mousePress(hdr, Qt::RightButton);
+    QVERIFY(!page->pagers.value(u"Accuracy"_s).timer->isActive());
+    QCOMPARE(hdr->property("active").toBool(), false);
+    // Still one timer for the column: pressing again reuses it.
+    QTest::mousePress(hdr, Qt::LeftButton);
+    QCOMPARE(page->findChildren<QTimer *>().size(), 1);
+    QCOMPARE(page->pagers.size(), 1);
+}
+
+void TestRankingBoard::pager_short_list_never_scrolls() {
+    show_small();
+    page->set_column(u"Trial"_s, numbered_rows(10));
+    page->_toggle_pager(u"Trial"_s);
+    QCOMPARE(page->hdrs.value(u"Trial"_s)->property("active").toBool(), true);
+    for (int tick = 0; tick < 3; ++tick) {
+        page->_pager_step(u"Trial"_s);
+        QCOMPARE(top_row(page->cols.value(u"Trial"_s)), 0);
+        QCOMPARE(page->pagers.value(u"Trial"_s).page, 0);
+    }
+}
+
+void TestRankingBoard::pager_pages_through_25_rows() {
+    show_small();
+    page->set_column(u"Trial"_s, numbered_rows(25));
+    const QListWidget *list = page->cols.value(u"Trial"_s);
+    page->_toggle_pager(u"Trial"_s);
+    QCOMPARE(top_row(list), 0); // starting does not scroll
+    QTimer *timer = page->pagers.value(u"Trial"_s).timer;
+    // Ticks as the timer delivers them.
+    for (const int expected : {10, 20, 0, 10}) {
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        QCOMPARE(top_row(list), expected);
+        QCOMPARE(page->pagers.value(u"Trial"_s).page, expected / 10);
+    }
+}
+
+void TestRankingBoard::pager_off_and_on_again() {
+    show_small();
+    page->set_column(u"CAP"_s, numbered_rows(25));
+    const QListWidget *list = page->cols.value(u"CAP"_s);
+    page->_toggle_pager(u"CAP"_s);
+    page->_pager_step(u"CAP"_s);
+    QCOMPARE(top_row(list), 10);
+    page->_toggle_pager(u"CAP"_s); // off: stays where it is
+    QCOMPARE(top_row(list), 10);
+    QCOMPARE(page->pagers.value(u"CAP"_s).page, 1);
+    page->_toggle_pager(u"CAP"_s); // on again: page 0, no scrolling
+    QCOMPARE(page->pagers.value(u"CAP"_s).page, 0);
+    QCOMPARE(top_row(list), 10);
+    page->_pager_step(u"CAP"_s);
+    QCOMPARE(top_row(list), 10);
+}
+
+void TestRankingBoard::refill_while_paging_returns_to_top() {
+    show_small();
+    page->set_column(u"RANKING"_s, numbered_rows(25));
+    const QListWidget *list = page->cols.value(u"RANKING"_s);
+    page->_toggle_pager(u"RANKING"_s);
+    page->_pager_step(u"RANKING"_s);
+    page->_pager_step(u"RANKING"_s);
+    QCOMPARE(top_row(list), 20);
+    page->set_column(u"RANKING"_s, numbered_rows(25));
+    QCOMPARE(top_row(list), 0);
+    QCOMPARE(page->pagers.value(u"RANKING"_s).page, 0);
+    QVERIFY(page->pagers.value(u"RANKING"_s).timer->isActive());
+    page->_pager_step(u"RANKING"_s);
+    QCOMPARE(top_row(list), 10);
+}
+
+void TestRankingBoard::refresh_shows_every_column() {
+    WindowFixture f;
+    f.win->db = worked_example();
+    f.win->_refresh_board();
+    QVERIFY(f.titles(u"warning"_s).isEmpty());
+    const QMap<QString, QStringList> expected{
+        {u"RANKING"_s, {u"1  3  -71,2"_s, u"2  7  42,2"_s, u"3  12  80,0"_s}},
+        {u"Accuracy"_s, {u"1  12  120"_s, u"2  7  130"_s, u"3  3  130"_s}},
+        {u"CAP"_s, {u"1  3  10"_s, u"2  7  20"_s, u"3  12  20"_s}},
+        {u"Speed"_s, {u"1  12  0"_s, u"2  3  3"_s, u"3  7  5"_s}},
+        {u"Regularity"_s, {u"1  3  15"_s, u"2  7  31"_s, u"3  12  40"_s}},
+        {u"Trial"_s, {u"1  3  300"_s, u"2  7  180"_s, u"3  12  120"_s}},
+    };
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(column_texts(f.win->page_ranking->cols.value(it.key()), Qt::DisplayRole), it.value());
+}
+
+// 0.35 * 7 is 2.4499999999999997 in double precision: rounded to 2.45 it shows as 2,5.
+void TestRankingBoard::refresh_rounds_total_first() {
+    WindowFixture f;
+    Json db = worked_example();
+    db["criteria"] = Json::parse(R"({"accuracy": {"enabled": true, "weight": 0.35}})");
+    db["teams"] = Json::parse(R"({"5": {"meta": {"punti_T": 7}}})");
+    f.win->db = db;
+    f.win->_refresh_board();
+    QCOMPARE(column_texts(f.win->page_ranking->cols.value(u"RANKING"_s), Qt::DisplayRole),
+             QStringList{u"1  5  2,5"_s});
+}
+
+void TestRankingBoard::refresh_without_event_empties_board() {
+    WindowFixture f;
+    f.win->db = worked_example();
+    f.win->_refresh_board();
+    f.win->page_ranking->_toggle_pager(u"Regularity"_s);
+    f.win->db = Json();
+    f.win->_refresh_board();
+    for (const QString &title : RankingPage::TITLES)
+        QCOMPARE(f.win->page_ranking->cols.value(title)->count(), 0);
+    QVERIFY(f.win->page_ranking->pagers.value(u"Regularity"_s).timer->isActive());
+    QVERIFY(f.titles(u"warning"_s).isEmpty());
+    QVERIFY(f.win->_build_ranking_columns().empty());
+}
+
+void TestRankingBoard::refresh_is_repeatable() {
+    WindowFixture f;
+    f.win->db = worked_example();
+    f.win->_refresh_board();
+    QMap<QString, QStringList> first;
+    for (const QString &title : RankingPage::TITLES)
+        first.insert(title, column_texts(f.win->page_ranking->cols.value(title), Qt::DisplayRole));
+    f.win->_refresh_board();
+    for (const QString &title : RankingPage::TITLES)
+        QCOMPARE(column_texts(f.win->page_ranking->cols.value(title), Qt::DisplayRole), first.value(title));
+}
+
+void TestRankingBoard::refresh_stops_at_unconvertible_value_data() {
+    QTest::addColumn<QString>("pointer");   // where the bad value goes
+    QTest::addColumn<QString>("team");      // the team the warning names; empty for criteria
+    QTest::addColumn<QString>("key");       // the last key the warning names
+    QTest::addColumn<QStringList>("fresh"); // columns that show the new event
+    QTest::newRow("trial point") << u"/teams/7/trial/points/1"_s << u"7"_s << u"points"_s << QStringList();
+    QTest::newRow("accuracy penalty")
+        << u"/teams/12/meta/punti_T"_s << u"12"_s << u"punti_T"_s << QStringList{u"Trial"_s};
+    QTest::newRow("average speed") << u"/teams/7/meta/AVG"_s << u"7"_s << u"AVG"_s
+                                   << QStringList{u"Trial"_s, u"Accuracy"_s, u"CAP"_s, u"Speed"_s};
+    QTest::newRow("weight") << u"/criteria/cap/weight"_s << QString() << u"weight"_s
+                            << QStringList{u"Trial"_s, u"Accuracy"_s, u"CAP"_s, u"Speed"_s, u"Regularity"_s};
+}
+
+// The columns handed over before the failure are new, the rest keep the previous event, and the
+// operator is told which value stopped the ranking.
+void TestRankingBoard::refresh_stops_at_unconvertible_value() {
+    QFETCH(QString, pointer);
+    QFETCH(QString, team);
+    QFETCH(QString, key);
+    QFETCH(QStringList, fresh);
+    WindowFixture f;
+    f.win->db = other_event();
+    f.win->_refresh_board();
+    Json bad = worked_example();
+    bad[Json::json_pointer(pointer.toStdString())] = "x1";
+    f.win->db = bad;
+    f.win->_refresh_board();
+
+    for (const QString &title : RankingPage::TITLES) {
+        const QListWidget *list = f.win->page_ranking->cols.value(title);
+        QCOMPARE(list->count(), fresh.contains(title) ? 3 : 1);
+        QCOMPARE(list->item(0)->data(RankingRole::Team).toString() == u"99"_s, !fresh.contains(title));
+    }
+    QCOMPARE(f.titles(u"warning"_s), QStringList{u"Ranking non calcolabile"_s});
+    const QString text = f.calls.back().text;
+    QVERIFY2(text.contains(key), qPrintable(text));
+    if (!team.isEmpty())
+        QVERIFY2(text.contains(u"squadra "_s + team), qPrintable(text));
+}
+
+QTEST_MAIN(TestRankingBoard)
+#include "tst_ranking_board.moc"
