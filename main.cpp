@@ -2,8 +2,7 @@
 
 #include <QApplication>
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     // Silence the image plug-ins' log lines before the toolkit starts.
     qputenv("QT_LOGGING_RULES", "qt.gui.imageio.*=false");
     QApplication app(argc, argv);

@@ -3,38 +3,37 @@
 #include <QFileDialog>
 
 namespace {
-Dialogs::Answerer &answerer()
-{
+Dialogs::Answerer &answerer() {
     static Dialogs::Answerer a;
     return a;
 }
 } // namespace
 
-void Dialogs::set_answerer(Answerer a) { answerer() = std::move(a); }
+void Dialogs::set_answerer(Answerer a) {
+    answerer() = std::move(a);
+}
 
-QString Dialogs::choose_folder(QWidget *parent, const QString &title, const QString &start)
-{
+QString Dialogs::choose_folder(QWidget *parent, const QString &title, const QString &start) {
     if (answerer())
         return answerer()({QStringLiteral("folder"), title, start, QString()});
     return QFileDialog::getExistingDirectory(parent, title, start);
 }
 
-QString Dialogs::open_file(QWidget *parent, const QString &title, const QString &start, const QString &filter)
-{
+QString Dialogs::open_file(QWidget *parent, const QString &title, const QString &start,
+                           const QString &filter) {
     if (answerer())
         return answerer()({QStringLiteral("open"), title, start, filter});
     return QFileDialog::getOpenFileName(parent, title, start, filter);
 }
 
-QString Dialogs::save_file(QWidget *parent, const QString &title, const QString &start, const QString &filter)
-{
+QString Dialogs::save_file(QWidget *parent, const QString &title, const QString &start,
+                           const QString &filter) {
     if (answerer())
         return answerer()({QStringLiteral("save"), title, start, filter});
     return QFileDialog::getSaveFileName(parent, title, start, filter);
 }
 
-void Dialogs::warning(QWidget *parent, const QString &title, const QString &text)
-{
+void Dialogs::warning(QWidget *parent, const QString &title, const QString &text) {
     if (answerer()) {
         answerer()({QStringLiteral("warning"), title, text, QString()});
         return;
@@ -42,8 +41,7 @@ void Dialogs::warning(QWidget *parent, const QString &title, const QString &text
     QMessageBox::warning(parent, title, text);
 }
 
-bool Dialogs::question(QWidget *parent, const QString &title, const QString &text, bool default_yes)
-{
+bool Dialogs::question(QWidget *parent, const QString &title, const QString &text, bool default_yes) {
     if (answerer())
         return answerer()({QStringLiteral("question"), title, text, QString()}) == QStringLiteral("yes");
     const auto def = default_yes ? QMessageBox::Yes : QMessageBox::No;

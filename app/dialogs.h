@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QMessageBox>
-#include <QString>
+#include <QtCore/QString>
+#include <QtWidgets/QMessageBox>
 #include <functional>
 
 class QWidget;

@@ -3,8 +3,10 @@
 #include "model/event_json.h"
 #include "model/ranking.h"
 
-#include <QString>
-#include <QWidget>
+// Module-prefixed so that code built without the widgets include path (the test support
+// library) can still include this header.
+#include <QtCore/QString>
+#include <QtWidgets/QWidget>
 
 class Header;
 class QFrame;
@@ -73,7 +75,8 @@ public:
 
     // Opening a saved event.
     void open_db_dialog();
-    void _migrate_db();
+    /// Normalises db and saves it; false when the save failed (the opening then stops).
+    bool _migrate_db();
 
     // Rankings and export.
     std::vector<RankingColumn> _build_ranking_columns() const;

@@ -1,4 +1,62 @@
 #include "style/app_style.h"
 
-// Stand-in until the style sheet is written.
-QString app_style_sheet() { return QString(); }
+// Black theme for a dark hall: green marks what is current or done, red what failed or is still
+// required. Order matters in two places: the disabled tab after the selected one, so a disabled
+// current tab looks disabled, and the active ranking header after the hovered one, so it stays green.
+QString app_style_sheet() {
+    return QStringLiteral(R"(
+QWidget#root { background:#000; color:#BFFFBF; }
+QTabWidget::pane { border:0; }
+QTabBar::tab { background:#2b2b2b; color:#bbb; margin-right:4px; padding:14px 0; min-height:56px; font: 16pt "Arial"; }
+QTabBar::tab:selected { background:#1db954; color:#000; }
+QTabBar::tab:disabled { background:#333; color:#777; }
+QWidget#header { background:#000; }
+QLabel#appTitle { color:#39ff14; font: 28pt "Arial Black"; }
+QLabel#byline { color:#ff4dff; font: 12pt "Arial"; }
+QLineEdit#eventTitle { background:#111; color:#e6e6e6; border:2px solid #333; padding:10px 14px; font: 22pt "Arial"; }
+QLineEdit#eventTitle[required="true"] { border:2px solid #c44; }
+QLineEdit#eventDate { background:#111; color:#e6e6e6; border:2px solid #333; padding:6px 10px; font: 12pt "Arial"; }
+QLineEdit#eventDate[required="true"] { border:2px solid #c44; }
+QLineEdit#counter { background:#fff; color:#000; border:2px solid #222; font:bold 22pt "Arial"; border-radius:6px; }
+QPushButton#hdrBtn { background:#222; color:#ddd; border:1px solid #444; padding:4px 10px; border-radius:4px; font: 10pt "Arial"; }
+QPushButton#hdrBtn:hover { background:#2e2e2e; }
+QLabel#trialLabel { color:#ddd; font: 11pt "Arial"; }
+QLabel:disabled { color:#777; }
+QPushButton { background:#cfcfcf; color:#000; border:none; border-radius:6px; padding:14px 20px; font:bold 18pt; }
+QWidget#card QPushButton#toggleBtn { background:#3a3a3a; color:#e6e6e6; border:1px solid #4a4a4a; border-radius:8px; }
+QWidget#card QPushButton#toggleBtn:checked { background:#1db954; color:#000; }
+QDoubleSpinBox { background:#d5ffd5; border:1px solid #0a0; padding:4px 6px; border-radius:4px; font:12pt; }
+QPushButton#pmBtn { background:#1f1f1f; color:#eee; border:1px solid #3a3a3a; border-radius:4px; font:bold 14pt; padding:0; }
+QLineEdit#scanInput { background:#111; color:#ddd; border:1px solid #444; padding:10px; font:12pt; }
+QLineEdit#metaBox { background:#111; color:#ddd; border:1px solid #333; padding:10px; font:11pt; }
+QLabel#scannedLabel { background:#1db954; color:#000; font:36pt "Arial Black"; }
+QPushButton#finishBtn { padding:16px 24px; }
+QSpinBox { background:#ffffff; color:#000; border:1px solid #444; border-radius:6px; padding:6px 16px; min-height: 34px; min-width: 96px; font: bold 15pt "Arial"; }
+QSpinBox::up-button, QSpinBox::down-button { width: 24px; }
+QSpinBox:disabled { background:#222; color:#777; border:1px solid #333; }
+QSpinBox#hdrSpin { padding: 4px 8px; min-width: 60px; min-height: 30px; font: bold 14pt "Arial"; }
+QSpinBox#hdrSpin::up-button, QSpinBox#hdrSpin::down-button { width: 0; height: 0; margin: 0; padding: 0; border: 0; }
+QLineEdit#obstName { background:#ffffff; color:#000; border:1px solid #444; border-radius:6px; padding:6px 16px; min-height:34px; font: bold 15pt "Arial"; }
+QLineEdit#obstName:disabled { background:#222; color:#777; }
+QPushButton#attemptBtn { border:1px solid #444; border-radius:4px; }
+QPushButton#attemptBtn[role="fail"] { background:#b22; color:#fff; border:1px solid #444; }
+QPushButton#attemptBtn[role="pass"] { background:#1db954; color:#000; border:1px solid #444; }
+QPushButton#attemptBtn[role="fail"]:checked { background:#ff3b30; border:1px solid #b2241b; color:#fff; }
+QPushButton#attemptBtn[role="pass"]:checked { background:#1db954; border:1px solid #128a3e; color:#000; }
+QPushButton#attemptBtn[role="fail"]:disabled, QPushButton#attemptBtn[role="pass"]:disabled { background:#333; color:#666; border:1px solid #333; }
+QPushButton#attemptBtn[role="fail"]:disabled:checked { background:#ff3b30; border:1px solid #b2241b; color:#fff; }
+QPushButton#attemptBtn[role="pass"]:disabled:checked { background:#1db954; border:1px solid #128a3e; color:#000; }
+QLabel#trialHint { color:#ff3b30; font: 36pt "Arial"; font-weight: bold; }
+QLineEdit#trialTeamBox, QLineEdit#trialTotalBox { background:#ffffff; color:#000000; border:2px solid #bbbbbb; border-radius:6px; padding:8px 12px; font: 28pt "Arial"; font-weight:600; }
+QLineEdit#trialTotalBox:read-only { background:#f5f5f5; }
+QPushButton#trialOkTeamBtn { background:#1db954; color:#000; font:bold 18pt; }
+QPushButton#trialOkTeamBtn:disabled { background:#2b2b2b; color:#777; }
+QPushButton#trialFinishBtn { background:#ff3b30; color:#000; border:2px solid #772222; border-radius:8px; font: 20pt "Arial"; font-weight:700; padding:10px 20px; }
+QPushButton#trialFinishBtn:disabled { background:#a44; color:#222; }
+QLabel#rkHdr { color:#e6e6e6; font: 18pt "Arial Black"; }
+QLabel#rkHdr:hover { color:#ffffff; }
+QLabel#rkHdr[active="true"] { color:#1db954; }
+QListWidget#rkList { background:#111; color:#ffffff; border:1px solid #333; font: 24pt "Arial"; }
+QListWidget#rkList::item { padding: 10px 6px; }
+)");
+}

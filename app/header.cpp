@@ -1,0 +1,100 @@
+#include "app/header.h"
+
+#include "app/main_window.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Header::Header(QWidget *parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("header"));
+
+    logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setFixedHeight(52);
+    logo->setAccessibleName(QStringLiteral("Logo"));
+    // The logo is optional: without the file the label simply stays empty.
+    const QPixmap pix(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VE Zuvuzid.png")));
+    if (!pix.isNull())
+        logo->setPixmap(pix.scaledToHeight(48, Qt::SmoothTransformation));
+
+    title = new QLabel(APP_TITLE, this);
+    title->setObjectName(QStringLiteral("appTitle"));
+
+    byline = new QLabel(BYLINE, this);
+    byline->setObjectName(QStringLiteral("byline"));
+
+    counter = new QLineEdit(QStringLiteral("000"), this);
+    counter->setObjectName(QStringLiteral("counter"));
+    counter->setFixedSize(96, 52);
+    counter->setAlignment(Qt::AlignCenter);
+    counter->setReadOnly(true);
+    counter->setAccessibleName(QStringLiteral("Crews scanned"));
+
+    open_btn = new QPushButton(QStringLiteral("OPEN\u2026"), this);
+    open_btn->setObjectName(QStringLiteral("hdrBtn"));
+    open_btn->setFixedHeight(28);
+    open_btn->setAccessibleName(QStringLiteral("Open event"));
+
+    date_label = new QLabel(QStringLiteral("DATE"), this);
+    date_label->setObjectName(QStringLiteral("trialLabel"));
+    date_label->setAlignment(Qt::AlignCenter);
+
+    event_date = new QLineEdit(this);
+    event_date->setObjectName(QStringLiteral("eventDate"));
+    event_date->setFixedWidth(160);
+    event_date->setAlignment(Qt::AlignCenter);
+    event_date->setInputMask(QStringLiteral("99/99/99"));
+    event_date->setPlaceholderText(QStringLiteral("DD/MM/YY"));
+    event_date->setProperty("required", true);
+    event_date->setAccessibleName(QStringLiteral("Event date"));
+
+    event_title = new QLineEdit(this);
+    event_title->setObjectName(QStringLiteral("eventTitle"));
+    event_title->setFixedHeight(56);
+    event_title->setAlignment(Qt::AlignCenter);
+    event_title->setPlaceholderText(QStringLiteral("TITLE"));
+    event_title->setProperty("required", true);
+    event_title->setAccessibleName(QStringLiteral("Event title"));
+
+    auto *names = new QVBoxLayout;
+    names->setSpacing(0);
+    names->addWidget(title);
+    names->addWidget(byline);
+
+    auto *left = new QHBoxLayout;
+    left->addWidget(logo);
+    left->addLayout(names);
+    left->addStretch(1);
+
+    auto *date_col = new QVBoxLayout;
+    date_col->setSpacing(4);
+    date_col->addWidget(date_label, 0, Qt::AlignHCenter);
+    date_col->addWidget(event_date, 0, Qt::AlignHCenter);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    buttons->addWidget(open_btn);
+
+    auto *right = new QVBoxLayout;
+    right->setSpacing(6);
+    right->addWidget(counter, 0, Qt::AlignRight);
+    right->addLayout(buttons);
+
+    auto *top = new QHBoxLayout;
+    top->addLayout(left, 1);
+    top->addLayout(date_col);
+    top->addLayout(right);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(12, 12, 12, 0);
+    lay->addLayout(top);
+    lay->addWidget(event_title);
+}

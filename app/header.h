@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtWidgets/QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+/// The header band: logo, title and byline, the event date, the crew counter, OPEN… and, across
+/// the full width, the event title.
+class Header : public QWidget {
+    Q_OBJECT
+public:
+    explicit Header(QWidget *parent = nullptr);
+
+    QLabel *logo = nullptr;
+    QLabel *title = nullptr;
+    QLabel *byline = nullptr;
+    QLineEdit *counter = nullptr;
+    QPushButton *open_btn = nullptr;
+    QLabel *date_label = nullptr;
+    QLineEdit *event_date = nullptr;
+    QLineEdit *event_title = nullptr;
+};

@@ -1,0 +1,132 @@
+#include "app/main_window.h"
+
+#include "app/dialogs.h"
+#include "app/header.h"
+#include "model/db_writer.h"
+#include "model/model_error.h"
+#include "model/value_text.h"
+#include "pages/ranking_page.h"
+#include "pages/scan_pane.h"
+#include "pages/trial_page.h"
+#include "style/app_style.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+MainWindow::MainWindow() {
+    setWindowTitle(QStringLiteral("VE Zuvuzid"));
+    setObjectName(QStringLiteral("root"));
+
+    header = new Header(this);
+
+    tabs = new QTabWidget(this);
+    tabs->setTabPosition(QTabWidget::North);
+    tabs->tabBar()->setExpanding(true);
+
+    _build_criteria_page();
+
+    page_scan = new ScanPane([this](const QString &text) { return on_scan(text); }, this);
+    page_scan->finish_btn->setEnabled(false);
+
+    page_trial = new TrialPage(
+        [this](const QString &team, bool only_setup) { on_trial_team_change(team, only_setup); },
+        [this](int row_idx, int state, int points) { on_trial_row_update(row_idx, state, points); }, this);
+    page_trial->is_team_completed = [this](const QString &team) { return _is_team_completed(team); };
+    page_trial->on_team_completed = [this](const QString &team) { _mark_team_completed(team); };
+
+    page_ranking = new RankingPage(this);
+
+    tabs->addTab(page_criteria, QStringLiteral("CRITERIA"));
+    tabs->addTab(page_scan, QStringLiteral("SCAN"));
+    tabs->addTab(page_trial, QStringLiteral("TRIAL"));
+    tabs->addTab(page_ranking, QStringLiteral("RANKING"));
+
+    auto *print = new QShortcut(QKeySequence(QStringLiteral("Ctrl+P")), this);
+    print->setContext(Qt::WindowShortcut);
+    connect(print, &QShortcut::activated, this, &MainWindow::print_ranking_pdf_dialog);
+
+    tabs->setTabEnabled(1, false);
+    tabs->setTabEnabled(2, false);
+    tabs->setTabEnabled(3, false);
+
+    connect(ok_btn, &QPushButton::clicked, this, &MainWindow::lock_criteria_and_open_scan);
+    connect(page_scan->finish_btn, &QPushButton::clicked, this, &MainWindow::enable_trial_and_ranking);
+    connect(header->open_btn, &QPushButton::clicked, this, &MainWindow::open_db_dialog);
+    connect(page_trial->finish_trial_btn, &QPushButton::clicked, this, &MainWindow::on_trial_finish);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(header);
+    lay->addWidget(_hline());
+    lay->addWidget(tabs);
+
+    apply_styles();
+
+    db = Json();
+    db_path.clear();
+    db_dir.clear();
+    scan_count = 0;
+
+    // Connected only now, so the selection of CRITERIA that came with the first addTab runs no
+    // flow rule.
+    connect(tabs, &QTabWidget::currentChanged, this, &MainWindow::_on_tab_changed);
+
+    trial_finished = false;
+    scan_started = false;
+}
+
+QFrame *MainWindow::_hline() {
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color:#333;"));
+    return line;
+}
+
+void MainWindow::apply_styles() {
+    setStyleSheet(app_style_sheet());
+}
+
+void MainWindow::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    // A dedicated big screen: whatever un-maximised the window is undone on the next turn.
+    if (event->type() == QEvent::WindowStateChange && !isMaximized())
+        QTimer::singleShot(0, this, &MainWindow::showMaximized);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    QTabBar *bar = tabs ? tabs->tabBar() : nullptr;
+    if (!bar)
+        return;
+    const int w = tabs->width();
+    const int n = std::max(1, tabs->count());
+    const int tab_w = std::max(160, (w - 8 * (n - 1)) / n);
+    bar->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(tab_w));
+}
+
+bool MainWindow::_save_db() {
+    try {
+        save_db_atomic(db, db_path);
+        return true;
+    } catch (const SaveError &e) {
+        Dialogs::warning(this, QStringLiteral("Salvataggio non riuscito"),
+                         QStringLiteral("L'evento non è stato salvato su disco.\n\n%1").arg(e.message()));
+        return false;
+    }
+}
+
+void MainWindow::_set_counter(long long count) {
+    header->counter->setText(counter_text(count));
+}

@@ -1,0 +1,228 @@
+#include "app/main_window.h"
+
+#include "app/dialogs.h"
+#include "app/header.h"
+#include "model/clock.h"
+#include "model/event_db.h"
+#include "pages/scan_pane.h"
+#include "pages/toggle_card.h"
+#include "pages/trial_page.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+ToggleCard *make_card(const QString &title, const QString &kind, QWidget *parent) {
+    auto *card = new ToggleCard(title, kind, parent);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    card->button->setMinimumHeight(150);
+    card->button->setMinimumWidth(220);
+    return card;
+}
+
+Json weighted(const ToggleCard *card) {
+    Json c = Json::object();
+    c["enabled"] = card->button->isChecked();
+    c["weight"] = card->control_value();
+    return c;
+}
+
+/// Freezes a header field once the event exists: no edits, no focus, no red border.
+void freeze_field(QLineEdit *field) {
+    field->setProperty("required", false);
+    field->style()->unpolish(field);
+    field->style()->polish(field);
+    field->update();
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
+}
+
+} // namespace
+
+void MainWindow::_build_criteria_page() {
+    page_criteria = new QWidget(this);
+
+    card_accuracy = make_card(QStringLiteral("Accuracy"), QStringLiteral("mult"), page_criteria);
+    card_cap = make_card(QStringLiteral("CAP"), QStringLiteral("mult"), page_criteria);
+    card_speed = make_card(QStringLiteral("Speed Limits"), QStringLiteral("mult"), page_criteria);
+    card_regularity = make_card(QStringLiteral("Regularity"), QStringLiteral("regularity"), page_criteria);
+    card_trial = make_card(QStringLiteral("TRIAL"), QStringLiteral("mult"), page_criteria);
+
+    auto *n_label = new QLabel(QStringLiteral("N Obstacles"), page_criteria);
+    n_label->setObjectName(QStringLiteral("trialLabel"));
+
+    trial_n_spin = new QSpinBox(page_criteria);
+    trial_n_spin->setRange(1, 9);
+    trial_n_spin->setValue(9);
+    trial_n_spin->setFixedWidth(80);
+    trial_n_spin->setAlignment(Qt::AlignCenter);
+    trial_n_spin->setEnabled(false);
+    trial_n_spin->setAccessibleName(QStringLiteral("Number of obstacles"));
+    connect(card_trial->button, &QPushButton::toggled, trial_n_spin, &QSpinBox::setEnabled);
+
+    ok_btn = new QPushButton(QStringLiteral("OK"), page_criteria);
+    ok_btn->setObjectName(QStringLiteral("okBtn"));
+    ok_btn->setMinimumSize(220, 80);
+    ok_btn->setAccessibleName(QStringLiteral("Create event"));
+
+    auto *count_row = new QHBoxLayout;
+    count_row->setSpacing(8);
+    count_row->addStretch(1);
+    count_row->addWidget(n_label);
+    count_row->addWidget(trial_n_spin);
+    count_row->addStretch(1);
+
+    auto *trial_col = new QVBoxLayout;
+    trial_col->setSpacing(6);
+    trial_col->addWidget(card_trial);
+    trial_col->addLayout(count_row);
+
+    auto *cards = new QHBoxLayout;
+    cards->setSpacing(36);
+    cards->addWidget(card_accuracy);
+    cards->addWidget(card_cap);
+    cards->addWidget(card_speed);
+    cards->addWidget(card_regularity);
+    cards->addLayout(trial_col);
+
+    auto *lay = new QVBoxLayout(page_criteria);
+    lay->setContentsMargins(24, 24, 24, 24);
+    lay->setSpacing(24);
+    lay->addSpacing(20);
+    lay->addLayout(cards);
+    lay->addSpacing(12);
+    lay->addWidget(ok_btn, 0, Qt::AlignHCenter);
+}
+
+void MainWindow::lock_criteria_and_open_scan() {
+    const QString title = header->event_title->text().trimmed();
+    if (title.isEmpty()) {
+        header->event_title->setFocus();
+        return;
+    }
+    // The masked field leaves out positions not typed yet, so only a full date has 8 characters.
+    const QString date = header->event_date->text().trimmed();
+    if (date.size() != 8 || !date.contains(QLatin1Char('/'))) {
+        header->event_date->setFocus();
+        return;
+    }
+    QString allowed_date = date;
+    allowed_date.remove(QLatin1Char('/'));
+
+    const ToggleCard *cards[] = {card_accuracy, card_cap, card_speed, card_regularity, card_trial};
+    if (std::none_of(std::begin(cards), std::end(cards),
+                     [](const ToggleCard *c) { return c->button->isChecked(); })) {
+        Dialogs::warning(this, QStringLiteral("Criteri mancanti"),
+                         QStringLiteral("Seleziona almeno un criterio prima di procedere."));
+        return;
+    }
+
+    const bool folder_chosen_now = db_dir.isEmpty();
+    if (folder_chosen_now) {
+        const QString dir = Dialogs::choose_folder(
+            this, QStringLiteral("Scegli cartella dove salvare il .vqr.json"), QDir::homePath());
+        if (dir.isEmpty())
+            return;
+        db_dir = dir;
+    }
+
+    const QString file_name = slugify(title) + QStringLiteral(".vqr.json");
+    const QString path = QDir(db_dir).filePath(file_name);
+    // Another event with the same slug must not be overwritten without the operator's consent.
+    if (QFileInfo::exists(path)) {
+        const bool replace =
+            Dialogs::question(this, QStringLiteral("File esistente"),
+                              QStringLiteral("Il file %1 esiste già in %2. Sostituirlo con il nuovo evento?")
+                                  .arg(file_name, QDir::toNativeSeparators(db_dir)),
+                              false);
+        if (!replace) {
+            if (folder_chosen_now)
+                db_dir.clear(); // as if the folder dialog had been cancelled: OK asks again
+            return;
+        }
+    }
+    db_path = path;
+
+    Json regularity = Json::object();
+    regularity["enabled"] = card_regularity->button->isChecked();
+    regularity["avg_kmh"] = card_regularity->control_value();
+
+    Json criteria = Json::object();
+    criteria["accuracy"] = weighted(card_accuracy);
+    criteria["cap"] = weighted(card_cap);
+    criteria["speed"] = weighted(card_speed);
+    criteria["regularity"] = regularity;
+    criteria["trial"] = weighted(card_trial);
+
+    Json names = Json::array();
+    for (int n = 1; n <= 9; ++n)
+        names.push_back(QStringLiteral("%1 Obst.").arg(n).toStdString());
+    Json trial_setup = Json::object();
+    trial_setup["attempt_points"] = Json::array({100, 60, 20});
+    trial_setup["obstacle_names"] = names;
+
+    Json scan_rules = Json::object();
+    scan_rules["allowed_date"] = allowed_date.toStdString();
+    scan_rules["locked"] = true;
+
+    Json fresh = Json::object();
+    fresh["version"] = 1;
+    fresh["event_title"] = title.toStdString();
+    fresh["created_at"] = now_iso_seconds().toStdString();
+    fresh["criteria_locked"] = true;
+    fresh["criteria"] = criteria;
+    fresh["trial_setup"] = trial_setup;
+    fresh["scan_count"] = 0;
+    fresh["trial_closed"] = false;
+    fresh["scan_rules"] = scan_rules;
+    fresh["teams"] = Json::object();
+    db = std::move(fresh);
+
+    const int n_obst = trial_n_spin->value();
+    db["criteria"]["trial"]["n"] = n_obst;
+    page_trial->n_obst = n_obst;
+
+    if (!_save_db())
+        return;
+
+    // In memory only: the next save writes what the TRIAL tab shows.
+    const TrialSetup setup = page_trial->read_setup();
+    Json points = Json::array();
+    for (int p : setup.attempt_points)
+        points.push_back(p);
+    Json shown_names = Json::array();
+    for (const QString &name : setup.obstacle_names)
+        shown_names.push_back(name.toStdString());
+    db["trial_setup"]["attempt_points"] = points;
+    db["trial_setup"]["obstacle_names"] = shown_names;
+
+    freeze_field(header->event_title);
+    freeze_field(header->event_date);
+
+    for (ToggleCard *card : {card_accuracy, card_cap, card_speed, card_regularity, card_trial})
+        card->setEnabled(false);
+    ok_btn->setEnabled(false);
+
+    const bool trial_on = db["criteria"]["trial"]["enabled"].get<bool>();
+
+    tabs->setTabEnabled(0, false);
+    tabs->setTabEnabled(1, true);
+    tabs->setTabEnabled(2, trial_on);
+    tabs->setTabEnabled(3, false);
+    tabs->setCurrentIndex(trial_on ? 2 : 1);
+
+    _enforce_flow_locks();
+
+    if (tabs->currentIndex() == 1)
+        QTimer::singleShot(0, page_scan->scan_input, [this] { page_scan->scan_input->setFocus(); });
+}

@@ -1,0 +1,140 @@
+#include "app/main_window.h"
+
+#include "app/dialogs.h"
+#include "pages/ranking_page.h"
+#include "pages/scan_pane.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+enum Tab { CRITERIA = 0, SCAN = 1, TRIAL = 2, RANKING = 3 };
+
+/// A boolean member found by key path; anything absent or of another type counts as false.
+bool flag(const Json &db, std::initializer_list<const char *> path) {
+    const Json *node = &db;
+    for (const char *key : path) {
+        if (!node->is_object())
+            return false;
+        const auto it = node->find(key);
+        if (it == node->end())
+            return false;
+        node = &*it;
+    }
+    return node->is_boolean() && node->get<bool>();
+}
+
+bool has_db(const Json &db) {
+    return db.is_object() && !db.empty();
+}
+
+bool trial_on(const Json &db) {
+    return has_db(db) && flag(db, {"criteria", "trial", "enabled"});
+}
+
+bool trial_only(const Json &db) {
+    return trial_on(db) && !flag(db, {"criteria", "accuracy", "enabled"}) &&
+           !flag(db, {"criteria", "cap", "enabled"}) && !flag(db, {"criteria", "speed", "enabled"}) &&
+           !flag(db, {"criteria", "regularity", "enabled"});
+}
+
+bool scan_closed(const Json &db) {
+    return has_db(db) && flag(db, {"scan_closed"});
+}
+
+} // namespace
+
+void MainWindow::_enforce_flow_locks() {
+    // Every input is read afresh: a nested call may have changed the current tab meanwhile.
+    const int current = tabs->currentIndex();
+
+    if (trial_only(db)) {
+        tabs->setTabEnabled(SCAN, false);
+        tabs->setTabEnabled(TRIAL, !trial_finished);
+        tabs->setTabEnabled(RANKING, trial_finished);
+        tabs->setCurrentIndex(trial_finished ? RANKING : TRIAL);
+        return;
+    }
+    if (!trial_on(db)) {
+        tabs->setTabEnabled(CRITERIA, false);
+        tabs->setTabEnabled(TRIAL, false);
+        tabs->setTabEnabled(RANKING, scan_closed(db));
+        return;
+    }
+    if (scan_started && !scan_closed(db) && !trial_finished) {
+        tabs->setTabEnabled(CRITERIA, false);
+        tabs->setTabEnabled(SCAN, true);
+        tabs->setTabEnabled(TRIAL, false);
+        tabs->setTabEnabled(RANKING, false);
+        if (tabs->currentIndex() == TRIAL)
+            tabs->setCurrentIndex(SCAN);
+        return;
+    }
+    if (current == TRIAL && !trial_finished) {
+        tabs->setTabEnabled(CRITERIA, false);
+        tabs->setTabEnabled(SCAN, true);
+        tabs->setTabEnabled(RANKING, false);
+        return;
+    }
+    tabs->setTabEnabled(CRITERIA, false);
+    tabs->setTabEnabled(SCAN, !scan_closed(db));
+    tabs->setTabEnabled(TRIAL, !trial_finished);
+    tabs->setTabEnabled(RANKING, scan_closed(db) && trial_finished);
+}
+
+void MainWindow::enable_trial_and_ranking() {
+    if (!has_db(db) || scan_count == 0) {
+        Dialogs::warning(this, QStringLiteral("Nessun equipaggio"),
+                         QStringLiteral("Scansiona almeno un equipaggio prima di concludere lo SCAN."));
+        return;
+    }
+    db["scan_closed"] = true;
+    if (!_save_db())
+        return;
+
+    const bool trial = trial_on(db);
+    tabs->setTabEnabled(CRITERIA, false);
+    tabs->setTabEnabled(SCAN, false);
+    tabs->setTabEnabled(TRIAL, trial && !trial_finished);
+    tabs->setTabEnabled(RANKING, !trial || trial_finished);
+    tabs->setCurrentIndex(trial && !trial_finished ? TRIAL : RANKING);
+    _enforce_flow_locks();
+}
+
+void MainWindow::on_trial_finish() {
+    if (!has_db(db))
+        return;
+    trial_finished = true;
+    db["trial_closed"] = true;
+    if (!_save_db())
+        return;
+
+    const bool closed = scan_closed(db);
+    if (trial_only(db)) {
+        tabs->setTabEnabled(TRIAL, false);
+        tabs->setTabEnabled(SCAN, false);
+        tabs->setTabEnabled(RANKING, true);
+        tabs->setCurrentIndex(RANKING);
+        _enforce_flow_locks();
+        return;
+    }
+    tabs->setTabEnabled(TRIAL, false);
+    tabs->setTabEnabled(SCAN, !closed);
+    tabs->setTabEnabled(RANKING, closed);
+    tabs->setCurrentIndex(closed ? RANKING : SCAN);
+    _enforce_flow_locks();
+}
+
+void MainWindow::_on_tab_changed(int idx) {
+    _enforce_flow_locks();
+    // idx, not the current tab: the flow locks may have moved on in the meantime.
+    QWidget *page = tabs->widget(idx);
+    if (page && page == page_ranking)
+        _refresh_board();
+    if (page && page == page_scan)
+        page_scan->scan_input->setFocus();
+    QTimer::singleShot(0, this, &MainWindow::showMaximized);
+    QTimer::singleShot(1, this, &MainWindow::showMaximized);
+}

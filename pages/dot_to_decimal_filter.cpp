@@ -1,0 +1,22 @@
+#include "pages/dot_to_decimal_filter.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+DotToDecimalFilter::DotToDecimalFilter(QLineEdit *line_edit, const QString &decimal_char, QObject *parent)
+    : QObject(parent)
+    , le(line_edit)
+    , dec(decimal_char) {}
+
+bool DotToDecimalFilter::eventFilter(QObject *obj, QEvent *event) {
+    if (obj != le || event->type() != QEvent::KeyPress)
+        return false;
+    if (static_cast<QKeyEvent *>(event)->text() != QLatin1String("."))
+        return false;
+    // Inserted at the cursor; a selection is deliberately not replaced.
+    const int p = le->cursorPosition();
+    const QString t = le->text();
+    le->setText(t.left(p) + dec + t.mid(p));
+    le->setCursorPosition(p + 1);
+    return true;
+}

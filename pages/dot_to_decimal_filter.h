@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+class QLineEdit;
+
+/// Turns a typed "." in a fractional field into the locale's decimal separator, so the
+/// operator can use the keypad's dot whatever the system language.
+class DotToDecimalFilter : public QObject {
+    Q_OBJECT
+public:
+    DotToDecimalFilter(QLineEdit *le, const QString &decimal_char, QObject *parent = nullptr);
+
+    bool eventFilter(QObject *obj, QEvent *event) override;
+
+    QLineEdit *le;
+    QString dec;
+};

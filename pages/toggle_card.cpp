@@ -1,0 +1,107 @@
+#include "pages/toggle_card.h"
+
+#include "pages/dot_to_decimal_filter.h"
+#include "pages/multiplier_control.h"
+
+#include <QDoubleSpinBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+ToggleCard::ToggleCard(const QString &title, const QString &kind_, QWidget *parent)
+    : QWidget(parent)
+    , kind(kind_) {
+    setObjectName(QStringLiteral("card"));
+
+    button = new QPushButton(title, this);
+    button->setObjectName(QStringLiteral("toggleBtn"));
+    button->setCheckable(true);
+    button->setMinimumSize(160, 150);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setAccessibleName(QStringLiteral("%1 criterion").arg(title));
+
+    if (kind == QLatin1String("mult")) {
+        auto *mult = new MultiplierControl(1.0, this);
+        mult->spin->setAccessibleName(QStringLiteral("%1 multiplier").arg(title));
+        mult->btn_minus->setAccessibleName(QStringLiteral("Decrease %1 multiplier").arg(title));
+        mult->btn_plus->setAccessibleName(QStringLiteral("Increase %1 multiplier").arg(title));
+        control = mult;
+    } else if (kind == QLatin1String("regularity")) {
+        auto *speed = new QDoubleSpinBox(this);
+        speed->setSuffix(QStringLiteral(" km/h"));
+        speed->setDecimals(2);
+        speed->setRange(0.0, 30.0);
+        speed->setSingleStep(0.25);
+        speed->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        speed->setValue(0.0);
+        // The spin box keeps its line edit to itself; it is its one QLineEdit child.
+        auto *speed_edit = speed->findChild<QLineEdit *>();
+        speed_edit->installEventFilter(new DotToDecimalFilter(speed_edit, QLocale().decimalPoint(), this));
+        speed->setFixedWidth(120);
+        speed->setAccessibleName(QStringLiteral("Average speed"));
+        control = speed;
+    }
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(8, 8, 8, 8);
+    lay->setSpacing(6);
+    lay->addWidget(button, 0, Qt::AlignHCenter);
+    if (control)
+        lay->addWidget(control, 0, Qt::AlignHCenter);
+
+    QTimer::singleShot(0, this, &ToggleCard::_fit_button_font);
+}
+
+double ToggleCard::control_value() const {
+    if (auto *mult = qobject_cast<MultiplierControl *>(control))
+        return mult->value();
+    if (auto *speed = qobject_cast<QDoubleSpinBox *>(control))
+        return speed->value();
+    return 0.0;
+}
+
+void ToggleCard::set_control_value(double value) {
+    if (auto *mult = qobject_cast<MultiplierControl *>(control))
+        mult->setValue(value);
+    else if (auto *speed = qobject_cast<QDoubleSpinBox *>(control))
+        speed->setValue(value);
+}
+
+void ToggleCard::_fit_button_font() {
+    const QString text = button->text();
+    if (text.isEmpty())
+        return;
+    const int w = std::max(10, button->width() - 24);
+    const int h = std::max(10, button->height() - 24);
+    // Binary search: a resize measures only a handful of sizes.
+    int lo = 12;
+    int hi = std::max(22, static_cast<int>(h * 0.45));
+    int best = 12;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        QFont f = button->font();
+        f.setBold(true);
+        f.setPointSize(mid);
+        const QFontMetrics fm(f);
+        if (fm.horizontalAdvance(text) <= w && fm.height() <= h) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    QFont f = button->font();
+    f.setBold(true);
+    f.setPointSize(best);
+    button->setFont(f);
+}
+
+void ToggleCard::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    _fit_button_font();
+}

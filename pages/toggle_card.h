@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtWidgets/QWidget>
+
+class QPushButton;
+
+/// One criterion on the CRITERIA page: a big checkable button with the criterion's title and,
+/// depending on the kind, its weight ("mult") or the event's average speed ("regularity").
+class ToggleCard : public QWidget {
+    Q_OBJECT
+public:
+    ToggleCard(const QString &title, const QString &kind, QWidget *parent = nullptr);
+
+    /// The weight or speed shown by the control; 0.0 for a card without one.
+    double control_value() const;
+    /// Sets the weight or speed; the control keeps it within its range. Ignored without a control.
+    void set_control_value(double value);
+
+    void _fit_button_font();
+
+    QPushButton *button = nullptr;
+    /// A MultiplierControl ("mult"), a QDoubleSpinBox ("regularity") or null.
+    QWidget *control = nullptr;
+    QString kind;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};

@@ -1,0 +1,464 @@
+#include "app/header.h"
+#include "app/main_window.h"
+#include "model/clock.h"
+#include "pages/scan_pane.h"
+#include "pages/toggle_card.h"
+#include "pages/trial_page.h"
+#include "support/test_support.h"
+#include "support/window_fixture.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+const QStringList TAB_NAMES = {QStringLiteral("CRITERIA"), QStringLiteral("SCAN"), QStringLiteral("TRIAL"),
+                               QStringLiteral("RANKING")};
+
+/// "CURRENT:ENABLED,ENABLED" for the tab widget as it stands.
+QString tab_state(const MainWindow &w) {
+    QStringList enabled;
+    for (int i = 0; i < w.tabs->count(); ++i) {
+        if (w.tabs->isTabEnabled(i))
+            enabled << TAB_NAMES.at(i);
+    }
+    return TAB_NAMES.value(w.tabs->currentIndex()) + QLatin1Char(':') + enabled.join(QLatin1Char(','));
+}
+
+/// A list written as one literal, items separated by "|".
+QStringList words(const char *text) {
+    return QString::fromUtf8(text).split(QLatin1Char('|'));
+}
+
+void click_tab(MainWindow &w, int idx) {
+    QTabBar *bar = w.tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(idx).center());
+    QCoreApplication::processEvents();
+}
+
+/// Makes every later save of the event fail: the temporary file's name is taken by a folder.
+void block_saves(const QString &event_file) {
+    QVERIFY(QDir().mkpath(event_file + QStringLiteral(".tmp")));
+}
+
+void unblock_saves(const QString &event_file) {
+    QVERIFY(QDir(event_file + QStringLiteral(".tmp")).removeRecursively());
+}
+
+} // namespace
+
+class TestEventFlow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(8, 30, 0))); }
+    void cleanup() { set_fixed_clock(QDateTime()); }
+
+    void creation_outcome_data();
+    void creation_outcome();
+    void refused_creation_data();
+    void refused_creation();
+    void cancelled_folder_is_not_remembered();
+    void existing_file_kept_or_replaced_data();
+    void existing_file_kept_or_replaced();
+    void creation_save_failure_keeps_page_editable();
+    void course_of_event_data();
+    void course_of_event();
+    void finish_scan_without_crew();
+    void closing_save_failure_leaves_tabs_data();
+    void closing_save_failure_leaves_tabs();
+    void written_file_byte_for_byte();
+};
+
+void TestEventFlow::creation_outcome_data() {
+    QTest::addColumn<QStringList>("criteria");
+    QTest::addColumn<QString>("tabs");
+    QTest::newRow("trial off") << QStringList{QStringLiteral("Accuracy"), QStringLiteral("Regularity")}
+                               << QStringLiteral("SCAN:SCAN");
+    QTest::newRow("trial and other") << QStringList{QStringLiteral("CAP"), QStringLiteral("TRIAL")}
+                                     << QStringLiteral("TRIAL:SCAN,TRIAL");
+    QTest::newRow("trial only") << QStringList{QStringLiteral("TRIAL")} << QStringLiteral("TRIAL:TRIAL");
+}
+
+void TestEventFlow::creation_outcome() {
+    QFETCH(QStringList, criteria);
+    QFETCH(QString, tabs);
+    WindowFixture f;
+    QVERIFY(f.create_event(criteria));
+    QCOMPARE(tab_state(*f.win), tabs);
+    QCOMPARE(f.event_file(), QDir(f.dir.path()).filePath(QStringLiteral("spring-rally-2024.vqr.json")));
+    QCOMPARE(f.titles(QStringLiteral("folder")),
+             QStringList{QStringLiteral("Scegli cartella dove salvare il .vqr.json")});
+    QCOMPARE(f.calls.first().text, QDir::homePath());
+
+    // Frozen: header fields out of reach and no longer marked, cards and OK disabled.
+    for (QLineEdit *field : {f.win->header->event_title, f.win->header->event_date}) {
+        QVERIFY(field->isReadOnly());
+        QCOMPARE(field->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(field->property("required").toBool(), false);
+    }
+    for (ToggleCard *card : {f.win->card_accuracy, f.win->card_cap, f.win->card_speed, f.win->card_regularity,
+                             f.win->card_trial}) {
+        QVERIFY(!card->isEnabled());
+        QCOMPARE(card->button->isChecked(), criteria.contains(card->button->text()));
+    }
+    QVERIFY(!f.win->ok_btn->isEnabled());
+    QVERIFY(!f.win->page_criteria->isEnabled());
+
+    if (f.win->tabs->currentIndex() == 1)
+        QTRY_VERIFY(f.win->page_scan->scan_input->hasFocus());
+}
+
+void TestEventFlow::refused_creation_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QStringList>("criteria");
+    QTest::addColumn<QString>("focus"); // object name of the field that gets the focus, or empty
+    QTest::addColumn<QStringList>("warnings");
+    const QStringList acc{QStringLiteral("Accuracy")};
+    QTest::newRow("blank title") << QStringLiteral("   ") << QStringLiteral("250524") << acc
+                                 << QStringLiteral("eventTitle") << QStringList{};
+    QTest::newRow("five digits") << QStringLiteral("Rally") << QStringLiteral("25052") << acc
+                                 << QStringLiteral("eventDate") << QStringList{};
+    QTest::newRow("no date") << QStringLiteral("Rally") << QString() << acc << QStringLiteral("eventDate")
+                             << QStringList{};
+    QTest::newRow("no criterion") << QStringLiteral("Rally") << QStringLiteral("250524") << QStringList{}
+                                  << QString() << QStringList{QStringLiteral("Criteri mancanti")};
+}
+
+void TestEventFlow::refused_creation() {
+    QFETCH(QString, title);
+    QFETCH(QString, date);
+    QFETCH(QStringList, criteria);
+    QFETCH(QString, focus);
+    QFETCH(QStringList, warnings);
+    WindowFixture f;
+    f.win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
+    f.win->ok_btn->setFocus();
+
+    QVERIFY(!f.create_event(criteria, title, date));
+    QVERIFY(f.win->db.is_null());
+    QVERIFY(f.win->db_dir.isEmpty());
+    QVERIFY(QDir(f.dir.path()).isEmpty());
+    QCOMPARE(f.titles(QStringLiteral("warning")), warnings);
+    QVERIFY(f.titles(QStringLiteral("folder")).isEmpty()); // refused before the folder is asked
+    if (!focus.isEmpty()) {
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    } else {
+        QCOMPARE(f.calls.first().text, QStringLiteral("Seleziona almeno un criterio prima di procedere."));
+    }
+    QCOMPARE(tab_state(*f.win), QStringLiteral("CRITERIA:CRITERIA"));
+    QVERIFY(f.win->ok_btn->isEnabled());
+    QVERIFY(f.win->header->event_title->property("required").toBool());
+}
+
+void TestEventFlow::cancelled_folder_is_not_remembered() {
+    WindowFixture f;
+    f.answers << QString(); // cancel the folder dialog
+    QVERIFY(!f.create_event({QStringLiteral("Accuracy")}));
+    QVERIFY(f.win->db_dir.isEmpty());
+    QVERIFY(f.win->db.is_null());
+    QCOMPARE(tab_state(*f.win), QStringLiteral("CRITERIA:CRITERIA"));
+
+    f.win->ok_btn->click();
+    QCOMPARE(f.titles(QStringLiteral("folder")).size(), 2);
+    QVERIFY(QFile::exists(f.event_file()));
+}
+
+void TestEventFlow::existing_file_kept_or_replaced_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("keep") << QStringLiteral("no");
+    QTest::newRow("replace") << QStringLiteral("yes");
+}
+
+void TestEventFlow::existing_file_kept_or_replaced() {
+    QFETCH(QString, answer);
+    WindowFixture f;
+    const QString path = QDir(f.dir.path()).filePath(QStringLiteral("spring-rally-2024.vqr.json"));
+    const QByteArray earlier("{\"event_title\": \"an earlier event\"}");
+    QVERIFY(write_file_bytes(path, earlier));
+    f.answers << f.dir.path() << answer;
+
+    const bool created = f.create_event({QStringLiteral("Speed Limits")});
+    QCOMPARE(f.titles(QStringLiteral("question")), QStringList{QStringLiteral("File esistente")});
+    const Dialogs::Call question = f.calls.at(1);
+    QVERIFY(question.text.contains(QStringLiteral("spring-rally-2024.vqr.json")));
+    QVERIFY(question.text.contains(QDir::toNativeSeparators(f.dir.path())));
+
+    if (answer == QLatin1String("no")) {
+        QVERIFY(!created);
+        QCOMPARE(read_file_bytes(path), earlier);
+        QVERIFY(!QFile::exists(path + QStringLiteral(".tmp")));
+        QVERIFY(f.win->db.is_null());
+        QVERIFY(f.win->db_path.isEmpty());
+        QVERIFY(f.win->db_dir.isEmpty()); // declined: the next OK asks for a folder again
+        QCOMPARE(tab_state(*f.win), QStringLiteral("CRITERIA:CRITERIA"));
+        QVERIFY(f.win->ok_btn->isEnabled());
+    } else {
+        QVERIFY(created);
+        QVERIFY(read_file_bytes(path).contains("\"criteria_locked\": true"));
+        QCOMPARE(tab_state(*f.win), QStringLiteral("SCAN:SCAN"));
+    }
+}
+
+void TestEventFlow::creation_save_failure_keeps_page_editable() {
+    WindowFixture f;
+    const QString path = QDir(f.dir.path()).filePath(QStringLiteral("spring-rally-2024.vqr.json"));
+    block_saves(path);
+
+    QVERIFY(!f.create_event({QStringLiteral("TRIAL")}, QStringLiteral("Spring Rally 2024"),
+                            QStringLiteral("250524"), 4));
+    QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Salvataggio non riuscito")});
+    QVERIFY(f.calls.last().text.contains(QDir::toNativeSeparators(path)));
+    // Memory already holds the new event...
+    QCOMPARE(f.win->db_path, path);
+    QCOMPARE(f.win->db_dir, f.dir.path());
+    QCOMPARE(f.win->db["criteria"]["trial"]["n"].get<int>(), 4);
+    QCOMPARE(f.win->page_trial->n_obst, 4);
+    // ...but nothing was frozen or unlocked.
+    QVERIFY(f.win->header->event_title->property("required").toBool());
+    QVERIFY(!f.win->header->event_title->isReadOnly());
+    QVERIFY(f.win->card_trial->isEnabled());
+    QVERIFY(f.win->ok_btn->isEnabled());
+    QCOMPARE(tab_state(*f.win), QStringLiteral("CRITERIA:CRITERIA"));
+
+    // OK again repeats the creation in the same folder without asking for it.
+    unblock_saves(path);
+    f.win->ok_btn->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.titles(QStringLiteral("folder")).size(), 1);
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(tab_state(*f.win), QStringLiteral("TRIAL:TRIAL"));
+}
+
+void TestEventFlow::course_of_event_data() {
+    QTest::addColumn<QStringList>("criteria");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("expected"); // tab state after each step
+    QTest::newRow("trial off") << QStringList{QStringLiteral("Accuracy")}
+                               << words("create|scan|scan|close scan")
+                               << words("SCAN:SCAN|SCAN:SCAN|SCAN:SCAN|RANKING:RANKING");
+    QTest::newRow("trial after the scan")
+        << QStringList{QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}
+        << words("create|select scan|select trial|select scan|scan|select trial|scan|close scan|select "
+                 "scan|close trial|select scan")
+        << words("TRIAL:SCAN,TRIAL|SCAN:SCAN,TRIAL|TRIAL:SCAN,TRIAL|SCAN:SCAN,TRIAL|SCAN:SCAN|SCAN:SCAN|SCAN:"
+                 "SCAN|TRIAL:SCAN,TRIAL|TRIAL:SCAN,TRIAL|RANKING:RANKING|RANKING:RANKING");
+    QTest::newRow("trial before the scan")
+        << QStringList{QStringLiteral("Regularity"), QStringLiteral("TRIAL")}
+        << words("create|close trial|scan|close scan")
+        << words("TRIAL:SCAN,TRIAL|SCAN:SCAN|SCAN:SCAN|RANKING:RANKING");
+    QTest::newRow("trial only") << QStringList{QStringLiteral("TRIAL")} << words("create|close trial")
+                                << words("TRIAL:TRIAL|RANKING:RANKING");
+}
+
+void TestEventFlow::course_of_event() {
+    QFETCH(QStringList, criteria);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    WindowFixture f;
+    int team = 0;
+    for (int i = 0; i < steps.size(); ++i) {
+        const QString &step = steps.at(i);
+        if (step == QLatin1String("create")) {
+            QVERIFY(f.create_event(criteria));
+        } else if (step == QLatin1String("scan")) {
+            f.scan(WindowFixture::meta_line(QString::number(++team)));
+        } else if (step == QLatin1String("select scan")) {
+            click_tab(*f.win, 1);
+        } else if (step == QLatin1String("select trial")) {
+            click_tab(*f.win, 2);
+        } else if (step == QLatin1String("close scan")) {
+            f.win->page_scan->finish_btn->click();
+        } else if (step == QLatin1String("close trial")) {
+            // FINISH opens once a team has been scored; the flow does not depend on the scores.
+            f.win->page_trial->finish_trial_btn->setEnabled(true);
+            f.win->page_trial->finish_trial_btn->click();
+        }
+        QCoreApplication::processEvents();
+        QVERIFY2(
+            tab_state(*f.win) == expected.at(i),
+            qPrintable(QStringLiteral("after step %1 (%2): %3").arg(i + 1).arg(step, tab_state(*f.win))));
+        // Once RANKING is reached it stays the only enabled tab; the current page is never disabled
+        // except where the flow deliberately leaves SCAN showing as enabled over a disabled page.
+        QVERIFY(f.win->tabs->currentWidget()->isEnabled());
+    }
+    QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
+    const QByteArray file = read_file_bytes(f.event_file());
+    QCOMPARE(file.contains("\"scan_closed\": true"), steps.contains(QStringLiteral("close scan")));
+    QCOMPARE(file.contains("\"trial_closed\": true"), steps.contains(QStringLiteral("close trial")));
+}
+
+void TestEventFlow::finish_scan_without_crew() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
+    click_tab(*f.win, 1);
+    const QByteArray before = read_file_bytes(f.event_file());
+    // FINISH starts disabled; closing the scan is refused even when it is reached.
+    QVERIFY(!f.win->page_scan->finish_btn->isEnabled());
+    f.win->enable_trial_and_ranking();
+    QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Nessun equipaggio")});
+    QCOMPARE(f.calls.last().text,
+             QStringLiteral("Scansiona almeno un equipaggio prima di concludere lo SCAN."));
+    QCOMPARE(tab_state(*f.win), QStringLiteral("SCAN:SCAN,TRIAL"));
+    QVERIFY(!f.win->db.contains("scan_closed"));
+    QCOMPARE(read_file_bytes(f.event_file()), before);
+}
+
+void TestEventFlow::closing_save_failure_leaves_tabs_data() {
+    QTest::addColumn<QString>("which");
+    QTest::newRow("scan") << QStringLiteral("scan");
+    QTest::newRow("trial") << QStringLiteral("trial");
+}
+
+void TestEventFlow::closing_save_failure_leaves_tabs() {
+    QFETCH(QString, which);
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
+    click_tab(*f.win, 1);
+    f.scan(WindowFixture::meta_line(QStringLiteral("3")));
+    if (which == QLatin1String("trial")) {
+        f.win->page_scan->finish_btn->click();
+        QCOMPARE(tab_state(*f.win), QStringLiteral("TRIAL:SCAN,TRIAL"));
+    }
+    const QString before = tab_state(*f.win);
+    const QByteArray file_before = read_file_bytes(f.event_file());
+    block_saves(f.event_file());
+
+    if (which == QLatin1String("scan"))
+        f.win->page_scan->finish_btn->click();
+    else {
+        f.win->page_trial->finish_trial_btn->setEnabled(true);
+        f.win->page_trial->finish_trial_btn->click();
+    }
+    QCoreApplication::processEvents();
+
+    QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Salvataggio non riuscito")});
+    QVERIFY(f.calls.last().text.contains(QDir::toNativeSeparators(f.event_file())));
+    QCOMPARE(tab_state(*f.win), before);
+    QCOMPARE(read_file_bytes(f.event_file()), file_before);
+    if (which == QLatin1String("scan")) {
+        QCOMPARE(f.win->db["scan_closed"].get<bool>(), true);
+    } else {
+        QCOMPARE(f.win->db["trial_closed"].get<bool>(), true);
+        QVERIFY(f.win->trial_finished);
+    }
+}
+
+void TestEventFlow::written_file_byte_for_byte() {
+    WindowFixture f;
+    f.win->card_trial->set_control_value(1.5);
+    QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")},
+                           QStringLiteral("Spring Rally 2024"), QStringLiteral("250524"), 6));
+    const QString criteria = QStringLiteral(R"(  "criteria": {
+    "accuracy": {
+      "enabled": true,
+      "weight": 1.0
+    },
+    "cap": {
+      "enabled": false,
+      "weight": 1.0
+    },
+    "speed": {
+      "enabled": false,
+      "weight": 1.0
+    },
+    "regularity": {
+      "enabled": false,
+      "avg_kmh": 0.0
+    },
+    "trial": {
+      "enabled": true,
+      "weight": 1.5,
+      "n": 6
+    }
+  },
+  "trial_setup": {
+    "attempt_points": [
+      100,
+      60,
+      20
+    ],
+    "obstacle_names": [
+      "1 Obst.",
+      "2 Obst.",
+      "3 Obst.",
+      "4 Obst.",
+      "5 Obst.",
+      "6 Obst.",
+      "7 Obst.",
+      "8 Obst.",
+      "9 Obst."
+    ]
+  },
+)");
+    const QString created = QStringLiteral(R"({
+  "version": 1,
+  "event_title": "Spring Rally 2024",
+  "created_at": "2024-05-25T08:30:00",
+  "criteria_locked": true,
+)") + criteria + QStringLiteral(R"(  "scan_count": 0,
+  "trial_closed": false,
+  "scan_rules": {
+    "allowed_date": "250524",
+    "locked": true
+  },
+  "teams": {}
+})");
+    QCOMPARE(QString::fromUtf8(read_file_bytes(f.event_file())), created);
+
+    click_tab(*f.win, 1);
+    set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(9, 5, 7)));
+    f.scan(WindowFixture::meta_line(QStringLiteral("007")));
+    QStringList nine;
+    for (int i = 0; i < 9; ++i)
+        nine << QStringLiteral("          0");
+    const QString zeros =
+        QStringLiteral("[\n") + nine.join(QStringLiteral(",\n")) + QStringLiteral("\n        ]");
+    const QString scanned = QStringLiteral(R"({
+  "version": 1,
+  "event_title": "Spring Rally 2024",
+  "created_at": "2024-05-25T08:30:00",
+  "criteria_locked": true,
+)") + criteria + QStringLiteral(R"(  "scan_count": 1,
+  "trial_closed": false,
+  "scan_rules": {
+    "allowed_date": "250524",
+    "locked": true
+  },
+  "teams": {
+    "7": {
+      "meta": {
+        "team": "7",
+        "data": "250524",
+        "ora_P": "103000",
+        "ora_A": "114200",
+        "punti_T": 12,
+        "P_skip": 3,
+        "P_extra": 0,
+        "P_CAP": 5,
+        "PSpeed": 1,
+        "km_VQ": 1245,
+        "AVG": 450
+      },
+      "trial": {
+        "states": )") + zeros +
+                            QStringLiteral(R"(,
+        "points": )") + zeros +
+                            QStringLiteral(R"(
+      },
+      "scanned_at": "2024-05-25T09:05:07"
+    }
+  }
+})");
+    QCOMPARE(QString::fromUtf8(read_file_bytes(f.event_file())), scanned);
+}
+
+QTEST_MAIN(TestEventFlow)
+#include "tst_event_flow.moc"

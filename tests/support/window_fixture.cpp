@@ -1,0 +1,95 @@
+#include "support/window_fixture.h"
+
+#include "app/header.h"
+#include "app/main_window.h"
+#include "pages/scan_pane.h"
+#include "pages/toggle_card.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+
+WindowFixture::WindowFixture()
+    : folder(dir.path()) {
+    Dialogs::set_answerer([this](const Dialogs::Call &call) {
+        calls.push_back(call);
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        if (call.kind == QLatin1String("folder"))
+            return folder;
+        if (call.kind == QLatin1String("question"))
+            return QStringLiteral("no");
+        return QString();
+    });
+    win = std::make_unique<MainWindow>();
+    win->showMaximized();
+    QCoreApplication::processEvents();
+}
+
+WindowFixture::~WindowFixture() {
+    win.reset();
+    Dialogs::set_answerer({});
+}
+
+bool WindowFixture::create_event(const QStringList &criteria, const QString &title, const QString &date,
+                                 int n_obst) {
+    win->header->event_title->setText(title);
+    win->header->event_date->setCursorPosition(0);
+    type(win->header->event_date, date);
+    for (ToggleCard *card :
+         {win->card_accuracy, win->card_cap, win->card_speed, win->card_regularity, win->card_trial}) {
+        card->button->setChecked(criteria.contains(card->button->text()));
+    }
+    win->trial_n_spin->setValue(n_obst);
+    win->ok_btn->click();
+    QCoreApplication::processEvents();
+    return !win->db_path.isEmpty() && QFile::exists(win->db_path);
+}
+
+void WindowFixture::scan(const QString &line) {
+    type(win->page_scan->scan_input, line);
+    press_return(win->page_scan->scan_input);
+    QCoreApplication::processEvents();
+}
+
+QString WindowFixture::meta_line(const QString &team, const QString &date) {
+    return QStringLiteral("%1,%2,103000,114200,12,3,0,5,1,1245,450").arg(team, date);
+}
+
+namespace {
+void send_key(QWidget *w, int key, const QString &text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &release);
+}
+} // namespace
+
+void WindowFixture::type(QWidget *w, const QString &text) {
+    for (const QChar ch : text) {
+        const QChar up = ch.toUpper();
+        const int key = up.unicode() < 0x80 ? int(up.unicode()) : int(Qt::Key_unknown);
+        send_key(w, key, QString(ch));
+    }
+    QCoreApplication::processEvents();
+}
+
+void WindowFixture::press_return(QWidget *w) {
+    send_key(w, Qt::Key_Return, QStringLiteral("\r"));
+}
+
+QString WindowFixture::event_file() const {
+    return win->db_path;
+}
+
+QStringList WindowFixture::titles(const QString &kind) const {
+    QStringList out;
+    for (const Dialogs::Call &c : calls) {
+        if (c.kind == kind)
+            out << c.title;
+    }
+    return out;
+}
