@@ -3,6 +3,7 @@
 #include "model/event_json.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 /// One row of a ranking column: a team key and its value.
@@ -30,3 +31,12 @@ RankingColumn rank_total(const Json &db);
 /// All six in the order "RANKING", "Accuracy", "CAP", "Speed", "Regularity", "Trial";
 /// empty when db is null.
 std::vector<RankingColumn> build_ranking_columns(const Json &db);
+
+/// Seconds of a HHMMSS time: text (or a JSON integer in decimal form) of exactly six ASCII digits
+/// once surrounding blanks are removed, HH * 3600 + MM * 60 + SS without range checks. Nothing
+/// otherwise.
+std::optional<qint64> hhmmss_to_sec(const Json &field);
+
+/// Regularity penalty of one meta record; avg_kmh is the event's average (0 = each team's AVG).
+/// team only names the team in a RankingError.
+double regularity_penalty(const Json &meta, double avg_kmh, const QString &team = QString());
