@@ -1,0 +1,354 @@
+// Opening a saved event: where it lands, what it restores, what it normalises, what it rejects.
+
+#include "app/header.h"
+#include "app/main_window.h"
+#include "model/db_writer.h"
+#include "pages/scan_pane.h"
+#include "pages/toggle_card.h"
+#include "pages/trial_page.h"
+#include "support/test_support.h"
+#include "support/window_fixture.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+enum Tab { Criteria = 0, Scan = 1, Trial = 2, Ranking = 3 };
+
+Json criteria(bool accuracy, bool trial, int n = 9) {
+    Json c = Json::object();
+    c["accuracy"] = {{"enabled", accuracy}, {"weight", 1.0}};
+    c["cap"] = {{"enabled", false}, {"weight", 0.5}};
+    c["speed"] = {{"enabled", false}, {"weight", 1.25}};
+    c["regularity"] = {{"enabled", false}, {"avg_kmh", 0.0}};
+    c["trial"] = {{"enabled", trial}, {"weight", 1.5}, {"n", n}};
+    return c;
+}
+
+Json scanned_team(const std::string &team) {
+    Json t = Json::object();
+    t["meta"] = {{"team", team},  {"data", "250125"}, {"ora_P", "103000"}, {"ora_A", "114200"},
+                 {"punti_T", 12}, {"P_skip", 3},      {"P_extra", 0},      {"P_CAP", 5},
+                 {"PSpeed", 1},   {"km_VQ", 1245},    {"AVG", 450}};
+    t["trial"] = {{"states", Json::array({0, 0, 0, 0, 0, 0, 0, 0, 0})},
+                  {"points", Json::array({0, 0, 0, 0, 0, 0, 0, 0, 0})}};
+    t["scanned_at"] = "2025-01-25T10:30:00";
+    return t;
+}
+
+// An event file as the program writes it, with `scans` crews scanned.
+Json stored_event(bool accuracy, bool trial, int scans, bool scan_closed, bool trial_closed) {
+    Json db = Json::object();
+    db["version"] = 1;
+    db["event_title"] = "Raduno d'Inverno";
+    db["created_at"] = "2025-01-25T09:00:00";
+    db["criteria_locked"] = true;
+    db["criteria"] = criteria(accuracy, trial);
+    db["trial_setup"] = {{"attempt_points", Json::array({90, 50, 10})},
+                         {"obstacle_names", Json::array({"Ponte", "Buca", "3 Obst.", "4 Obst.", "5 Obst.",
+                                                         "6 Obst.", "7 Obst.", "8 Obst.", "9 Obst."})}};
+    db["scan_count"] = scans;
+    db["trial_closed"] = trial_closed;
+    db["scan_rules"] = {{"allowed_date", "250125"}, {"locked", true}};
+    db["teams"] = Json::object();
+    for (int i = 1; i <= scans; ++i)
+        db["teams"][std::to_string(i)] = scanned_team(std::to_string(i));
+    if (scan_closed)
+        db["scan_closed"] = true;
+    return db;
+}
+
+QList<int> enabled_tabs(const MainWindow &w) {
+    QList<int> enabled;
+    for (int i = 0; i < w.tabs->count(); ++i) {
+        if (w.tabs->isTabEnabled(i))
+            enabled << i;
+    }
+    return enabled;
+}
+
+QStringList list_texts(const QListWidget *list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+} // namespace
+
+class TestOpenEvent : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WindowFixture> f;
+
+    // Writes db as an event file in the fixture's folder and opens it through OPEN….
+    QString open_event(const Json &db, const QString &name = QStringLiteral("evento.vqr.json")) {
+        const QString path = f->dir.filePath(name);
+        save_db_atomic(db, path);
+        open_path(path);
+        return path;
+    }
+
+    void open_path(const QString &path) {
+        f->answers << path;
+        f->win->header->open_btn->click();
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void init() { f = std::make_unique<WindowFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void lands_where_the_event_stood_data() {
+        QTest::addColumn<bool>("accuracy");
+        QTest::addColumn<bool>("trial");
+        QTest::addColumn<int>("scans");
+        QTest::addColumn<bool>("scan_closed");
+        QTest::addColumn<bool>("trial_closed");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QList<int>>("enabled");
+
+        QTest::newRow("trial off, scan open")
+            << true << false << 2 << false << false << int(Scan) << QList<int>{Scan};
+        QTest::newRow("trial off, scan closed")
+            << true << false << 2 << true << false << int(Ranking) << QList<int>{Ranking};
+        QTest::newRow("mixed, no scan, trial open")
+            << true << true << 0 << false << false << int(Trial) << QList<int>{Scan, Trial};
+        QTest::newRow("mixed, scans, scan and trial open")
+            << true << true << 2 << false << false << int(Scan) << QList<int>{Scan};
+        QTest::newRow("mixed, scan open, trial closed")
+            << true << true << 2 << false << true << int(Scan) << QList<int>{Scan};
+        QTest::newRow("mixed, scan closed, trial open")
+            << true << true << 2 << true << false << int(Trial) << QList<int>{Scan, Trial};
+        QTest::newRow("mixed, both closed")
+            << true << true << 2 << true << true << int(Ranking) << QList<int>{Ranking};
+        QTest::newRow("trial only, open")
+            << false << true << 0 << false << false << int(Trial) << QList<int>{Trial};
+        QTest::newRow("trial only, closed")
+            << false << true << 0 << false << true << int(Ranking) << QList<int>{Ranking};
+    }
+
+    void lands_where_the_event_stood() {
+        QFETCH(bool, accuracy);
+        QFETCH(bool, trial);
+        QFETCH(int, scans);
+        QFETCH(bool, scan_closed);
+        QFETCH(bool, trial_closed);
+        QFETCH(int, current);
+        QFETCH(QList<int>, enabled);
+
+        open_event(stored_event(accuracy, trial, scans, scan_closed, trial_closed));
+        QCOMPARE(f->win->tabs->currentIndex(), current);
+        QCOMPARE(enabled_tabs(*f->win), enabled);
+        QCOMPARE(f->win->trial_finished, trial_closed);
+        QCOMPARE(f->win->scan_started, scans > 0);
+        QVERIFY(!f->win->ok_btn->isEnabled());
+        QVERIFY(!f->win->card_accuracy->isEnabled());
+        QVERIFY(!f->win->trial_n_spin->isEnabled());
+    }
+
+    void restores_header_criteria_and_trial_setup() {
+        Json db = stored_event(true, true, 3, false, false);
+        db["criteria"]["cap"]["enabled"] = true;
+        db["criteria"]["trial"]["n"] = 5;
+        db["criteria"]["speed"]["weight"] = 3.0; // outside the control's range: clamped
+        const QString path = open_event(db);
+
+        QCOMPARE(f->win->header->event_title->text(), QStringLiteral("Raduno d'Inverno"));
+        QCOMPARE(f->win->header->counter->text(), QStringLiteral("003"));
+        QCOMPARE(f->win->header->event_date->text(), QStringLiteral("25/01/25"));
+        QVERIFY(f->win->header->event_date->isReadOnly());
+        QCOMPARE(f->win->header->event_date->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(f->win->header->event_date->property("required").toBool(), false);
+        // The title field keeps its start-up state: editable and marked required.
+        QVERIFY(!f->win->header->event_title->isReadOnly());
+        QCOMPARE(f->win->header->event_title->property("required").toBool(), true);
+
+        QVERIFY(f->win->card_accuracy->button->isChecked());
+        QVERIFY(f->win->card_cap->button->isChecked());
+        QVERIFY(!f->win->card_speed->button->isChecked());
+        QVERIFY(f->win->card_trial->button->isChecked());
+        QCOMPARE(f->win->card_cap->control_value(), 0.5);
+        QCOMPARE(f->win->card_speed->control_value(), 1.75);
+        QCOMPARE(f->win->card_trial->control_value(), 1.5);
+        QCOMPARE(f->win->trial_n_spin->value(), 5);
+        QCOMPARE(f->win->page_trial->n_obst, 5);
+
+        const TrialSetup setup = f->win->page_trial->read_setup();
+        QCOMPARE(setup.attempt_points, (QVector<int>{90, 50, 10}));
+        QCOMPARE(setup.obstacle_names.value(0), QStringLiteral("Ponte"));
+        QCOMPARE(setup.obstacle_names.value(1), QStringLiteral("Buca"));
+
+        // A scan under way: SCAN current with its count, FINISH and focus.
+        QCOMPARE(f->win->tabs->currentIndex(), int(Scan));
+        QCOMPARE(f->win->page_scan->scanned_label->text(), QStringLiteral("crew scanned 3"));
+        QVERIFY(f->win->page_scan->finish_btn->isEnabled());
+        QTRY_VERIFY(f->win->page_scan->scan_input->hasFocus());
+        QCOMPARE(f->win->db_path, path);
+        QCOMPARE(QDir(f->win->db_dir), QDir(f->dir.path()));
+    }
+
+    void file_without_trial_setup_shows_defaults() {
+        Json db = stored_event(false, true, 0, false, false);
+        db.erase("trial_setup");
+        open_event(db);
+        const TrialSetup setup = f->win->page_trial->read_setup();
+        QCOMPARE(setup.attempt_points, (QVector<int>{100, 60, 20}));
+        QStringList defaults;
+        for (int n = 1; n <= 9; ++n)
+            defaults << QStringLiteral("%1 Obst.").arg(n);
+        QCOMPARE(setup.obstacle_names, defaults);
+    }
+
+    void date_of_another_length_leaves_the_field_alone() {
+        Json db = stored_event(true, false, 0, false, false);
+        db["scan_rules"]["allowed_date"] = "2501";
+        open_event(db);
+        QCOMPARE(f->win->header->event_date->text(), QStringLiteral("//"));
+        QVERIFY(!f->win->header->event_date->isReadOnly());
+        QCOMPARE(f->win->header->event_date->property("required").toBool(), true);
+    }
+
+    void normalises_and_rewrites_the_file() {
+        Json db = stored_event(false, true, 0, false, false);
+        Json completed = scanned_team("007");
+        completed["trial"]["completed"] = true;
+        Json legacy = Json::object();
+        legacy["trial"] = {{"scores", Json::array({60, 0, 0})}};
+        db["teams"]["007"] = completed;
+        db["teams"]["12"] = scanned_team("12");
+        db["teams"]["000"] = legacy;
+        const QString path = open_event(db);
+
+        Json stored = Json::parse(read_file_bytes(path).toStdString());
+        QStringList keys;
+        for (const auto &[key, value] : stored["teams"].items())
+            keys << QString::fromStdString(key);
+        QCOMPARE(keys, (QStringList{QStringLiteral("7"), QStringLiteral("12"), QStringLiteral("0")}));
+        QCOMPARE(stored["teams"]["0"]["trial"]["points"], Json::array({60, 0, 0}));
+        QVERIFY(!stored["teams"]["0"]["trial"].contains("scores"));
+        QCOMPARE(stored["teams"]["0"]["trial"]["completed"], Json(true));
+        QCOMPARE(stored, f->win->db);
+
+        // The TEAMS list shows exactly the completed teams.
+        QStringList shown = list_texts(f->win->page_trial->scanned_list);
+        shown.sort();
+        QCOMPARE(shown, (QStringList{QStringLiteral("0"), QStringLiteral("7")}));
+    }
+
+    void opening_twice_gives_the_same_result() {
+        const QString path = open_event(stored_event(true, true, 2, true, false));
+        const QByteArray first = read_file_bytes(path);
+        const int tab = f->win->tabs->currentIndex();
+        open_path(path);
+        QCOMPARE(read_file_bytes(path), first);
+        QCOMPARE(f->win->tabs->currentIndex(), tab);
+        QCOMPARE(enabled_tabs(*f->win), (QList<int>{Scan, Trial}));
+    }
+
+    void merged_keys_are_reported_in_the_preview_box() {
+        Json db = stored_event(false, true, 0, false, false);
+        Json a = Json::object();
+        a["trial"] = {{"states", Json::array({1, 0, 0, 0, 0, 0, 0, 0, 0})},
+                      {"points", Json::array({100, 0, 0, 0, 0, 0, 0, 0, 0})}};
+        Json b = Json::object();
+        b["trial"] = {{"states", Json::array({1, 2, 0, 0, 0, 0, 0, 0, 0})},
+                      {"points", Json::array({100, 60, 0, 0, 0, 0, 0, 0, 0})}};
+        db["teams"]["7"] = a;
+        db["teams"]["007"] = b;
+        open_event(db);
+        QCOMPARE(f->win->db["teams"].size(), std::size_t(1));
+        QCOMPARE(f->win->db["teams"]["7"]["trial"]["points"][1], Json(60));
+        QVERIFY(f->win->page_scan->meta_box->text().contains(QStringLiteral("7")));
+        QVERIFY(!f->win->page_scan->meta_box->text().isEmpty());
+    }
+
+    void rejected_files_keep_what_was_open_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not JSON") << QByteArray("{\"version\": 1,");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"teams\": {}}");
+        QTest::newRow("not UTF-8") << QByteArray("{\"event_title\": \"\xFF\xFE\"}");
+        QTest::newRow("top level not an object") << QByteArray("[1, 2, 3]");
+        QTest::newRow("teams not an object") << QByteArray("{\"teams\": [1]}");
+        QTest::newRow("team entry not an object") << QByteArray("{\"teams\": {\"7\": 3}}");
+        QTest::newRow("states of the wrong type")
+            << QByteArray("{\"teams\": {\"7\": {\"trial\": {\"states\": \"x\"}}}}");
+        QTest::newRow("deep nesting") << QByteArray(100000, '[');
+    }
+
+    void rejected_files_keep_what_was_open() {
+        QFETCH(QByteArray, content);
+        const QString bad = f->dir.filePath(QStringLiteral("bad.vqr.json"));
+        QVERIFY(write_file_bytes(bad, content));
+
+        // At start-up: the message goes to the preview box, nothing else changes.
+        open_path(bad);
+        QVERIFY(f->win->page_scan->meta_box->text().startsWith(QStringLiteral("Errore apertura DB: ")));
+        QVERIFY(f->win->db.is_null());
+        QCOMPARE(f->win->tabs->currentIndex(), int(Criteria));
+        QCOMPARE(enabled_tabs(*f->win), QList<int>{Criteria});
+        QVERIFY(f->win->ok_btn->isEnabled());
+
+        // With an event open, that event stays open.
+        const QString good = open_event(stored_event(true, false, 2, false, false));
+        const Json before = f->win->db;
+        open_path(bad);
+        QVERIFY(f->win->page_scan->meta_box->text().startsWith(QStringLiteral("Errore apertura DB: ")));
+        QCOMPARE(f->win->db, before);
+        QCOMPARE(f->win->db_path, good);
+        QCOMPARE(read_file_bytes(bad), content);
+    }
+
+    void byte_order_mark_is_named() {
+        const QString bad = f->dir.filePath(QStringLiteral("bom.vqr.json"));
+        QVERIFY(write_file_bytes(bad, QByteArray("\xEF\xBB\xBF{}")));
+        open_path(bad);
+        const QString message = f->win->page_scan->meta_box->text().toLower();
+        QVERIFY2(message.contains(QStringLiteral("bom")) || message.contains(QStringLiteral("byte")),
+                 qPrintable(message));
+    }
+
+    void cancelled_dialog_changes_nothing() {
+        f->win->header->open_btn->click(); // no answer queued: the dialog is cancelled
+        QCOMPARE(f->calls.size(), 1);
+        QCOMPARE(f->calls[0].kind, QStringLiteral("open"));
+        QCOMPARE(f->calls[0].title, QStringLiteral("Apri database"));
+        QCOMPARE(f->calls[0].filter, QStringLiteral("VE Zuvuzid (*.vqr.json)"));
+        QCOMPARE(QDir(f->calls[0].text), QDir::home());
+        QVERIFY(f->win->db.is_null());
+        QVERIFY(f->win->page_scan->meta_box->text().isEmpty());
+    }
+
+    void next_dialog_starts_in_the_event_folder() {
+        open_event(stored_event(true, false, 1, false, false));
+        f->win->header->open_btn->click();
+        QCOMPARE(QDir(f->calls.last().text), QDir(f->dir.path()));
+    }
+
+    void failed_save_is_reported_and_stops_the_opening() {
+        const QString path = f->dir.filePath(QStringLiteral("locked.vqr.json"));
+        save_db_atomic(stored_event(true, true, 0, false, false), path);
+        // A directory where the temporary file must go makes every save fail, also as root.
+        QVERIFY(QDir().mkpath(path + QStringLiteral(".tmp")));
+        const QByteArray before = read_file_bytes(path);
+
+        open_path(path);
+        QCOMPARE(f->titles(QStringLiteral("warning")).size(), 1);
+        QCOMPARE(read_file_bytes(path), before);
+        // Steps before the save stand; the later ones were not made.
+        QCOMPARE(f->win->db_path, path);
+        QCOMPARE(f->win->header->event_title->text(), QStringLiteral("Raduno d'Inverno"));
+        QVERIFY(f->win->ok_btn->isEnabled());
+        QCOMPARE(f->win->tabs->currentIndex(), int(Criteria));
+    }
+};
+
+QTEST_MAIN(TestOpenEvent)
+#include "tst_open_event.moc"
