@@ -1,2 +1,67 @@
-// Stand-in until the command-line tool is built.
-int main() { return 0; }
+// ve-zuvuzid-cli: the event file, the META parser and the rankings from a shell, for checks and
+// scripts. No Qt application object is created here: "pdf" makes its own GUI one.
+
+#include "cli/console.h"
+#include "cli/meta_command.h"
+#include "cli/pdf_command.h"
+#include "cli/rank_command.h"
+
+namespace {
+
+const QString USAGE = QStringLiteral(
+    "Uso:\n"
+    "  ve-zuvuzid-cli meta RIGA           stampa il record meta di una riga META (JSON compatto)\n"
+    "  ve-zuvuzid-cli rank [--csv] FILE   stampa le sei classifiche di un file evento (JSON, o CSV)\n"
+    "  ve-zuvuzid-cli pdf FILE OUT.pdf    scrive il PDF delle classifiche di un file evento\n"
+    "  ve-zuvuzid-cli --help              mostra questo aiuto\n"
+    "  ve-zuvuzid-cli --version           mostra la versione");
+
+int usage_error(const QString &problem) {
+    write_stderr_line(QStringLiteral("ve-zuvuzid-cli: %1").arg(problem));
+    write_stderr_line(USAGE);
+    return 2;
+}
+
+int rank(const QStringList &args) {
+    bool csv = false;
+    QStringList files;
+    for (const QString &arg : args) {
+        if (arg == QLatin1String("--csv"))
+            csv = true;
+        else if (arg.startsWith(QLatin1String("--")))
+            return usage_error(QStringLiteral("opzione sconosciuta: %1").arg(arg));
+        else
+            files << arg;
+    }
+    if (files.size() != 1)
+        return usage_error(QStringLiteral("rank vuole un file evento"));
+    return run_rank_command(files.front(), csv);
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    const QStringList words = command_line_words(argc, argv);
+    if (words.isEmpty())
+        return usage_error(QStringLiteral("manca il comando"));
+    const QString command = words.front();
+    const QStringList args = words.mid(1);
+
+    if (command == QLatin1String("--help") && args.isEmpty())
+        return write_stdout((USAGE + u'\n').toUtf8()) ? 0 : 1;
+    if (command == QLatin1String("--version") && args.isEmpty())
+        return write_stdout(QByteArrayLiteral("ve-zuvuzid-cli " VZ_VERSION "\n")) ? 0 : 1;
+    if (command == QLatin1String("meta")) {
+        if (args.size() != 1)
+            return usage_error(QStringLiteral("meta vuole una riga META"));
+        return run_meta_command(args.front());
+    }
+    if (command == QLatin1String("rank"))
+        return rank(args);
+    if (command == QLatin1String("pdf")) {
+        if (args.size() != 2)
+            return usage_error(QStringLiteral("pdf vuole un file evento e il file PDF da scrivere"));
+        return run_pdf_command(argc, argv, args);
+    }
+    return usage_error(QStringLiteral("comando sconosciuto: %1").arg(command));
+}

@@ -1,0 +1,58 @@
+#include "cli/console.h"
+
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+#include <windows.h>
+#endif
+
+namespace {
+
+// Text mode on Windows would turn every "\n" into CR LF behind our back, CSV rows included.
+void binary_streams() {
+#ifdef Q_OS_WIN
+    static const bool done = [] {
+        _setmode(_fileno(stdout), _O_BINARY);
+        _setmode(_fileno(stderr), _O_BINARY);
+        return true;
+    }();
+    Q_UNUSED(done);
+#endif
+}
+
+} // namespace
+
+QStringList command_line_words(int argc, char *argv[]) {
+    QStringList words;
+#ifdef Q_OS_WIN
+    // argv is in the ANSI code page there; the wide command line has every character.
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    int n = 0;
+    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &n);
+    for (int i = 1; i < n; ++i)
+        words << QString::fromWCharArray(wide[i]);
+    LocalFree(wide);
+#else
+    for (int i = 1; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+#endif
+    return words;
+}
+
+bool write_stdout(const QByteArray &bytes) {
+    binary_streams();
+    const bool written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout) ==
+                         static_cast<size_t>(bytes.size());
+    return std::fflush(stdout) == 0 && written;
+}
+
+void write_stderr_line(const QString &line) {
+    binary_streams();
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}

@@ -1,0 +1,229 @@
+// The command-line tool, run as a separate process exactly as a script would.
+
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run run_cli(const QStringList &args, const QString &locale = QStringLiteral("C.UTF-8")) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    env.insert(QStringLiteral("LANG"), locale);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VZ_CLI_PATH), args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+const QByteArray WORKED_EXAMPLE_JSON =
+    "[{\"title\":\"RANKING\",\"rows\":[[\"3\",-71.25],[\"7\",42.25],[\"12\",80.0]]},"
+    "{\"title\":\"Accuracy\",\"rows\":[[\"12\",120],[\"7\",130],[\"3\",130]]},"
+    "{\"title\":\"CAP\",\"rows\":[[\"3\",10],[\"7\",20],[\"12\",20]]},"
+    "{\"title\":\"Speed\",\"rows\":[[\"12\",0],[\"3\",3],[\"7\",5]]},"
+    "{\"title\":\"Regularity\",\"rows\":[[\"3\",15],[\"7\",31],[\"12\",40]]},"
+    "{\"title\":\"Trial\",\"rows\":[[\"3\",300],[\"7\",180],[\"12\",120]]}]\n";
+
+const QByteArray WORKED_EXAMPLE_CSV = "column,position,team,value\r\n"
+                                      "RANKING,1,3,\"-71,2\"\r\n"
+                                      "RANKING,2,7,\"42,2\"\r\n"
+                                      "RANKING,3,12,\"80,0\"\r\n"
+                                      "Accuracy,1,12,120\r\n"
+                                      "Accuracy,2,7,130\r\n"
+                                      "Accuracy,3,3,130\r\n"
+                                      "CAP,1,3,10\r\n"
+                                      "CAP,2,7,20\r\n"
+                                      "CAP,3,12,20\r\n"
+                                      "Speed,1,12,0\r\n"
+                                      "Speed,2,3,3\r\n"
+                                      "Speed,3,7,5\r\n"
+                                      "Regularity,1,3,15\r\n"
+                                      "Regularity,2,7,31\r\n"
+                                      "Regularity,3,12,40\r\n"
+                                      "Trial,1,3,300\r\n"
+                                      "Trial,2,7,180\r\n"
+                                      "Trial,3,12,120\r\n";
+
+QString worked_example() {
+    return fixture_path(QStringLiteral("cli_worked_example.vqr.json"));
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void meta_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        const QByteArray record =
+            "{\"team\":\"7\",\"data\":\"250125\",\"ora_P\":\"103000\",\"ora_A\":\"114200\","
+            "\"punti_T\":12,\"P_skip\":3,\"P_extra\":0,\"P_CAP\":5,\"PSpeed\":1,\"km_VQ\":1245,"
+            "\"AVG\":450}\n";
+        QTest::newRow("fixed layout") << QStringLiteral("007"
+                                                        "250125"
+                                                        "103000"
+                                                        "114200"
+                                                        "0012"
+                                                        "0003"
+                                                        "0000"
+                                                        "0005"
+                                                        "0001"
+                                                        "01245"
+                                                        "450")
+                                      << 0 << record << QByteArray();
+        QTest::newRow("separated layout")
+            << QStringLiteral("007,250125,103000,114200,0012,0003,0000,0005,0001,01245,450") << 0 << record
+            << QByteArray();
+        QTest::newRow("blank") << QStringLiteral("   ") << 1 << QByteArray() << QByteArray("META vuoto\n");
+        QTest::newRow("short") << QStringLiteral("00725012510300011420000120003000000050001012454") << 1
+                               << QByteArray()
+                               << QByteArray("META incompleto: attesi 49 char, ricevuti 47\n");
+    }
+
+    void meta() {
+        QFETCH(QString, line);
+        QFETCH(int, code);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        const Run r = run_cli({QStringLiteral("meta"), line});
+        QCOMPARE(r.code, code);
+        QCOMPARE(r.out, out);
+        QCOMPARE(r.err, err);
+    }
+
+    void output_is_utf8_whatever_the_locale() {
+        const Run r = run_cli(
+            {QStringLiteral("meta"), QStringLiteral("\u00e907 250125 103000 114200 1 0 0 0 0 10 300")},
+            QStringLiteral("C"));
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.startsWith("{\"team\":\"\xC3\xA9"
+                                  "07\""),
+                 r.out.constData());
+    }
+
+    void rank_worked_example_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("out");
+        QTest::newRow("json") << QStringList{QStringLiteral("rank"), worked_example()} << WORKED_EXAMPLE_JSON;
+        QTest::newRow("csv first") << QStringList{QStringLiteral("rank"), QStringLiteral("--csv"),
+                                                  worked_example()}
+                                   << WORKED_EXAMPLE_CSV;
+        QTest::newRow("csv last") << QStringList{QStringLiteral("rank"), worked_example(),
+                                                 QStringLiteral("--csv")}
+                                  << WORKED_EXAMPLE_CSV;
+    }
+
+    void rank_worked_example() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, out);
+        const Run r = run_cli(args);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, out);
+    }
+
+    void rank_normalises_in_memory_only() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.vqr.json"));
+        const QByteArray stored = "{\"teams\": {\"007\": {\"trial\": {\"scores\": [100, 0]}}, \"12\": {}}}";
+        QVERIFY(write_file_bytes(path, stored));
+        const Run r = run_cli({QStringLiteral("rank"), path});
+        QCOMPARE(r.code, 0);
+        // Legacy scores count as points, under the normalised key.
+        QVERIFY2(r.out.contains("{\"title\":\"Trial\",\"rows\":[[\"7\",100],[\"12\",0]]}"),
+                 r.out.constData());
+        QCOMPARE(read_file_bytes(path), stored);
+        QVERIFY(!QFile::exists(path + QStringLiteral(".tmp")));
+    }
+
+    void rank_failure_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << QByteArray() << QStringLiteral("No such file or directory");
+        QTest::newRow("not JSON") << QByteArray("{\"teams\": ") << QStringLiteral("JSON non valido");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{}") << QStringLiteral("byte-order mark");
+        QTest::newRow("not an event")
+            << QByteArray("{\"teams\": {\"7\": {\"trial\": {\"points\": [\"x\"]}}}}")
+            << QStringLiteral("teams/7/trial/points: l'elemento 1 non è un intero");
+        QTest::newRow("value the ranking cannot convert")
+            << read_file_bytes(fixture_path(QStringLiteral("cli_bad_value.vqr.json")))
+            << QStringLiteral("squadra 12, meta/P_CAP");
+    }
+
+    void rank_failure() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("event.vqr.json"));
+        if (!content.isEmpty())
+            QVERIFY(write_file_bytes(path, content));
+        for (const QStringList &args : {QStringList{QStringLiteral("rank"), path},
+                                        QStringList{QStringLiteral("rank"), QStringLiteral("--csv"), path}}) {
+            const Run r = run_cli(args);
+            QCOMPARE(r.code, 1);
+            QCOMPARE(r.out, QByteArray());
+            const QString err = QString::fromUtf8(r.err);
+            QVERIFY2(err.endsWith(u'\n') && err.count(u'\n') == 1, qPrintable(err));
+            QVERIFY2(err.startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ")), qPrintable(err));
+            QVERIFY2(err.contains(message), qPrintable(err));
+        }
+    }
+
+    void help_and_version() {
+        const Run help = run_cli({QStringLiteral("--help")});
+        QCOMPARE(help.code, 0);
+        QVERIFY(help.out.startsWith("Uso:\n"));
+        QVERIFY(help.out.contains("rank [--csv] FILE"));
+        QCOMPARE(help.err, QByteArray());
+
+        const Run version = run_cli({QStringLiteral("--version")});
+        QCOMPARE(version.code, 0);
+        QCOMPARE(version.out, QByteArray("ve-zuvuzid-cli 1.0.0\n"));
+    }
+
+    void usage_errors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("nothing") << QStringList();
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("list")};
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--verbose")};
+        QTest::newRow("help with more") << QStringList{QStringLiteral("--help"), QStringLiteral("x")};
+        QTest::newRow("meta without line") << QStringList{QStringLiteral("meta")};
+        QTest::newRow("meta with two")
+            << QStringList{QStringLiteral("meta"), QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("rank without file") << QStringList{QStringLiteral("rank")};
+        QTest::newRow("rank csv only") << QStringList{QStringLiteral("rank"), QStringLiteral("--csv")};
+        QTest::newRow("rank two files")
+            << QStringList{QStringLiteral("rank"), worked_example(), worked_example()};
+        QTest::newRow("rank unknown option")
+            << QStringList{QStringLiteral("rank"), QStringLiteral("--tsv"), worked_example()};
+        QTest::newRow("pdf without output") << QStringList{QStringLiteral("pdf"), worked_example()};
+    }
+
+    void usage_errors() {
+        QFETCH(QStringList, args);
+        const Run r = run_cli(args);
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY2(r.err.contains("Uso:\n"), r.err.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
