@@ -1,0 +1,316 @@
+// The ranking PDF: the layout quantities, what the pages say (read back with poppler's tools),
+// and the export operations of the main window.
+
+#include "app/main_window.h"
+#include "export/ranking_pdf.h"
+#include "export/ranking_pdf_layout.h"
+#include "support/test_support.h"
+#include "support/window_fixture.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtGui/QFontMetrics>
+#include <QtPrintSupport/QPrinter>
+#include <QtTest/QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString run_tool(const QString &tool, const QStringList &args) {
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdf_pages(const QString &pdf) {
+    const QString info = run_tool(u"pdfinfo"_s, {pdf});
+    const QRegularExpressionMatch m =
+        QRegularExpression(u"^Pages:\\s+(\\d+)"_s, QRegularExpression::MultilineOption).match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+/// The text of one page, laid out as on the page.
+QString pdf_page_text(const QString &pdf, int page) {
+    return run_tool(u"pdftotext"_s, {u"-layout"_s, u"-f"_s, QString::number(page), u"-l"_s,
+                                     QString::number(page), pdf, u"-"_s});
+}
+
+/// Lines of a page that are rows: each made of (position, team, value) triples.
+QList<QStringList> row_lines(const QString &page_text) {
+    QList<QStringList> out;
+    for (const QString &line : page_text.split(u'\n')) {
+        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+        if (!words.isEmpty() && words.size() % 3 == 0 && words.front().toInt() > 0)
+            out << words;
+    }
+    return out;
+}
+
+Json worked_example() {
+    return Json::parse(read_file_bytes(fixture_path(u"pdf_worked_example.vqr.json"_s)).toStdString());
+}
+
+std::vector<RankingColumn> columns_of(int teams) {
+    std::vector<RankingColumn> cols;
+    for (const char *title : {"RANKING", "Accuracy", "CAP", "Speed", "Regularity", "Trial"}) {
+        RankingColumn c{QString::fromLatin1(title), {}};
+        for (int i = 1; i <= teams; ++i)
+            c.rows.push_back({QString::number(500 + i), double(i)});
+        cols.push_back(c);
+    }
+    return cols;
+}
+
+const QStringList HEADERS{u"RANKING"_s, u"Accuracy"_s, u"CAP"_s, u"Speed"_s, u"Regularity"_s, u"Trial"_s};
+
+void prepare(QPrinter &printer, const QString &file) {
+    setup_ranking_printer(&printer, file);
+}
+} // namespace
+
+class TestRankingPdf : public QObject {
+    Q_OBJECT
+private slots:
+    void layout_horizontal_data();
+    void layout_horizontal();
+    void layout_vertical();
+    void no_teams_one_page();
+    void rows_continue_on_next_page();
+    void values_and_title();
+    void title_of_event_data();
+    void title_of_event();
+    void no_event_writes_nothing();
+    void failing_ranking_writes_nothing();
+    void dialog_suffix_data();
+    void dialog_suffix();
+    void dialog_cancelled();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestRankingPdf::layout_horizontal_data() {
+    QTest::addColumn<int>("advance"); // of "−9999,9" in the row font
+    QTest::addColumn<int>("val_w");
+    QTest::newRow("widened") << 182 << 212;
+    QTest::newRow("column share") << 70 << 108;
+}
+
+// A paint rectangle 3272 pixels wide at 300 dpi.
+void TestRankingPdf::layout_horizontal() {
+    QFETCH(int, advance);
+    QFETCH(int, val_w);
+    const RankingPdfLayout l =
+        RankingPdfLayout::compute(QRect(40, 30, 3272, 2300), 300, 6, 80, 66, 55, advance);
+    QCOMPARE(l.mx, 225);
+    QCOMPARE(l.my, 255);
+    QCOMPARE(l.w, 2822);
+    QCOMPARE(l.col_gap, 112);
+    QCOMPARE(l.col_w, 377);
+    QCOMPARE(l.pos_w, 82);
+    QCOMPARE(l.pos_team_gap, 45);
+    QCOMPARE(l.team_w, 75);
+    QCOMPARE(l.mid_gap, 67);
+    QCOMPARE(l.val_w, val_w);
+    const int starts[] = {0, 489, 978, 1467, 1956, 2445};
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(l.cx(i), 40 + 225 + starts[i]);
+}
+
+void TestRankingPdf::layout_vertical() {
+    // y0 = 30 + 255; title_h = 155; top_y = 285 + 155 + 75 = 515; header_h = 96;
+    // first_row_y = 515 + 96 + 30 = 641; row_h = 97; (285 + 1790 - 641) / 97 = 14.8.
+    const RankingPdfLayout l = RankingPdfLayout::compute(QRect(40, 30, 3272, 2300), 300, 6, 80, 66, 55, 182);
+    QCOMPARE(l.y0, 285);
+    QCOMPARE(l.h, 1790);
+    QCOMPARE(l.title_h, 155);
+    QCOMPARE(l.top_y, 515);
+    QCOMPARE(l.header_h, 96);
+    QCOMPARE(l.first_row_y, 641);
+    QCOMPARE(l.row_h, 97);
+    QCOMPARE(l.rows_per_pg, 14);
+    QCOMPARE(l.pages(0), 1);
+    QCOMPARE(l.pages(14), 1);
+    QCOMPARE(l.pages(15), 2);
+    QCOMPARE(l.pages(29), 3);
+    // A gap of 0.35 inch wins on a narrow page.
+    QCOMPARE(RankingPdfLayout::compute(QRect(0, 0, 2000, 1000), 300, 6, 80, 66, 55, 182).col_gap, 105);
+    // Never fewer than one row a page.
+    QCOMPARE(RankingPdfLayout::compute(QRect(0, 0, 2000, 600), 300, 6, 80, 66, 55, 182).rows_per_pg, 1);
+}
+
+void TestRankingPdf::no_teams_one_page() {
+    const QString file = dir.filePath(u"empty.pdf"_s);
+    QPrinter printer(QPrinter::HighResolution);
+    prepare(printer, file);
+    QVERIFY(draw_ranking_pdf(&printer, u"Spring Rally 2024"_s, columns_of(0)));
+    QCOMPARE(pdf_pages(file), 1);
+    const QString text = pdf_page_text(file, 1);
+    QVERIFY(text.contains(u"Spring Rally 2024"_s));
+    for (const QString &h : HEADERS)
+        QVERIFY2(text.contains(h), qPrintable(h));
+    QVERIFY(row_lines(text).isEmpty());
+}
+
+void TestRankingPdf::rows_continue_on_next_page() {
+    const QString file = dir.filePath(u"long.pdf"_s);
+    QPrinter printer(QPrinter::HighResolution);
+    prepare(printer, file);
+    QCOMPARE(printer.resolution(), 300);
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    // The page as the export measures it: fonts on the printer, the page layout's paint rectangle.
+    auto height_of = [&](const char *family, int pt) {
+        QFont f(QString::fromLatin1(family));
+        f.setPointSize(pt);
+        return QFontMetrics(f, &printer).height();
+    };
+    QFont row_font(u"Arial"_s);
+    row_font.setPointSize(12);
+    const RankingPdfLayout l = RankingPdfLayout::compute(
+        printer.pageLayout().paintRectPixels(300), 300, 6, height_of("Arial Black", 18),
+        height_of("Arial Black", 15), height_of("Arial", 12),
+        QFontMetrics(row_font, &printer).horizontalAdvance(u"\u22129999,9"_s));
+    const int per_page = l.rows_per_pg;
+    QVERIFY(per_page > 5);
+    QVERIFY(draw_ranking_pdf(&printer, u"Long"_s, columns_of(per_page + 3)));
+
+    QCOMPARE(pdf_pages(file), 2);
+    const QList<QStringList> first = row_lines(pdf_page_text(file, 1));
+    const QString second_text = pdf_page_text(file, 2);
+    const QList<QStringList> second = row_lines(second_text);
+    QCOMPARE(first.size(), per_page);
+    QCOMPARE(second.size(), 3);
+    QVERIFY(second_text.contains(u"Long"_s));
+    for (const QString &h : HEADERS)
+        QVERIFY(second_text.contains(h));
+    for (int col = 0; col < 6; ++col) {
+        QCOMPARE(first.back().at(3 * col), QString::number(per_page));
+        QCOMPARE(second.front().at(3 * col), QString::number(per_page + 1));
+        QCOMPARE(second.front().at(3 * col + 1), QString::number(500 + per_page + 1));
+        QCOMPARE(second.back().at(3 * col), QString::number(per_page + 3));
+    }
+}
+
+// The window's export of the worked example: values, orders and negative totals as on the board.
+void TestRankingPdf::values_and_title() {
+    WindowFixture f;
+    f.win->db = worked_example();
+    const QString file = dir.filePath(u"worked.pdf"_s);
+    QPrinter printer(QPrinter::HighResolution);
+    prepare(printer, file);
+    f.win->print_ranking_pdf(&printer);
+    QCOMPARE(pdf_pages(file), 1);
+    const QString text = pdf_page_text(file, 1);
+    QVERIFY(text.contains(u"Spring Rally 2024"_s));
+    QVERIFY(!text.contains(u"\u2212"_s));
+    const QList<QStringList> rows = row_lines(text);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(0).join(u' '), u"1 3 -71,2 1 12 120 1 3 10 1 12 0 1 3 15 1 3 300"_s);
+    QCOMPARE(rows.at(1).join(u' '), u"2 7 42,2 2 7 130 2 7 20 2 3 3 2 7 31 2 7 180"_s);
+    QCOMPARE(rows.at(2).join(u' '), u"3 12 80,0 3 3 130 3 12 20 3 7 5 3 12 40 3 12 120"_s);
+}
+
+void TestRankingPdf::title_of_event_data() {
+    QTest::addColumn<bool>("has_title");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("absent") << false << QString() << u"Ranking"_s;
+    QTest::newRow("present") << true << u"Coppa delle Valli"_s << u"Coppa delle Valli"_s;
+}
+
+void TestRankingPdf::title_of_event() {
+    QFETCH(bool, has_title);
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    Json db = worked_example();
+    if (has_title)
+        db["event_title"] = title.toStdString();
+    else
+        db.erase("event_title");
+    QCOMPARE(ranking_pdf_title(db), shown);
+
+    WindowFixture f;
+    f.win->db = db;
+    const QString file = dir.filePath(u"title.pdf"_s);
+    QPrinter printer(QPrinter::HighResolution);
+    prepare(printer, file);
+    f.win->print_ranking_pdf(&printer);
+    const QString first_line = pdf_page_text(file, 1).trimmed().section(u'\n', 0, 0).trimmed();
+    QCOMPARE(first_line, shown);
+}
+
+void TestRankingPdf::no_event_writes_nothing() {
+    WindowFixture f;
+    QVERIFY(f.win->db.is_null());
+    const QString file = dir.filePath(u"none.pdf"_s);
+    f.answers << file;
+    f.win->print_ranking_pdf_dialog();
+    QCOMPARE(f.titles(u"save"_s), QStringList{u"Salva ranking come PDF"_s});
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(f.titles(u"warning"_s).isEmpty());
+}
+
+void TestRankingPdf::failing_ranking_writes_nothing() {
+    WindowFixture f;
+    Json db = worked_example();
+    db["teams"]["12"]["meta"]["P_CAP"] = "venti";
+    f.win->db = db;
+    const QString file = dir.filePath(u"failed.pdf"_s);
+    QPrinter printer(QPrinter::HighResolution);
+    prepare(printer, file);
+    f.win->print_ranking_pdf(&printer);
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(f.titles(u"warning"_s), QStringList{u"Ranking non calcolabile"_s});
+    QVERIFY(f.calls.back().text.contains(u"P_CAP"_s));
+    QVERIFY(f.calls.back().text.contains(u"12"_s));
+}
+
+void TestRankingPdf::dialog_suffix_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no suffix") << u"classifica"_s << u"classifica.pdf"_s;
+    QTest::newRow("other suffix") << u"classifica.txt"_s << u"classifica.txt.pdf"_s;
+    QTest::newRow("lower") << u"a.pdf"_s << u"a.pdf"_s;
+    QTest::newRow("upper") << u"B.PDF"_s << u"B.PDF"_s;
+    QTest::newRow("mixed") << u"c.Pdf"_s << u"c.Pdf"_s;
+}
+
+void TestRankingPdf::dialog_suffix() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QTemporaryDir out;
+    WindowFixture f;
+    f.win->db = worked_example();
+    f.win->db_dir = out.path();
+    f.answers << out.filePath(chosen);
+    f.win->print_ranking_pdf_dialog();
+    QCOMPARE(f.calls.size(), 1);
+    QCOMPARE(f.calls.front().kind, u"save"_s);
+    QCOMPARE(f.calls.front().title, u"Salva ranking come PDF"_s);
+    QCOMPARE(f.calls.front().text, out.path());
+    QCOMPARE(f.calls.front().filter, u"PDF (*.pdf)"_s);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{written});
+    const QString file = out.filePath(written);
+    QCOMPARE(pdf_pages(file), 1);
+    const QString info = run_tool(u"pdfinfo"_s, {file});
+    const QRegularExpressionMatch size =
+        QRegularExpression(u"Page size:\\s+([\\d.]+) x ([\\d.]+)"_s).match(info);
+    QVERIFY(size.hasMatch());
+    QVERIFY2(size.captured(1).toDouble() > size.captured(2).toDouble(), "landscape");
+}
+
+void TestRankingPdf::dialog_cancelled() {
+    QTemporaryDir out;
+    WindowFixture f;
+    f.win->db = worked_example();
+    f.win->db_dir = out.path();
+    f.answers << QString();
+    f.win->print_ranking_pdf_dialog();
+    QCOMPARE(f.calls.size(), 1);
+    QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
+}
+
+QTEST_MAIN(TestRankingPdf)
+#include "tst_ranking_pdf.moc"
