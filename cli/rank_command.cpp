@@ -30,7 +30,8 @@ QByteArray ranking_json(const std::vector<RankingColumn> &columns) {
         Json rows = Json::array();
         const bool total = column.title == TOTAL_TITLE;
         for (const RankingRow &row : column.rows) {
-            const Json value = total ? Json(row.value) : Json(static_cast<long long>(row.value));
+            // + 0.0 turns a rounded -0.0 into 0.0: the board shows no sign there either.
+            const Json value = total ? Json(row.value + 0.0) : Json(static_cast<long long>(row.value));
             rows.push_back(Json::array({row.team.toStdString(), value}));
         }
         out.push_back(Json{{"title", column.title.toStdString()}, {"rows", rows}});
