@@ -15,6 +15,7 @@ namespace {
 // An event file nests five levels at most (teams/<key>/trial/points/element); anything far
 // deeper is not an event, and refusing it early keeps the recursive writer safe.
 constexpr int MAX_DEPTH = 16;
+constexpr qint64 MAX_FILE_BYTES = qint64(64) << 20;
 
 struct Position {
     int line = 1;
@@ -305,9 +306,15 @@ Json read_db_file(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DbReadError(QStringLiteral("%1: %2").arg(name, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    // One entry per team keeps an event far below this; the cap stops a wrong pick (a device, a
+    // huge dump) from filling memory.
+    const QByteArray bytes = file.read(MAX_FILE_BYTES + 1);
     if (file.error() != QFileDevice::NoError)
         throw DbReadError(QStringLiteral("%1: %2").arg(name, file.errorString()));
+    if (bytes.size() > MAX_FILE_BYTES)
+        throw DbReadError(QStringLiteral("%1: file troppo grande per un database evento (oltre %2 MiB)")
+                              .arg(name)
+                              .arg(MAX_FILE_BYTES >> 20));
     try {
         return parse_db_text(bytes);
     } catch (const DbReadError &e) {

@@ -298,6 +298,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << QStringLiteral("none.vqr.json") << QByteArray() << reason(ENOENT);
+        QTest::newRow("too big") << QStringLiteral("big.vqr.json") << QByteArray("sparse")
+                                 << QStringLiteral("file troppo grande");
         QTest::newRow("bad content") << QStringLiteral("bad.vqr.json") << js("{'teams': {'7': 1}}")
                                      << QStringLiteral("teams/7: non è un oggetto");
     }
@@ -308,8 +310,12 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
-        if (!bytes.isEmpty())
+        if (bytes == "sparse") {
+            QFile big(path);
+            QVERIFY(big.open(QIODevice::WriteOnly) && big.resize((qint64(64) << 20) + 1));
+        } else if (!bytes.isEmpty()) {
             QVERIFY(write_file_bytes(path, bytes));
+        }
         try {
             read_db_file(path);
             QFAIL("accepted");
