@@ -1,0 +1,196 @@
+// Board refresh at 1000 teams against filling the same six lists with plain text items, and
+// against rows built as one widget each. Prints the median of several runs, in milliseconds.
+//
+//   cmake --build <dir> --target bench_board && QT_QPA_PLATFORM=offscreen <dir>/bench/bench_board [teams]
+
+#include "app/main_window.h"
+#include "model/value_text.h"
+#include "pages/ranking_page.h"
+#include "style/app_style.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+Json event_with(int teams) {
+    Json db = Json::parse(R"({"event_title": "Bench", "criteria": {
+        "accuracy": {"enabled": true, "weight": 1.0}, "cap": {"enabled": true, "weight": 0.5},
+        "speed": {"enabled": true, "weight": 1.25}, "regularity": {"enabled": true, "avg_kmh": 0.0},
+        "trial": {"enabled": true, "weight": 0.75, "n": 9}}, "teams": {}})");
+    for (int i = 1; i <= teams; ++i) {
+        const int late = (i * 37) % 400;
+        char arrival[7];
+        std::snprintf(arrival, sizeof arrival, "10%02d%02d", (1500 + late) / 60 % 60, (1500 + late) % 60);
+        Json meta = {{"team", std::to_string(i)},
+                     {"data", "250524"},
+                     {"ora_P", "100000"},
+                     {"ora_A", arrival},
+                     {"punti_T", (i * 53) % 300},
+                     {"P_skip", (i % 7) * 10},
+                     {"P_extra", 0},
+                     {"P_CAP", (i * 11) % 60},
+                     {"PSpeed", i % 13},
+                     {"km_VQ", 125},
+                     {"AVG", 300}};
+        Json points = Json::array();
+        for (int k = 0; k < 9; ++k)
+            points.push_back(((i + k) % 3) * 40);
+        db["teams"][std::to_string(i)] = {{"meta", meta}, {"trial", {{"points", points}}}};
+    }
+    return db;
+}
+
+double median_ms(int runs, const std::function<void()> &work) {
+    std::vector<double> ms;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+/// Lets the lists lay out and paint what is visible.
+void settle() {
+    QApplication::processEvents();
+}
+
+/// Six lists set up like the board's, for the two comparisons.
+struct PlainBoard {
+    QWidget page;
+    std::vector<QListWidget *> lists;
+    PlainBoard() {
+        auto *row = new QHBoxLayout(&page);
+        for (int i = 0; i < 6; ++i) {
+            auto *l = new QListWidget(&page);
+            l->setObjectName(QStringLiteral("rkList"));
+            l->setUniformItemSizes(true);
+            l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            row->addWidget(l, 1);
+            lists.push_back(l);
+        }
+        page.setStyleSheet(app_style_sheet());
+        page.resize(1920, 1000);
+        page.show();
+    }
+};
+
+/// One row the way a widget per row builds it.
+QWidget *row_widget(int pos, const RankingRow &r, const QString &title) {
+    auto *w = new QWidget;
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(16, 10, 16, 10);
+    h->setSpacing(20);
+    auto *p = new QLabel(QString::number(pos));
+    p->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    p->setFixedWidth(44);
+    p->setStyleSheet(QStringLiteral("color:#e6e6e6; font: 20pt 'Arial Black';"));
+    auto *t = new QLabel(r.team);
+    t->setStyleSheet(QStringLiteral("color:#1db954; font: 24pt 'Arial';"));
+    auto *v = new QLabel(ranking_value_text(title, r.value));
+    v->setStyleSheet(QStringLiteral("color:#ff3b30; font: 24pt 'Arial';"));
+    h->addWidget(p, 0, Qt::AlignLeft);
+    h->addWidget(t, 0, Qt::AlignLeft);
+    h->addStretch(1);
+    h->addWidget(v, 0, Qt::AlignRight);
+    w->setMinimumHeight(std::max(t->fontMetrics().height(), v->fontMetrics().height()) + 14);
+    return w;
+}
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    const int teams = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const int runs = 7;
+    Json db = event_with(teams);
+    const std::vector<RankingColumn> columns = build_ranking_columns(db);
+
+    MainWindow win;
+    win.resize(1920, 1080);
+    win.show();
+    // A closed event, so that the flow locks leave RANKING open.
+    win.db = db;
+    win.db["scan_closed"] = true;
+    win.db["trial_closed"] = true;
+    win.scan_started = true;
+    win.trial_finished = true;
+    win.tabs->setTabEnabled(3, true);
+    win.tabs->setCurrentWidget(win.page_ranking);
+    settle();
+    if (!win.page_ranking->isVisible()) {
+        std::fputs("the RANKING page is not visible: painting would not be measured\n", stderr);
+        return 1;
+    }
+
+    const double refresh = median_ms(runs, [&] { win._refresh_board(); });
+    const double refresh_shown = median_ms(runs, [&] {
+        win._refresh_board();
+        settle();
+    });
+    const double compute = median_ms(runs, [&] { (void)build_ranking_columns(db); });
+
+    // Filling alone, with the columns already computed.
+    const double fill = median_ms(runs, [&] {
+        for (const RankingColumn &c : columns)
+            win.page_ranking->set_column(c.title, c.rows);
+        settle();
+    });
+
+    PlainBoard plain;
+    settle();
+    const double plain_fill = median_ms(runs, [&] {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            QListWidget *l = plain.lists[i];
+            l->clear();
+            int pos = 0;
+            for (const RankingRow &r : columns[i].rows) {
+                ++pos;
+                l->addItem(QStringLiteral("%1  %2  %3")
+                               .arg(pos)
+                               .arg(r.team, ranking_value_text(columns[i].title, r.value)));
+            }
+        }
+        settle();
+    });
+
+    std::printf("teams: %d, median of %d runs (ms)\n", teams, runs);
+    std::printf("  board refresh (compute + fill)           %9.1f\n", refresh);
+    std::printf("  board refresh, then layout and paint     %9.1f\n", refresh_shown);
+    std::printf("  ranking computation alone                %9.1f\n", compute);
+    std::printf("  fill board lists + layout and paint      %9.1f\n", fill);
+    std::printf("  fill plain text items + layout and paint %9.1f\n", plain_fill);
+    std::printf("  ratio board fill / plain fill            %9.2f\n", fill / plain_fill);
+    std::printf("  ratio board refresh shown / plain fill   %9.2f\n", refresh_shown / plain_fill);
+    std::fflush(stdout);
+
+    if (!qEnvironmentVariableIsSet("BENCH_SKIP_WIDGET_ROWS")) {
+        // For scale: the same lists with one widget per row (a single run, it is slow).
+        const double widget_rows = median_ms(1, [&] {
+            for (size_t i = 0; i < columns.size(); ++i) {
+                QListWidget *l = plain.lists[i];
+                l->clear();
+                int pos = 0;
+                for (const RankingRow &r : columns[i].rows) {
+                    QWidget *w = row_widget(++pos, r, columns[i].title);
+                    auto *item = new QListWidgetItem;
+                    item->setSizeHint(w->minimumSizeHint());
+                    l->addItem(item);
+                    l->setItemWidget(item, w);
+                }
+            }
+            settle();
+        });
+        std::printf("  fill with one widget per row (1 run)     %9.1f\n", widget_rows);
+    }
+    return 0;
+}
