@@ -95,10 +95,11 @@ void ToggleCard::_fit_button_font() {
             hi = mid - 1;
         }
     }
-    QFont f = button->font();
-    f.setBold(true);
-    f.setPointSize(best);
-    button->setFont(f);
+    // The application sheet gives every push button its font, and a sheet's font outranks
+    // setFont(); only the button's own sheet can carry the fitted size.
+    const QString sheet = QStringLiteral("font: bold %1pt;").arg(best);
+    if (button->styleSheet() != sheet)
+        button->setStyleSheet(sheet);
 }
 
 void ToggleCard::resizeEvent(QResizeEvent *event) {

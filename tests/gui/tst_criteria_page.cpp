@@ -1,0 +1,205 @@
+#include "app/main_window.h"
+#include "pages/dot_to_decimal_filter.h"
+#include "pages/multiplier_control.h"
+#include "pages/toggle_card.h"
+#include "pages/trial_page.h"
+#include "support/test_support.h"
+#include "support/window_fixture.h"
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+namespace {
+
+QList<ToggleCard *> cards_of(const MainWindow &w) {
+    return {w.card_accuracy, w.card_cap, w.card_speed, w.card_regularity, w.card_trial};
+}
+
+bool title_fits(const QPushButton *button, int point_size) {
+    QFont f = button->font();
+    f.setBold(true);
+    f.setPointSize(point_size);
+    const QFontMetrics fm(f);
+    return fm.horizontalAdvance(button->text()) <= std::max(10, button->width() - 24) &&
+           fm.height() <= std::max(10, button->height() - 24);
+}
+
+} // namespace
+
+class TestCriteriaPage : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void dot_becomes_separator_data();
+    void dot_becomes_separator();
+    void italian_fields_take_a_typed_dot();
+    void multiplier_steps_data();
+    void multiplier_steps();
+    void multiplier_keeps_range();
+    void obstacle_count_follows_trial_card();
+    void card_titles_fill_their_buttons();
+    void stored_values_data();
+    void stored_values();
+};
+
+void TestCriteriaPage::dot_becomes_separator_data() {
+    QTest::addColumn<QString>("dec");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<bool>("select_all");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("expected_cursor");
+    QTest::newRow("comma locale") << QStringLiteral(",") << QStringLiteral("12") << 1 << false
+                                  << QStringLiteral(".") << QStringLiteral("1,2") << 2;
+    QTest::newRow("dot locale") << QStringLiteral(".") << QStringLiteral("12") << 2 << false
+                                << QStringLiteral(".") << QStringLiteral("12.") << 3;
+    QTest::newRow("selection kept") << QStringLiteral(",") << QStringLiteral("1234") << 4 << true
+                                    << QStringLiteral(".") << QStringLiteral("1234,") << 5;
+    QTest::newRow("other keys pass") << QStringLiteral(",") << QStringLiteral("12") << 2 << false
+                                     << QStringLiteral("5") << QStringLiteral("125") << 3;
+}
+
+void TestCriteriaPage::dot_becomes_separator() {
+    QFETCH(QString, dec);
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(bool, select_all);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    QFETCH(int, expected_cursor);
+    QLineEdit le;
+    le.installEventFilter(new DotToDecimalFilter(&le, dec, &le));
+    le.setText(text);
+    le.setCursorPosition(cursor);
+    if (select_all)
+        le.selectAll();
+    QTest::keyClicks(&le, key);
+    QCOMPARE(le.text(), expected);
+    QCOMPARE(le.cursorPosition(), expected_cursor);
+}
+
+void TestCriteriaPage::italian_fields_take_a_typed_dot() {
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    WindowFixture f;
+    auto *weight = f.win->card_cap->findChild<QDoubleSpinBox *>();
+    QLineEdit *le = weight->findChild<QLineEdit *>();
+    le->selectAll();
+    QTest::keyClicks(le, QStringLiteral("1.5"));
+    QCOMPARE(le->text(), QStringLiteral("1,5"));
+    weight->interpretText();
+    QCOMPARE(f.win->card_cap->control_value(), 1.5);
+
+    auto *speed = qobject_cast<QDoubleSpinBox *>(f.win->card_regularity->control);
+    QVERIFY(speed);
+    QLineEdit *speed_le = speed->findChild<QLineEdit *>();
+    speed_le->selectAll();
+    QTest::keyClicks(speed_le, QStringLiteral("12.25"));
+    QVERIFY2(speed_le->text().startsWith(QStringLiteral("12,25")), qPrintable(speed_le->text()));
+    speed->interpretText();
+    QCOMPARE(f.win->card_regularity->control_value(), 12.25);
+}
+
+void TestCriteriaPage::multiplier_steps_data() {
+    QTest::addColumn<double>("start");
+    QTest::addColumn<bool>("plus");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("down") << 1.0 << false << 0.75;
+    QTest::newRow("up") << 1.0 << true << 1.25;
+    QTest::newRow("floor") << 0.25 << false << 0.25;
+    QTest::newRow("ceiling") << 1.75 << true << 1.75;
+    QTest::newRow("off the grid") << 1.3 << true << 1.55;
+}
+
+void TestCriteriaPage::multiplier_steps() {
+    QFETCH(double, start);
+    QFETCH(bool, plus);
+    QFETCH(double, expected);
+    MultiplierControl m(start);
+    QCOMPARE(m.value(), start);
+    QTest::mouseClick(plus ? m.btn_plus : m.btn_minus, Qt::LeftButton);
+    QCOMPARE(m.value(), expected);
+}
+
+void TestCriteriaPage::multiplier_keeps_range() {
+    MultiplierControl m;
+    QCOMPARE(m.value(), 1.0);
+    m.setValue(2.0);
+    QCOMPARE(m.value(), 1.75);
+    m.setValue(0.1);
+    QCOMPARE(m.value(), 0.25);
+    m.setValue(1.234);
+    QCOMPARE(m.value(), 1.23);
+}
+
+void TestCriteriaPage::obstacle_count_follows_trial_card() {
+    WindowFixture f;
+    QSpinBox *n = f.win->trial_n_spin;
+    QVERIFY(!n->isEnabled());
+    QCOMPARE(n->value(), 9);
+    f.win->card_trial->button->click();
+    QVERIFY(n->isEnabled());
+    n->setValue(5);
+    f.win->card_trial->button->click();
+    QVERIFY(!n->isEnabled());
+
+    // Stored even with the trial off.
+    QVERIFY(
+        f.create_event({QStringLiteral("Accuracy")}, QStringLiteral("Rally"), QStringLiteral("010624"), 5));
+    QCOMPARE(f.win->db["criteria"]["trial"]["n"].get<int>(), 5);
+    QCOMPARE(f.win->page_trial->n_obst, 5);
+    QVERIFY(read_file_bytes(f.event_file()).contains("\"n\": 5"));
+}
+
+void TestCriteriaPage::card_titles_fill_their_buttons() {
+    WindowFixture f;
+    f.win->resize(1920, 1080);
+    QCoreApplication::processEvents();
+    QMap<ToggleCard *, int> sizes;
+    for (ToggleCard *card : cards_of(*f.win)) {
+        const QPushButton *b = card->button;
+        const int size = b->font().pointSize();
+        QVERIFY(b->font().bold());
+        // Fitted, not the application sheet's 18pt for buttons, and still inside the button.
+        QVERIFY2(size > 18, qPrintable(QStringLiteral("%1: %2pt").arg(b->text()).arg(size)));
+        QVERIFY2(title_fits(b, size), qPrintable(b->text()));
+        sizes.insert(card, size);
+    }
+    // Disabling the cards after creation re-polishes them; the fitted size must survive it.
+    QVERIFY(f.create_event({QStringLiteral("CAP")}));
+    for (ToggleCard *card : cards_of(*f.win))
+        QCOMPARE(card->button->font().pointSize(), sizes.value(card));
+}
+
+void TestCriteriaPage::stored_values_data() {
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("speed left at 0") << QStringLiteral("250524") << 0.0
+                                     << QStringList{QStringLiteral("\"avg_kmh\": 0.0"),
+                                                    QStringLiteral("\"allowed_date\": \"250524\"")};
+    QTest::newRow("no calendar check")
+        << QStringLiteral("310225") << 12.5
+        << QStringList{QStringLiteral("\"avg_kmh\": 12.5"), QStringLiteral("\"allowed_date\": \"310225\"")};
+}
+
+void TestCriteriaPage::stored_values() {
+    QFETCH(QString, date);
+    QFETCH(double, speed);
+    QFETCH(QStringList, lines);
+    WindowFixture f;
+    f.win->card_regularity->set_control_value(speed);
+    QVERIFY(f.create_event({QStringLiteral("Regularity")}, QStringLiteral("Rally"), date));
+    const QString file = QString::fromUtf8(read_file_bytes(f.event_file()));
+    for (const QString &line : lines)
+        QVERIFY2(file.contains(line), qPrintable(line));
+    QVERIFY(f.win->db["criteria"]["regularity"]["avg_kmh"].is_number_float());
+    QVERIFY(f.win->db["criteria"]["accuracy"]["weight"].is_number_float());
+}
+
+QTEST_MAIN(TestCriteriaPage)
+#include "tst_criteria_page.moc"

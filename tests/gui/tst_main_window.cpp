@@ -1,0 +1,139 @@
+#include "app/header.h"
+#include "app/main_window.h"
+#include "pages/ranking_page.h"
+#include "pages/scan_pane.h"
+#include "pages/toggle_card.h"
+#include "pages/trial_page.h"
+#include "support/window_fixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void starts_with_criteria_only();
+    void tab_width_shares_the_window_data();
+    void tab_width_shares_the_window();
+    void restored_window_is_maximised_again();
+    void header_without_logo_file();
+    void print_shortcut_is_window_wide();
+    void every_control_has_an_accessible_name();
+};
+
+void TestMainWindow::starts_with_criteria_only() {
+    WindowFixture f;
+    MainWindow &w = *f.win;
+    QCOMPARE(w.windowTitle(), QStringLiteral("VE Zuvuzid"));
+    QCOMPARE(w.objectName(), QStringLiteral("root"));
+    QCOMPARE(w.tabs->count(), 4);
+    const QStringList labels{QStringLiteral("CRITERIA"), QStringLiteral("SCAN"), QStringLiteral("TRIAL"),
+                             QStringLiteral("RANKING")};
+    const QList<QWidget *> pages{w.page_criteria, w.page_scan, w.page_trial, w.page_ranking};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(w.tabs->tabText(i), labels.at(i));
+        QCOMPARE(w.tabs->widget(i), pages.at(i));
+        QCOMPARE(w.tabs->isTabEnabled(i), i == 0);
+    }
+    QCOMPARE(w.header->counter->text(), QStringLiteral("000"));
+    QVERIFY(w.header->counter->isReadOnly());
+    QVERIFY(!w.page_scan->finish_btn->isEnabled());
+    QVERIFY(w.db.is_null());
+    QVERIFY(!w.scan_started);
+    QVERIFY(!w.trial_finished);
+
+    // Clicking a disabled tab does nothing.
+    QTabBar *bar = w.tabs->tabBar();
+    for (int i = 1; i < 4; ++i) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        QCOMPARE(w.tabs->currentIndex(), 0);
+    }
+    QVERIFY(w.page_criteria->isEnabled());
+}
+
+void TestMainWindow::tab_width_shares_the_window_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("tab_w");
+    QTest::newRow("1920") << 1920 << 474;
+    QTest::newRow("1366") << 1366 << 335;
+    QTest::newRow("800") << 800 << 194;
+    QTest::newRow("667") << 667 << 160;
+    QTest::newRow("500") << 500 << 160;
+}
+
+void TestMainWindow::tab_width_shares_the_window() {
+    QFETCH(int, width);
+    QFETCH(int, tab_w);
+    MainWindow w;
+    // The pages are wider than a small screen; let the window go narrower than they are.
+    w.setMinimumSize(1, 1);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(width, 700);
+    QTRY_COMPARE(w.width(), width);
+    QTabBar *bar = w.tabs->tabBar();
+    QCOMPARE(bar->styleSheet(), QStringLiteral("QTabBar::tab { width: %1px; }").arg(tab_w));
+    // What the tabs really measure: the width plus the 4px gap of the application sheet.
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(bar->tabRect(i).width(), tab_w + 4);
+}
+
+void TestMainWindow::restored_window_is_maximised_again() {
+    WindowFixture f;
+    QTRY_VERIFY(f.win->isMaximized());
+    f.win->showNormal();
+    QVERIFY(!f.win->isMaximized());
+    QTRY_VERIFY(f.win->isMaximized());
+}
+
+void TestMainWindow::header_without_logo_file() {
+    QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/VE Zuvuzid.png")));
+    WindowFixture f;
+    auto *logo = f.win->header->findChild<QLabel *>(QStringLiteral("logo"));
+    QVERIFY(logo);
+    QVERIFY(logo->pixmap().isNull());
+    QCOMPARE(logo->height(), 52);
+    auto *title = f.win->header->findChild<QLabel *>(QStringLiteral("appTitle"));
+    QCOMPARE(title->text(), QStringLiteral("VE ZUVUZID"));
+    QVERIFY(title->isVisible());
+    QVERIFY(title->x() > logo->x());
+}
+
+void TestMainWindow::print_shortcut_is_window_wide() {
+    WindowFixture f;
+    const auto shortcuts = f.win->findChildren<QShortcut *>();
+    const auto it = std::find_if(shortcuts.begin(), shortcuts.end(), [](const QShortcut *s) {
+        return s->key() == QKeySequence(QStringLiteral("Ctrl+P"));
+    });
+    QVERIFY(it != shortcuts.end());
+    QCOMPARE((*it)->context(), Qt::WindowShortcut);
+    QCOMPARE((*it)->parent(), f.win.get());
+}
+
+void TestMainWindow::every_control_has_an_accessible_name() {
+    WindowFixture f;
+    QStringList missing;
+    const QList<QWidget *> roots{f.win->header, f.win->page_criteria, f.win->page_scan};
+    for (QWidget *root : roots) {
+        for (QWidget *w : root->findChildren<QWidget *>()) {
+            const bool control =
+                qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
+                (qobject_cast<QLineEdit *>(w) && !qobject_cast<QAbstractSpinBox *>(w->parent()));
+            if (control && w->accessibleName().isEmpty())
+                missing << QStringLiteral("%1 \"%2\"")
+                               .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+        }
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    QCOMPARE(f.win->card_speed->button->accessibleName(), QStringLiteral("Speed Limits criterion"));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

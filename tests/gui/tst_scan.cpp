@@ -1,0 +1,192 @@
+#include "app/header.h"
+#include "app/main_window.h"
+#include "model/clock.h"
+#include "pages/scan_pane.h"
+#include "support/test_support.h"
+#include "support/window_fixture.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+/// The window's SCAN state in one line: label, header counter, FINISH enabled, scan_started.
+QString scan_state(const MainWindow &w) {
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(w.page_scan->scanned_label->text(), w.header->counter->text(),
+             w.page_scan->finish_btn->isEnabled() ? QStringLiteral("finish") : QStringLiteral("no finish"),
+             w.scan_started ? QStringLiteral("started") : QStringLiteral("not started"));
+}
+
+} // namespace
+
+class TestScan : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(10, 0, 0))); }
+    void cleanup() { set_fixed_clock(QDateTime()); }
+
+    void rejected_line_data();
+    void rejected_line();
+    void blank_input_changes_nothing();
+    void accepted_scans_count();
+    void team_met_on_trial_tab_is_completed_by_scan();
+    void blank_inside_fixed_team_field();
+    void no_date_rule_accepts_every_date();
+    void save_failure_keeps_line_and_counters();
+};
+
+void TestScan::rejected_line_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("too short") << QStringLiteral("abc")
+                               << QStringLiteral("ERRORE: META incompleto: attesi 49 char, ricevuti 3");
+    QTest::newRow("ten values") << QStringLiteral("9,250524,103000,114200,1,2,3,4,5,6")
+                                << QStringLiteral("ERRORE: META incompleto: attesi 49 char, ricevuti 34");
+    QTest::newRow("other date") << WindowFixture::meta_line(QStringLiteral("9"), QStringLiteral("260524"))
+                                << QStringLiteral(
+                                       "DATA NON VALIDA (260524 \u2260 250524) \u2014 QR rifiutato");
+    QTest::newRow("same team") << WindowFixture::meta_line(QStringLiteral("5"))
+                               << QStringLiteral("TEAM 5 già scansionato");
+    QTest::newRow("same team, leading zeros")
+        << WindowFixture::meta_line(QStringLiteral("005")) << QStringLiteral("TEAM 5 già scansionato");
+}
+
+void TestScan::rejected_line() {
+    QFETCH(QString, line);
+    QFETCH(QString, shown);
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    f.scan(WindowFixture::meta_line(QStringLiteral("5")));
+    const QString before = scan_state(*f.win);
+    QCOMPARE(before, QStringLiteral("crew scanned 1|001|finish|started"));
+    const QByteArray file = read_file_bytes(f.event_file());
+    const Json db = f.win->db;
+
+    set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(10, 1, 0)));
+    f.scan(line);
+    QCOMPARE(f.win->page_scan->meta_box->text(), shown);
+    QCOMPARE(scan_state(*f.win), before);
+    QCOMPARE(f.win->db, db); // the earlier meta record and time stay
+    QCOMPARE(read_file_bytes(f.event_file()), file);
+    // Rejections clear and refocus the input like a success.
+    QVERIFY(f.win->page_scan->scan_input->text().isEmpty());
+    QVERIFY(f.win->page_scan->scan_input->hasFocus());
+    QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
+}
+
+void TestScan::blank_input_changes_nothing() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    f.scan(QStringLiteral("abc"));
+    const QString preview = f.win->page_scan->meta_box->text();
+    const Json db = f.win->db;
+    f.scan(QStringLiteral("   "));
+    QCOMPARE(f.win->page_scan->scan_input->text(), QStringLiteral("   "));
+    QCOMPARE(f.win->page_scan->meta_box->text(), preview);
+    QCOMPARE(f.win->db, db);
+}
+
+void TestScan::accepted_scans_count() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Speed Limits")}));
+    QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 0|000|no finish|not started"));
+    for (int team = 1; team <= 7; ++team) {
+        const QString line =
+            QStringLiteral("  %1 ").arg(WindowFixture::meta_line(QString::number(team * 10)));
+        f.scan(line);
+        QCOMPARE(f.win->page_scan->meta_box->text(), line.trimmed());
+        QCOMPARE(f.win->scan_count, team);
+        QVERIFY(f.win->page_scan->scan_input->text().isEmpty());
+        QVERIFY(f.win->page_scan->scan_input->hasFocus());
+    }
+    QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 7|007|finish|started"));
+    QCOMPARE(f.win->db["scan_count"].get<int>(), 7);
+    QVERIFY(read_file_bytes(f.event_file()).contains("\"scan_count\": 7"));
+    QStringList keys;
+    for (const auto &item : f.win->db["teams"].items())
+        keys << QString::fromStdString(item.key());
+    QCOMPARE(keys.join(QLatin1Char(',')), QStringLiteral("10,20,30,40,50,60,70"));
+}
+
+void TestScan::team_met_on_trial_tab_is_completed_by_scan() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
+    f.win->tabs->setCurrentIndex(1);
+    f.scan(WindowFixture::meta_line(QStringLiteral("1")));
+    // Team 4 rode the trial before its scan, with a file of the older format ("scores").
+    f.win->db["teams"]["4"] = Json::parse(R"({"trial": {"scores": [0, 80, 0, 0, 0, 0, 0, 0, 0]}})");
+    f.scan(WindowFixture::meta_line(QStringLiteral("2")));
+    QCOMPARE(f.win->scan_count, 2); // team 4 is not scanned yet
+
+    f.scan(WindowFixture::meta_line(QStringLiteral("004")));
+    QCOMPARE(f.win->scan_count, 3);
+    QCOMPARE(f.win->header->counter->text(), QStringLiteral("003"));
+    const Json &teams = f.win->db["teams"];
+    QStringList keys;
+    for (const auto &item : teams.items())
+        keys << QString::fromStdString(item.key());
+    QCOMPARE(keys.join(QLatin1Char(',')), QStringLiteral("1,4,2"));
+    QStringList members;
+    for (const auto &item : teams["4"].items())
+        members << QString::fromStdString(item.key());
+    QCOMPARE(members.join(QLatin1Char(',')), QStringLiteral("trial,meta,scanned_at"));
+    QCOMPARE(teams["4"]["trial"], Json::parse(R"({"points": [0, 80, 0, 0, 0, 0, 0, 0, 0],
+                                                   "states": [0, 0, 0, 0, 0, 0, 0, 0, 0]})"));
+    QCOMPARE(teams["4"]["scanned_at"].get<std::string>(), std::string("2024-05-25T10:00:00"));
+}
+
+void TestScan::blank_inside_fixed_team_field() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("CAP")}));
+    // 0, blank, 7 as the team field of the 49-character layout.
+    const QString line = QStringLiteral("0 7") + QStringLiteral("250524103000114200") +
+                         QStringLiteral("00120003000000050001") + QStringLiteral("01245450");
+    QCOMPARE(line.size(), 49);
+    f.scan(line);
+    QCOMPARE(f.win->page_scan->meta_box->text(), line);
+    QVERIFY(f.win->db["teams"].contains("7"));
+    QCOMPARE(f.win->db["teams"]["7"]["meta"]["team"].get<std::string>(), std::string(" 7"));
+    f.scan(WindowFixture::meta_line(QStringLiteral("7")));
+    QCOMPARE(f.win->page_scan->meta_box->text(), QStringLiteral("TEAM 7 già scansionato"));
+}
+
+void TestScan::no_date_rule_accepts_every_date() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("CAP")}));
+    f.win->db["scan_rules"]["allowed_date"] = "";
+    f.scan(WindowFixture::meta_line(QStringLiteral("1"), QStringLiteral("010199")));
+    f.win->db["scan_rules"].erase("allowed_date");
+    f.scan(WindowFixture::meta_line(QStringLiteral("2"), QStringLiteral("020299")));
+    QCOMPARE(f.win->scan_count, 2);
+}
+
+void TestScan::save_failure_keeps_line_and_counters() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
+    f.win->tabs->setCurrentIndex(1);
+    const QByteArray file = read_file_bytes(f.event_file());
+    QVERIFY(QDir().mkpath(f.event_file() + QStringLiteral(".tmp")));
+
+    const QString line = WindowFixture::meta_line(QStringLiteral("8"));
+    f.scan(line);
+    QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Salvataggio non riuscito")});
+    QVERIFY(f.calls.last().text.contains(QDir::toNativeSeparators(f.event_file())));
+    QCOMPARE(f.win->page_scan->meta_box->text(), line);
+    QCOMPARE(f.win->page_scan->scan_input->text(), line);
+    QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 0|000|no finish|not started"));
+    QCOMPARE(read_file_bytes(f.event_file()), file);
+    QVERIFY(f.win->tabs->isTabEnabled(2)); // no flow rule ran: TRIAL is still open
+    // Memory keeps the scan, so the same code is now a repeat.
+    QCOMPARE(f.win->db["scan_count"].get<int>(), 1);
+    f.win->page_scan->scan_input->clear();
+    f.scan(line);
+    QCOMPARE(f.win->page_scan->meta_box->text(), QStringLiteral("TEAM 8 già scansionato"));
+}
+
+QTEST_MAIN(TestScan)
+#include "tst_scan.moc"
