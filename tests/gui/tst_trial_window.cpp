@@ -1,0 +1,413 @@
+// The TRIAL tab inside the real window: what reaches the event file when teams are entered, rows
+// conclude, OK TEAM and FINISH are pressed, and whole events scored with the mouse.
+#include "app/header.h"
+#include "app/main_window.h"
+#include "model/ranking.h"
+#include "pages/scan_pane.h"
+#include "pages/trial_page.h"
+#include "support/test_support.h"
+#include "support/window_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+QVector<int> ints(const Json &arr) {
+    QVector<int> out;
+    for (const Json &v : arr)
+        out << v.get<int>();
+    return out;
+}
+
+QVector<int> with(int row, int value, QVector<int> base = QVector<int>(9, 0)) {
+    base[row] = value;
+    return base;
+}
+} // namespace
+
+class TrialWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WindowFixture> f;
+    TrialPage *page = nullptr;
+
+    bool start(const QStringList &criteria = {QStringLiteral("TRIAL")}, int n_obst = 9) {
+        f = std::make_unique<WindowFixture>();
+        if (!f->create_event(criteria, QStringLiteral("Spring Rally 2024"), QStringLiteral("250524"), n_obst))
+            return false;
+        page = f->win->page_trial;
+        return true;
+    }
+
+    Json file() const { return Json::parse(read_file_bytes(f->event_file()).toStdString()); }
+    Json trial_of(const QString &key) const { return file()["teams"][key.toStdString()]["trial"]; }
+
+    void enter(const QString &text) {
+        page->team_big->setFocus();
+        page->team_big->selectAll();
+        QTest::keyClicks(page->team_big, text);
+        QTest::keyClick(page->team_big, Qt::Key_Return);
+    }
+
+    void click(QPushButton *b) {
+        QVERIFY(b->isEnabled() && !b->isHidden());
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    void open_row(int r) { QTest::mouseClick(page->rows[static_cast<size_t>(r)].name, Qt::LeftButton); }
+    QPushButton *fail(int r, int a) { return page->rows[static_cast<size_t>(r)].pair(a).fail; }
+    QPushButton *pass(int r, int a) { return page->rows[static_cast<size_t>(r)].pair(a).pass; }
+    void up(QSpinBox *s, int times) {
+        for (int k = 0; k < times; ++k)
+            QTest::keyClick(s, Qt::Key_Up);
+    }
+    QString item_colour(const QString &text) const {
+        for (int k = 0; k < page->scanned_list->count(); ++k) {
+            const QListWidgetItem *it = page->scanned_list->item(k);
+            if (it->text() == text)
+                return it->background().style() == Qt::NoBrush ? QStringLiteral("default")
+                                                               : it->background().color().name();
+        }
+        return QStringLiteral("missing");
+    }
+
+private slots:
+    void init() {
+        QSettings s(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"));
+        s.clear();
+        s.sync();
+    }
+    void cleanup() {
+        page = nullptr;
+        f.reset();
+    }
+
+    void entering_a_new_team() {
+        QVERIFY(start());
+        QCOMPARE(f->win->tabs->currentIndex(), 2);
+        enter(QStringLiteral("012"));
+        const Json t = trial_of(QStringLiteral("12"));
+        QCOMPARE(ints(t["states"]), QVector<int>(9, 0));
+        QCOMPARE(ints(t["points"]), QVector<int>(9, 0));
+        QVERIFY(!t.contains("completed"));
+        QCOMPARE(file()["teams"].size(), size_t(1));
+        QCOMPARE(item_colour(QStringLiteral("012")), QStringLiteral("#ffff66"));
+        QCOMPARE(f->win->header->counter->text(), QStringLiteral("001"));
+        QVERIFY(!page->p1->isEnabled());
+        QVERIFY(pass(0, 1)->isEnabled());
+        QVERIFY(!page->ok_team_btn->isEnabled());
+        QVERIFY(!page->finish_trial_btn->isEnabled());
+        QCOMPARE(page->total_big->text(), QStringLiteral("0"));
+    }
+
+    void every_concluded_row_is_stored_data() {
+        QTest::addColumn<int>("knock_downs");
+        QTest::addColumn<int>("reverses");
+        QTest::addColumn<int>("reverse_value");
+        QTest::addColumn<QString>("clicks"); // on row 0: F<a> / P<a>
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("points");
+        QTest::newRow("pass at 1: 100 - 2x1 - 1x3") << 2 << 1 << 3 << "P1" << 1 << 95;
+        QTest::newRow("pass at 2") << 0 << 0 << 3 << "F1 P2" << 2 << 60;
+        QTest::newRow("negative points are stored") << 0 << 5 << 5 << "F1 F2 P3" << 3 << -5;
+        QTest::newRow("failed out stores 0 and shows 0") << 2 << 0 << 3 << "F1 F2 F3" << 0 << 0;
+    }
+    void every_concluded_row_is_stored() {
+        QFETCH(int, knock_downs);
+        QFETCH(int, reverses);
+        QFETCH(int, reverse_value);
+        QFETCH(QString, clicks);
+        QFETCH(int, state);
+        QFETCH(int, points);
+        QVERIFY(start());
+        page->rv_penalty->setValue(reverse_value);
+        enter(QStringLiteral("7"));
+        up(page->rows[0].kd, knock_downs);
+        up(page->rows[0].rv, reverses);
+        for (const QString &c : clicks.split(u' ')) {
+            QVERIFY(!trial_of(QStringLiteral("7"))["states"][0].get<int>()); // nothing before the end
+            click(c[0] == u'F' ? fail(0, c.mid(1).toInt()) : pass(0, c.mid(1).toInt()));
+        }
+        const Json t = trial_of(QStringLiteral("7"));
+        QCOMPARE(ints(t["states"]), with(0, state));
+        QCOMPARE(ints(t["points"]), with(0, points));
+        // The page shows what was stored (a fail-out shows 0 despite its knock-downs).
+        QCOMPARE(page->rows[0].pts_lbl->text(), QString::number(points));
+        QCOMPARE(page->total_big->text(), QString::number(points));
+        QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: %1").arg(points));
+    }
+
+    void counter_after_a_pass_is_not_stored() {
+        QVERIFY(start());
+        enter(QStringLiteral("7"));
+        click(pass(0, 1));
+        up(page->rows[0].kd, 3);
+        QCOMPARE(page->rows[0].pts_lbl->text(), QStringLiteral("97"));
+        QCOMPARE(ints(trial_of(QStringLiteral("7"))["points"]), with(0, 100));
+        // The next stored conclusion reloads the stored points.
+        open_row(1);
+        click(pass(1, 1));
+        QCOMPARE(page->rows[0].pts_lbl->text(), QStringLiteral("100"));
+    }
+
+    void cleared_pass_stays_stored() {
+        QVERIFY(start());
+        enter(QStringLiteral("7"));
+        click(pass(0, 1));
+        click(pass(0, 1));
+        QCOMPARE(ints(trial_of(QStringLiteral("7"))["states"]), with(0, 1));
+    }
+
+    void second_team_without_ok_team() {
+        QVERIFY(start());
+        enter(QStringLiteral("4"));
+        up(page->rows[0].kd, 1);
+        click(fail(0, 1));
+        enter(QStringLiteral("9"));
+        QCOMPARE(item_colour(QStringLiteral("4")), QStringLiteral("#33cc66"));
+        QCOMPARE(item_colour(QStringLiteral("9")), QStringLiteral("#ffff66"));
+        QVERIFY(!trial_of(QStringLiteral("4")).contains("completed"));
+        QCOMPARE(page->rows[0].kd->value(), 1); // counters are kept
+        QVERIFY(fail(0, 1)->isEnabled() && !fail(0, 2)->isEnabled());
+        QCOMPARE(f->win->header->counter->text(), QStringLiteral("002"));
+    }
+
+    void a_team_with_a_stored_pass_cannot_be_scored_again() {
+        QVERIFY(start());
+        enter(QStringLiteral("4"));
+        click(pass(0, 1));
+        const QByteArray before = read_file_bytes(f->event_file());
+        enter(QStringLiteral("4"));
+        QCOMPARE(item_colour(QStringLiteral("4")), QStringLiteral("#33cc66"));
+        QVERIFY(page->team_big->text().isEmpty());
+        QCOMPARE(page->total_big->text(), QStringLiteral("points"));
+        QVERIFY(!pass(0, 1)->isEnabled());
+        QVERIFY(!pass(0, 1)->isChecked());
+        QCOMPARE(read_file_bytes(f->event_file()), before); // not loaded: nothing stored
+    }
+
+    void a_team_with_only_fails_starts_over() {
+        QVERIFY(start());
+        enter(QStringLiteral("4"));
+        click(fail(0, 1));
+        click(fail(0, 2));
+        click(fail(0, 3));
+        open_row(1);
+        click(fail(1, 1));
+        enter(QStringLiteral("4"));
+        QCOMPARE(item_colour(QStringLiteral("4")), QStringLiteral("#ffff66"));
+        QVERIFY(pass(0, 1)->isEnabled());
+        QVERIFY(!page->rows[0].done);
+        QVERIFY(!fail(1, 1)->isChecked());
+    }
+
+    void ok_team_completes_the_team() {
+        QVERIFY(start({QStringLiteral("TRIAL")}, 3));
+        enter(QStringLiteral("12"));
+        for (int r = 0; r < 3; ++r) {
+            if (r > 0)
+                open_row(r);
+            QVERIFY(!page->ok_team_btn->isEnabled());
+            click(pass(r, 1));
+        }
+        // Rows beyond the count are grey.
+        QVERIFY(!page->rows[3].name->isEnabled());
+        QCOMPARE(page->rows[3].name->styleSheet(), QStringLiteral("color:#777;"));
+        up(page->rows[2].rv, 1);
+        click(page->ok_team_btn);
+        const Json t = trial_of(QStringLiteral("12"));
+        QVERIFY(t["completed"].get<bool>());
+        QCOMPARE(ints(t["points"]), (QVector<int>{100, 100, 100, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(item_colour(QStringLiteral("12")), QStringLiteral("#33cc66"));
+        QVERIFY(page->team_big->text().isEmpty());
+        QVERIFY(page->finish_trial_btn->isEnabled());
+        for (const ObstacleRow &row : page->rows)
+            QVERIFY(row.kd->value() == 0 && row.rv->value() == 0);
+
+        // Entering it again loads nothing.
+        enter(QStringLiteral("12"));
+        QVERIFY(page->team_big->text().isEmpty());
+        QVERIFY(!pass(0, 1)->isEnabled());
+    }
+
+    void row_with_an_empty_team_box_is_not_stored() {
+        QVERIFY(start({QStringLiteral("TRIAL")}, 1));
+        enter(QStringLiteral("12"));
+        click(pass(0, 1));
+        click(page->ok_team_btn);
+        const QByteArray before = read_file_bytes(f->event_file());
+        open_row(0);
+        click(fail(0, 1));
+        click(pass(0, 2));
+        QCOMPARE(read_file_bytes(f->event_file()), before);
+        QCOMPARE(f->win->db["teams"].size(), size_t(1));
+    }
+
+    void failed_save_of_ok_team_is_reported_and_the_page_moves_on() {
+        QVERIFY(start({QStringLiteral("TRIAL")}, 1));
+        enter(QStringLiteral("12"));
+        click(pass(0, 1));
+        const QString good = f->win->db_path;
+        f->win->db_path = f->dir.filePath(QStringLiteral("missing/folder/x.vqr.json"));
+        f->calls.clear();
+        click(page->ok_team_btn);
+        QCOMPARE(f->titles(QStringLiteral("warning")).size(), 1);
+        QVERIFY(f->win->db["teams"]["12"]["trial"]["completed"].get<bool>()); // memory keeps it
+        QVERIFY(page->team_big->text().isEmpty());
+        QCOMPARE(item_colour(QStringLiteral("12")), QStringLiteral("#33cc66"));
+        QVERIFY(page->finish_trial_btn->isEnabled());
+        f->win->db_path = good;
+    }
+
+    void failed_save_of_a_row_keeps_memory() {
+        QVERIFY(start());
+        enter(QStringLiteral("12"));
+        f->win->db_path = f->dir.filePath(QStringLiteral("missing/x.vqr.json"));
+        f->calls.clear();
+        up(page->rows[0].kd, 1);
+        click(pass(0, 1));
+        QCOMPARE(f->titles(QStringLiteral("warning")).size(), 1);
+        QCOMPARE(f->win->db["teams"]["12"]["trial"]["points"][0].get<int>(), 99);
+        // Not reloaded from the database after the failure: the row shows its own points.
+        QCOMPARE(page->rows[0].pts_lbl->text(), QStringLiteral("99"));
+    }
+
+    void setup_changes_are_stored() {
+        QVERIFY(start());
+        QTest::keyClick(page->p2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(page->p2, QStringLiteral("70"));
+        QCOMPARE(ints(file()["trial_setup"]["attempt_points"]), (QVector<int>{100, 70, 20}));
+        QCOMPARE(file()["teams"].size(), size_t(0)); // only the setup
+
+        enter(QStringLiteral("12"));
+        click(pass(0, 1));
+        const Json team_before = trial_of(QStringLiteral("12"));
+        QLineEdit *name = page->rows[3].name;
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Ponte"));
+        QTest::keyClick(name, Qt::Key_Return);
+        const Json names = file()["trial_setup"]["obstacle_names"];
+        QCOMPARE(names.size(), size_t(9));
+        QCOMPARE(QString::fromStdString(names[3].get<std::string>()), QStringLiteral("Ponte"));
+        QCOMPARE(QString::fromStdString(names[4].get<std::string>()), QStringLiteral("5 Obst."));
+        QCOMPARE(trial_of(QStringLiteral("12")), team_before);
+        QCOMPARE(page->rows[0].pts_lbl->text(), QStringLiteral("100"));
+    }
+
+    void legacy_scores_mark_the_team_completed() {
+        QVERIFY(start());
+        Json trial = Json::object();
+        trial["scores"] = Json::array({0, 40, 0, 0, 0, 0, 0, 0, 0});
+        f->win->db["teams"]["5"]["trial"] = trial;
+        enter(QStringLiteral("5"));
+        const Json t = trial_of(QStringLiteral("5"));
+        QVERIFY(!t.contains("scores"));
+        QCOMPARE(ints(t["points"]), with(1, 40));
+        QVERIFY(t["completed"].get<bool>());
+        QCOMPARE(item_colour(QStringLiteral("5")), QStringLiteral("#33cc66"));
+        QVERIFY(page->team_big->text().isEmpty());
+        QVERIFY(!pass(0, 1)->isEnabled());
+    }
+
+    void finish_closes_the_trial() {
+        QVERIFY(start({QStringLiteral("TRIAL")}, 1));
+        enter(QStringLiteral("3"));
+        click(pass(0, 1));
+        enter(QStringLiteral("8"));
+        QVERIFY(!page->finish_trial_btn->isEnabled()); // disabled on entry...
+        click(fail(0, 1));                             // ...until a row is recomputed
+        click(page->finish_trial_btn);
+        QCOMPARE(item_colour(QStringLiteral("3")), QStringLiteral("#33cc66"));
+        QCOMPARE(item_colour(QStringLiteral("8")), QStringLiteral("#33cc66"));
+        QVERIFY(file()["trial_closed"].get<bool>());
+        QCOMPARE(f->win->tabs->currentIndex(), 3);
+    }
+
+    // A trial-only event from creation through two teams to the RANKING tab.
+    void whole_trial_only_event() {
+        QVERIFY(start({QStringLiteral("TRIAL")}, 3));
+        QCOMPARE(file()["criteria"]["trial"]["n"].get<int>(), 3);
+
+        enter(QStringLiteral("7"));
+        QCOMPARE(ints(trial_of(QStringLiteral("7"))["points"]), QVector<int>(9, 0));
+        up(page->rows[0].kd, 1);
+        click(pass(0, 1));
+        QCOMPARE(ints(trial_of(QStringLiteral("7"))["points"]), with(0, 99));
+        open_row(1);
+        click(fail(1, 1));
+        click(fail(1, 2));
+        click(fail(1, 3));
+        QCOMPARE(ints(trial_of(QStringLiteral("7"))["states"]), with(0, 1));
+        QCOMPARE(ints(trial_of(QStringLiteral("7"))["points"]), with(0, 99));
+        open_row(2);
+        click(fail(2, 1));
+        click(pass(2, 2));
+        QCOMPARE(ints(trial_of(QStringLiteral("7"))["states"]), (QVector<int>{1, 0, 2, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(ints(trial_of(QStringLiteral("7"))["points"]), (QVector<int>{99, 0, 60, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(page->total_big->text(), QStringLiteral("159"));
+        click(page->ok_team_btn);
+        QVERIFY(trial_of(QStringLiteral("7"))["completed"].get<bool>());
+
+        enter(QStringLiteral("3"));
+        QCOMPARE(page->rows[0].kd->value(), 0);
+        click(fail(0, 1));
+        click(fail(0, 2));
+        click(pass(0, 3));
+        QCOMPARE(ints(trial_of(QStringLiteral("3"))["points"]), with(0, 20));
+        open_row(1);
+        click(pass(1, 1));
+        QCOMPARE(ints(trial_of(QStringLiteral("3"))["points"]), (QVector<int>{20, 100, 0, 0, 0, 0, 0, 0, 0}));
+        open_row(2);
+        up(page->rows[2].rv, 2);
+        click(pass(2, 1));
+        QCOMPARE(ints(trial_of(QStringLiteral("3"))["points"]),
+                 (QVector<int>{20, 100, 94, 0, 0, 0, 0, 0, 0}));
+        click(page->ok_team_btn);
+        QVERIFY(trial_of(QStringLiteral("3"))["completed"].get<bool>());
+
+        click(page->finish_trial_btn);
+        QVERIFY(file()["trial_closed"].get<bool>());
+        QCOMPARE(f->win->tabs->currentIndex(), 3);
+        const RankingColumn trial_col = rank_trial(f->win->db);
+        QCOMPARE(trial_col.rows.size(), size_t(2));
+        QCOMPARE(trial_col.rows[0].team, QStringLiteral("3"));
+        QCOMPARE(trial_col.rows[0].value, 214.0);
+        QCOMPARE(trial_col.rows[1].team, QStringLiteral("7"));
+        QCOMPARE(trial_col.rows[1].value, 159.0);
+    }
+
+    // A mixed event: crews scanned first, then a team that was never scanned is scored.
+    void mixed_event() {
+        QVERIFY(start({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}, 1));
+        f->win->tabs->setCurrentIndex(1);
+        for (int t = 1; t <= 12; ++t)
+            f->scan(WindowFixture::meta_line(QString::number(t)));
+        QCOMPARE(f->win->scan_count, 12LL);
+        click(f->win->page_scan->finish_btn);
+        QCOMPARE(f->win->tabs->currentIndex(), 2);
+
+        enter(QStringLiteral("13"));
+        QCOMPARE(f->win->header->counter->text(), QStringLiteral("013"));
+        click(pass(0, 1));
+        QCOMPARE(ints(trial_of(QStringLiteral("13"))["points"]), with(0, 100));
+        click(page->ok_team_btn);
+        enter(QStringLiteral("5"));
+        QVERIFY(file()["teams"]["5"].contains("meta"));
+        click(fail(0, 1));
+        click(pass(0, 2));
+        QCOMPARE(ints(trial_of(QStringLiteral("5"))["points"]), with(0, 60));
+        click(page->ok_team_btn);
+        click(page->finish_trial_btn);
+        QCOMPARE(f->win->tabs->currentIndex(), 3);
+        QCOMPARE(file()["teams"].size(), size_t(13));
+    }
+};
+
+QTEST_MAIN(TrialWindowTest)
+#include "tst_trial_window.moc"
