@@ -191,6 +191,12 @@ int main(int argc, char *argv[]) {
             settle();
         });
         std::printf("  fill with one widget per row (1 run)     %9.1f\n", widget_rows);
+        // BENCH_GRAB=DIR keeps pictures of both boards, to compare the rows by eye.
+        const QString grab_dir = qEnvironmentVariable("BENCH_GRAB");
+        if (!grab_dir.isEmpty()) {
+            win.page_ranking->grab().save(grab_dir + QStringLiteral("/board_delegate.png"));
+            plain.page.grab().save(grab_dir + QStringLiteral("/board_widget_rows.png"));
+        }
     }
     return 0;
 }

@@ -44,8 +44,13 @@ void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QString team = index.data(RankingRole::Team).toString();
     const QString value = index.data(RankingRole::Value).toString();
 
-    const QRect content = option.rect.adjusted(MARGIN_H, MARGIN_V, -MARGIN_H, -MARGIN_V);
-    const QFontMetrics team_fm(team_font(), painter->device());
+    // The row sits where the list would place a widget of its own: inside the item's padding
+    // from the style sheet, never lower than its minimum height, margins inside that.
+    QStyleOptionViewItem slot_opt = panel;
+    slot_opt.showDecorationSelected = true;
+    const QRect slot = style->subElementRect(QStyle::SE_ItemViewItemText, &slot_opt, widget);
+    const QRect row(slot.topLeft(), QSize(slot.width(), qMax(slot.height(), minimum_row_height())));
+    const QRect content = row.adjusted(MARGIN_H, MARGIN_V, -MARGIN_H, -MARGIN_V);
     const QFontMetrics value_fm(value_font(), painter->device());
     const int value_w = value_fm.horizontalAdvance(value);
     const int team_x = content.left() + POS_W + SPACING;
@@ -55,7 +60,6 @@ void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                          content.height());
 
     painter->save();
-    painter->setClipRect(option.rect);
     painter->setFont(position_font());
     painter->setPen(POS_COLOR);
     painter->drawText(pos_box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, pos);
@@ -68,6 +72,10 @@ void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->restore();
 }
 
+int RankingRowDelegate::minimum_row_height() {
+    return qMax(QFontMetrics(team_font()).height(), QFontMetrics(value_font()).height()) + MIN_EXTRA_H;
+}
+
 QSize RankingRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const {
     const QFontMetrics pos_fm(position_font());
     const QFontMetrics team_fm(team_font());
@@ -76,6 +84,5 @@ QSize RankingRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelInd
     const int value_w = value_fm.horizontalAdvance(index.data(RankingRole::Value).toString());
     const int w = MARGIN_H + POS_W + SPACING + team_w + SPACING + value_w + MARGIN_H;
     const int text_h = qMax(pos_fm.height(), qMax(team_fm.height(), value_fm.height()));
-    const int min_h = qMax(team_fm.height(), value_fm.height()) + MIN_EXTRA_H;
-    return {w, qMax(text_h + 2 * MARGIN_V, min_h)};
+    return {w, qMax(text_h + 2 * MARGIN_V, minimum_row_height())};
 }

@@ -32,6 +32,8 @@ public:
     /// Added to the larger of the team and value font heights for the row's minimum height.
     static constexpr int MIN_EXTRA_H = 14;
 
+    /// The larger font height of team and value plus MIN_EXTRA_H.
+    static int minimum_row_height();
     static QFont position_font();
     static QFont team_font();
     static QFont value_font();

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "pages/ranking_page.h"
 #include "pages/ranking_row_delegate.h"
+#include "style/app_style.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
