@@ -285,8 +285,9 @@ void TestEventFlow::course_of_event() {
         QVERIFY2(
             tab_state(*f.win) == expected.at(i),
             qPrintable(QStringLiteral("after step %1 (%2): %3").arg(i + 1).arg(step, tab_state(*f.win))));
-        // Once RANKING is reached it stays the only enabled tab; the current page is never disabled
-        // except where the flow deliberately leaves SCAN showing as enabled over a disabled page.
+        if (step == QLatin1String("select scan") && f.win->tabs->currentIndex() == 1)
+            QVERIFY(f.win->page_scan->scan_input->hasFocus());
+        // Whatever the nested tab changes did, the page on show can be worked on.
         QVERIFY(f.win->tabs->currentWidget()->isEnabled());
     }
     QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
