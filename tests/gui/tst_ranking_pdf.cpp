@@ -86,6 +86,8 @@ private slots:
     void dialog_suffix_data();
     void dialog_suffix();
     void dialog_cancelled();
+    void unwritable_file_shows_nothing();
+    void command_line_writes_the_same();
 
 private:
     QTemporaryDir dir;
@@ -310,6 +312,39 @@ void TestRankingPdf::dialog_cancelled() {
     f.win->print_ranking_pdf_dialog();
     QCOMPARE(f.calls.size(), 1);
     QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestRankingPdf::unwritable_file_shows_nothing() {
+    WindowFixture f;
+    f.win->db = worked_example();
+    f.answers << dir.filePath(u"no/such/folder/r.pdf"_s);
+    f.win->print_ranking_pdf_dialog();
+    QCOMPARE(f.calls.size(), 1);
+    QVERIFY(!QFile::exists(dir.filePath(u"no/such/folder/r.pdf"_s)));
+}
+
+// The command-line tool and the window write the same pages for the same event file.
+void TestRankingPdf::command_line_writes_the_same() {
+    if (!QFile::exists(QStringLiteral(VZ_CLI_PATH)))
+        QSKIP("the command-line tool is not built");
+    const QString event = fixture_path(u"pdf_worked_example.vqr.json"_s);
+    const QString from_cli = dir.filePath(u"cli.pdf"_s);
+    QProcess cli;
+    cli.start(QStringLiteral(VZ_CLI_PATH), {u"pdf"_s, event, from_cli});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+
+    WindowFixture f;
+    f.win->db = worked_example();
+    const QString from_window = dir.filePath(u"window.pdf"_s);
+    QPrinter printer(QPrinter::HighResolution);
+    prepare(printer, from_window);
+    f.win->print_ranking_pdf(&printer);
+
+    const QString text = pdf_page_text(from_window, 1);
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(pdf_page_text(from_cli, 1), text);
+    QCOMPARE(pdf_pages(from_cli), pdf_pages(from_window));
 }
 
 QTEST_MAIN(TestRankingPdf)
