@@ -38,6 +38,13 @@ QSpinBox *make_counter(QWidget *parent, const QString &accessible) {
 }
 } // namespace
 
+void set_plain_text_colour(QWidget *w) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Active, QPalette::WindowText, QColor(0xBF, 0xFF, 0xBF));
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, QColor(0xBF, 0xFF, 0xBF));
+    w->setPalette(pal);
+}
+
 void repolish(QWidget *w) {
     w->style()->unpolish(w);
     w->style()->polish(w);
@@ -52,6 +59,7 @@ ObstacleRow::ObstacleRow(int index, QWidget *parent) {
     lay->setSpacing(4);
 
     index_lbl = new QLabel(QString::number(n), widget);
+    set_plain_text_colour(index_lbl);
     index_lbl->setFixedWidth(32);
     index_lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lay->addWidget(index_lbl);
@@ -60,7 +68,10 @@ ObstacleRow::ObstacleRow(int index, QWidget *parent) {
     name->setObjectName(QStringLiteral("obstName"));
     name->setMaxLength(9);
     name->setFixedWidth(120);
-    name->setFixedHeight(34);
+    // As tall as the style sheet's minimum height and padding make it: a smaller fixed height
+    // would cut the field's lower edge off.
+    name->setMinimumHeight(34);
+    name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     name->setAlignment(Qt::AlignCenter);
     name->setAccessibleName(QStringLiteral("Obstacle %1 name").arg(n));
     lay->addWidget(name);
@@ -88,8 +99,11 @@ ObstacleRow::ObstacleRow(int index, QWidget *parent) {
     rv = make_counter(widget, QStringLiteral("Obstacle %1 reverses").arg(n));
     lay->addWidget(rv);
 
-    lay->addWidget(new QLabel(QStringLiteral("Punti:"), widget));
+    auto *caption = new QLabel(QStringLiteral("Punti:"), widget);
+    set_plain_text_colour(caption);
+    lay->addWidget(caption);
     pts_lbl = new QLabel(QStringLiteral("0"), widget);
+    set_plain_text_colour(pts_lbl);
     pts_lbl->setFixedWidth(50);
     pts_lbl->setAlignment(Qt::AlignCenter);
     lay->addWidget(pts_lbl);

@@ -217,6 +217,7 @@ QWidget *TrialPage::_build_right_column() {
 
     total_label = new QLabel(QStringLiteral("Totale trial: 0"), col);
     total_label->setAccessibleName(QStringLiteral("Trial total"));
+    set_plain_text_colour(total_label);
     lay->addWidget(total_label, 0, Qt::AlignRight);
     return col;
 }
@@ -234,6 +235,13 @@ QWidget *TrialPage::_build_teams_column() {
     scanned_list->setStyleSheet(
         QStringLiteral("QListWidget{background:#111;color:#eee;border:1px solid #333; font: 16pt 'Arial';}"));
     scanned_list->setAccessibleName(QStringLiteral("Teams"));
+    // The team being scored is the selected item: its highlight shows the yellow look.
+    QPalette pal = scanned_list->palette();
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Highlight, QColor(0xFF, 0xFF, 0x66));
+        pal.setColor(g, QPalette::HighlightedText, QColor(0, 0, 0));
+    }
+    scanned_list->setPalette(pal);
     lay->addWidget(scanned_list, 1);
     return col;
 }

@@ -116,6 +116,8 @@ void TrialPage::_update_ok_team_enabled() {
 void TrialPage::_on_finish_clicked() {
     for (int k = 0; k < scanned_list->count(); ++k)
         _mark_item(scanned_list->item(k), ItemLook::Green);
+    // A selected item would show the highlight instead of its green.
+    scanned_list->clearSelection();
     _current_team.reset();
 }
 

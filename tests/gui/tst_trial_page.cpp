@@ -327,6 +327,51 @@ private slots:
         QCOMPARE(pass.pixelColor(QPoint(pass.width() / 2, pass.height() / 2)),
                  QColor(QStringLiteral("#1db954")));
     }
+
+    // Inside a window carrying the application style sheet, as in the program.
+    void plain_texts_are_readable_on_black() {
+        QWidget root;
+        root.setObjectName(QStringLiteral("root"));
+        root.setStyleSheet(app_style_sheet());
+        page = std::make_unique<TrialPage>(nullptr, nullptr, &root);
+        root.resize(1600, 900);
+        page->resize(1600, 900);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        const auto brightest = [&root](QWidget *w) {
+            const QImage im = root.grab(QRect(w->mapTo(&root, QPoint(0, 0)), w->size())).toImage();
+            QColor best(Qt::black);
+            for (int y = 0; y < im.height(); ++y)
+                for (int x = 0; x < im.width(); ++x)
+                    if (im.pixelColor(x, y).lightness() > best.lightness())
+                        best = im.pixelColor(x, y);
+            return best.name();
+        };
+        const ObstacleRow &row = page->rows[0];
+        QCOMPARE(brightest(row.index_lbl), QStringLiteral("#bfffbf"));
+        QCOMPARE(brightest(row.pts_lbl), QStringLiteral("#bfffbf"));
+        QCOMPARE(brightest(page->total_label), QStringLiteral("#bfffbf"));
+        // The name field is not cut by its row.
+        QVERIFY(row.widget->rect().contains(row.name->geometry()));
+        page->setEnabled(false);
+        QCOMPARE(brightest(row.index_lbl), QStringLiteral("#777777"));
+        page.reset();
+    }
+
+    void team_being_scored_shows_yellow_when_selected() {
+        make_page();
+        page->setStyleSheet(app_style_sheet());
+        page->resize(1600, 900);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        page->team_big->setText(QStringLiteral("12"));
+        page->_on_team_entered();
+        QListWidgetItem *item = page->scanned_list->item(0);
+        QVERIFY(item->isSelected());
+        const QRect r = page->scanned_list->visualItemRect(item);
+        const QImage im = page->scanned_list->viewport()->grab(r).toImage();
+        QCOMPARE(im.pixelColor(2, r.height() / 2).name(), QStringLiteral("#ffff66"));
+    }
 };
 
 QTEST_MAIN(TrialPageTest)
