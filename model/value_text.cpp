@@ -5,9 +5,11 @@
 using namespace Qt::StringLiterals;
 
 QString ranking_value_text(const QString &column_title, double value) {
-    if (column_title == u"RANKING"_s) {
-        // Fixed decimal comma: the board and the PDF look the same whatever the locale.
-        QString text = fixed_text_half_even(value, 1);
+    if (column_title.toUpper() == u"RANKING"_s) {
+        // Two decimals first, as the total is stored, then the one that is shown: 2.4499999999999997
+        // becomes 2.45 and so 2,5. Fixed decimal comma: the board and the PDF look the same
+        // whatever the locale.
+        QString text = fixed_text_half_even(round_half_even(value, 2), 1);
         text.replace(u'.', u',');
         return text;
     }

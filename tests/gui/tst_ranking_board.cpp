@@ -124,12 +124,7 @@ void TestRankingBoard::value_texts() {
     page->set_column(title, {{u"7"_s, value}});
     const QListWidget *list = page->cols.value(title);
     QCOMPARE(list->count(), 1);
-    // The shared value formatter rounds the exact value straight to one decimal instead of
-    // going through two decimals first. Totals reach the board already rounded to two decimals
-    // (refresh_rounds_total_first), so only a value handed over unrounded shows it.
-    QEXPECT_FAIL("2.4499999999999997", "value formatter skips the two-decimal step", Continue);
     QCOMPARE(list->item(0)->data(RankingRole::Value).toString(), text);
-    QEXPECT_FAIL("2.4499999999999997", "value formatter skips the two-decimal step", Continue);
     QCOMPARE(list->item(0)->text(), u"1  7  "_s + text);
 }
 

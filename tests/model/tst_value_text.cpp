@@ -34,6 +34,8 @@ void TestValueText::ranking_text_data() {
     QTest::newRow("42.75 tie to even") << u"RANKING"_s << 42.75 << u"42,8"_s;
     QTest::newRow("-71.25") << u"RANKING"_s << -71.25 << u"-71,2"_s;
     QTest::newRow("2.5") << u"RANKING"_s << 2.5 << u"2,5"_s;
+    QTest::newRow("two decimals first") << u"RANKING"_s << 2.4499999999999997 << u"2,5"_s;
+    QTest::newRow("title in upper case") << u"ranking"_s << 42.75 << u"42,8"_s;
     QTest::newRow("0.35 lies below") << u"RANKING"_s << 0.35 << u"0,3"_s;
     QTest::newRow("0.45 lies above") << u"RANKING"_s << 0.45 << u"0,5"_s;
     QTest::newRow("0.25 tie") << u"RANKING"_s << 0.25 << u"0,2"_s;
