@@ -6,8 +6,15 @@
 
 #include <QLineEdit>
 
+namespace {
+// Before an event is created or opened there is nothing to store into.
+bool no_event(const Json &db) {
+    return !db.is_object() || db.empty();
+}
+} // namespace
+
 void MainWindow::on_trial_team_change(const QString &team, bool only_setup) {
-    if (db.is_null())
+    if (no_event(db))
         return;
     const TrialSetup setup = page_trial->read_setup();
     store_trial_setup(db, setup.attempt_points, setup.obstacle_names);
@@ -38,7 +45,7 @@ void MainWindow::on_trial_team_change(const QString &team, bool only_setup) {
 }
 
 void MainWindow::on_trial_row_update(int row_idx, int state, int points) {
-    if (db.is_null())
+    if (no_event(db))
         return;
     // A row concluded while no team is in the box belongs to nobody.
     const QString team = page_trial->team_big->text().trimmed();
@@ -57,7 +64,7 @@ bool MainWindow::_is_team_completed(const QString &team) const {
 }
 
 void MainWindow::_mark_team_completed(const QString &team) {
-    if (db.is_null())
+    if (no_event(db))
         return;
     try {
         mark_trial_completed(db, team_key(team));

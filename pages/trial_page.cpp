@@ -216,7 +216,6 @@ QWidget *TrialPage::_build_right_column() {
     lay->addStretch(1);
 
     total_label = new QLabel(QStringLiteral("Totale trial: 0"), col);
-    total_label->setAccessibleName(QStringLiteral("Trial total"));
     set_plain_text_colour(total_label);
     lay->addWidget(total_label, 0, Qt::AlignRight);
     return col;

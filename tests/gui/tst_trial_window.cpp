@@ -8,6 +8,7 @@
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -103,6 +104,22 @@ private slots:
         QVERIFY(!page->ok_team_btn->isEnabled());
         QVERIFY(!page->finish_trial_btn->isEnabled());
         QCOMPARE(page->total_big->text(), QStringLiteral("0"));
+    }
+
+    void no_event_database_stores_nothing() {
+        // The TRIAL tab is disabled then; the window's operations must still leave everything alone.
+        f = std::make_unique<WindowFixture>();
+        page = f->win->page_trial;
+        page->team_big->setText(QStringLiteral("12"));
+        f->win->on_trial_team_change(QStringLiteral("12"), false);
+        f->win->on_trial_team_change(QStringLiteral("12"), true);
+        f->win->on_trial_row_update(0, 1, 100);
+        f->win->_mark_team_completed(QStringLiteral("12"));
+        QVERIFY(f->win->db.is_null());
+        QVERIFY(!f->win->_is_team_completed(QStringLiteral("12")));
+        QCOMPARE(f->win->header->counter->text(), QStringLiteral("000"));
+        QVERIFY(QDir(f->dir.path()).entryList(QDir::Files).isEmpty());
+        QVERIFY(f->calls.isEmpty());
     }
 
     void every_concluded_row_is_stored_data() {
