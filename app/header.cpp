@@ -1,6 +1,7 @@
 #include "app/header.h"
 
 #include "app/main_window.h"
+#include "style/repolish.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -97,4 +98,11 @@ Header::Header(QWidget *parent)
     lay->setContentsMargins(12, 12, 12, 0);
     lay->addLayout(top);
     lay->addWidget(event_title);
+}
+
+void Header::freeze(QLineEdit *field) {
+    field->setProperty("required", false);
+    repolish(field);
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
 }

@@ -13,6 +13,9 @@ class Header : public QWidget {
 public:
     explicit Header(QWidget *parent = nullptr);
 
+    /// Freezes a field once it belongs to an event: no red border, no edits, no focus.
+    static void freeze(QLineEdit *field);
+
     QLabel *logo = nullptr;
     QLabel *title = nullptr;
     QLabel *byline = nullptr;

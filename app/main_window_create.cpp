@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,16 +34,6 @@ Json weighted(const ToggleCard *card) {
     c["enabled"] = card->button->isChecked();
     c["weight"] = card->control_value();
     return c;
-}
-
-/// Freezes a header field once the event exists: no edits, no focus, no red border.
-void freeze_field(QLineEdit *field) {
-    field->setProperty("required", false);
-    field->style()->unpolish(field);
-    field->style()->polish(field);
-    field->update();
-    field->setReadOnly(true);
-    field->setFocusPolicy(Qt::NoFocus);
 }
 
 } // namespace
@@ -206,8 +195,8 @@ void MainWindow::lock_criteria_and_open_scan() {
     db["trial_setup"]["attempt_points"] = points;
     db["trial_setup"]["obstacle_names"] = shown_names;
 
-    freeze_field(header->event_title);
-    freeze_field(header->event_date);
+    Header::freeze(header->event_title);
+    Header::freeze(header->event_date);
 
     for (ToggleCard *card : {card_accuracy, card_cap, card_speed, card_regularity, card_trial})
         card->setEnabled(false);

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
@@ -52,12 +51,6 @@ double as_real(const Json &v, double fallback) {
 
 const Json &criterion(const Json &db, const char *name) {
     return member_or_null(member_or_null(db, "criteria"), name);
-}
-
-void repolish_field(QWidget *w) {
-    w->style()->unpolish(w);
-    w->style()->polish(w);
-    w->update();
 }
 
 } // namespace
@@ -155,10 +148,7 @@ void MainWindow::open_db_dialog() {
     if (allowed_date.size() == 6) {
         header->event_date->setText(allowed_date.left(2) + QLatin1Char('/') + allowed_date.mid(2, 2) +
                                     QLatin1Char('/') + allowed_date.mid(4, 2));
-        header->event_date->setProperty("required", false);
-        repolish_field(header->event_date);
-        header->event_date->setReadOnly(true);
-        header->event_date->setFocusPolicy(Qt::NoFocus);
+        Header::freeze(header->event_date);
     }
 
     for (ToggleCard *card : {card_accuracy, card_cap, card_speed, card_regularity, card_trial})

@@ -1,5 +1,7 @@
 #include "pages/obstacle_row.h"
 
+#include "style/repolish.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,12 +45,6 @@ void set_plain_text_colour(QWidget *w) {
     pal.setColor(QPalette::Active, QPalette::WindowText, QColor(0xBF, 0xFF, 0xBF));
     pal.setColor(QPalette::Inactive, QPalette::WindowText, QColor(0xBF, 0xFF, 0xBF));
     w->setPalette(pal);
-}
-
-void repolish(QWidget *w) {
-    w->style()->unpolish(w);
-    w->style()->polish(w);
-    w->update();
 }
 
 ObstacleRow::ObstacleRow(int index, QWidget *parent) {

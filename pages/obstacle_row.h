@@ -59,6 +59,3 @@ public:
 /// style-sheet colours do not pass from the window to its children, and the disabled colour
 /// still comes from the style sheet.
 void set_plain_text_colour(QWidget *w);
-
-/// Re-applies the style sheet after a dynamic property it tests has changed.
-void repolish(QWidget *w);

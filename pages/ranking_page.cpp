@@ -1,5 +1,7 @@
 #include "pages/ranking_page.h"
 
+#include "style/repolish.h"
+
 #include "model/value_text.h"
 #include "pages/ranking_row_delegate.h"
 
@@ -14,14 +16,6 @@
 const QStringList RankingPage::TITLES = {QStringLiteral("RANKING"),    QStringLiteral("Accuracy"),
                                          QStringLiteral("CAP"),        QStringLiteral("Speed"),
                                          QStringLiteral("Regularity"), QStringLiteral("Trial")};
-
-namespace {
-void repolish(QWidget *w) {
-    w->style()->unpolish(w);
-    w->style()->polish(w);
-    w->update();
-}
-} // namespace
 
 RankingPage::RankingPage(QWidget *parent)
     : QWidget(parent) {
