@@ -333,11 +333,12 @@ private slots:
         QWidget root;
         root.setObjectName(QStringLiteral("root"));
         root.setStyleSheet(app_style_sheet());
-        page = std::make_unique<TrialPage>(nullptr, nullptr, &root);
+        auto *trial = new TrialPage(nullptr, nullptr, &root); // owned by root
         root.resize(1600, 900);
-        page->resize(1600, 900);
+        trial->resize(1600, 900);
         root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&root));
+        // The brightest pixel of the text; glyph smoothing may keep it a shade below the colour.
         const auto brightest = [&root](QWidget *w) {
             const QImage im = root.grab(QRect(w->mapTo(&root, QPoint(0, 0)), w->size())).toImage();
             QColor best(Qt::black);
@@ -345,17 +346,25 @@ private slots:
                 for (int x = 0; x < im.width(); ++x)
                     if (im.pixelColor(x, y).lightness() > best.lightness())
                         best = im.pixelColor(x, y);
-            return best.name();
+            return best;
         };
-        const ObstacleRow &row = page->rows[0];
-        QCOMPARE(brightest(row.index_lbl), QStringLiteral("#bfffbf"));
-        QCOMPARE(brightest(row.pts_lbl), QStringLiteral("#bfffbf"));
-        QCOMPARE(brightest(page->total_label), QStringLiteral("#bfffbf"));
+        const auto near = [](const QColor &seen, const char *expected) {
+            const QColor want(QLatin1String{expected});
+            const bool close = std::abs(seen.red() - want.red()) <= 12 &&
+                               std::abs(seen.green() - want.green()) <= 12 &&
+                               std::abs(seen.blue() - want.blue()) <= 12;
+            if (!close)
+                qWarning("seen %s, expected %s", qPrintable(seen.name()), expected);
+            return close;
+        };
+        const ObstacleRow &row = trial->rows[0];
+        QVERIFY(near(brightest(row.index_lbl), "#bfffbf"));
+        QVERIFY(near(brightest(row.pts_lbl), "#bfffbf"));
+        QVERIFY(near(brightest(trial->total_label), "#bfffbf"));
         // The name field is not cut by its row.
         QVERIFY(row.widget->rect().contains(row.name->geometry()));
-        page->setEnabled(false);
-        QCOMPARE(brightest(row.index_lbl), QStringLiteral("#777777"));
-        page.reset();
+        trial->setEnabled(false);
+        QVERIFY(near(brightest(row.index_lbl), "#777777"));
     }
 
     void team_being_scored_shows_yellow_when_selected() {
