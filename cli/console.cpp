@@ -1,6 +1,8 @@
 #include "cli/console.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -45,9 +47,16 @@ QStringList command_line_words(int argc, char *argv[]) {
 
 bool write_stdout(const QByteArray &bytes) {
     binary_streams();
+    errno = 0;
     const bool written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout) ==
                          static_cast<size_t>(bytes.size());
-    return std::fflush(stdout) == 0 && written;
+    if (std::fflush(stdout) == 0 && written)
+        return true;
+    const int err = errno;
+    write_stderr_line(QStringLiteral("ve-zuvuzid-cli: uscita non scritta: %1")
+                          .arg(err != 0 ? QString::fromLocal8Bit(std::strerror(err))
+                                        : QStringLiteral("errore di scrittura")));
+    return false;
 }
 
 void write_stderr_line(const QString &line) {
@@ -55,4 +64,23 @@ void write_stderr_line(const QString &line) {
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fflush(stderr);
+}
+
+QString single_line(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                 c == QChar::ParagraphSeparator)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
 }

@@ -28,7 +28,7 @@ int rank(const QStringList &args) {
     for (const QString &arg : args) {
         if (arg == QLatin1String("--csv"))
             csv = true;
-        else if (arg.startsWith(QLatin1String("--")))
+        else if (arg.size() > 1 && arg.startsWith(u'-')) // "./-x" names a file called -x
             return usage_error(QStringLiteral("opzione sconosciuta: %1").arg(arg));
         else
             files << arg;

@@ -5,16 +5,28 @@
 #include "model/db_reader.h"
 #include "model/db_writer.h"
 #include "model/model_error.h"
+#include "model/number_conv.h"
 #include "model/value_text.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace {
 
 const QString TOTAL_TITLE = QStringLiteral("RANKING");
 
+// A spreadsheet takes a cell that starts with one of these for a formula. Team keys come from the
+// crews' QR codes, so such a key gets a leading "'"; plain numbers such as "-7" stay as they are.
+QString spreadsheet_safe(const QString &text) {
+    static const QRegularExpression plain_number(QStringLiteral("^[+-]?[0-9]+([.,][0-9]+)?$"));
+    if (text.isEmpty() || !QStringLiteral("=+-@\t\r").contains(text.front()) ||
+        plain_number.match(text).hasMatch())
+        return text;
+    return u'\'' + text;
+}
+
 QByteArray csv_field(const QString &text) {
-    QByteArray field = text.toUtf8();
+    QByteArray field = spreadsheet_safe(text).toUtf8();
     if (field.contains(',') || field.contains('"') || field.contains('\n') || field.contains('\r')) {
         field.replace("\"", "\"\"");
         field = '"' + field + '"';
@@ -22,21 +34,35 @@ QByteArray csv_field(const QString &text) {
     return field;
 }
 
+QByteArray json_text(const QString &text) {
+    return format_json_compact(Json(text.toStdString()));
+}
+
+// "RANKING" as the rounded number with a fraction; the other columns as exact integers, which a
+// sum of 64-bit penalties can take beyond what a JSON integer of the tree holds.
+QByteArray json_value(const QString &title, double value) {
+    if (title == TOTAL_TITLE)
+        return format_json_compact(Json(value + 0.0)); // + 0.0: a rounded -0.0 has no sign
+    return fixed_text_half_even(value, 0).toLatin1();
+}
+
 } // namespace
 
 QByteArray ranking_json(const std::vector<RankingColumn> &columns) {
-    Json out = Json::array();
+    QByteArray out = "[";
     for (const RankingColumn &column : columns) {
-        Json rows = Json::array();
-        const bool total = column.title == TOTAL_TITLE;
+        if (out.size() > 1)
+            out += ',';
+        out += "{\"title\":" + json_text(column.title) + ",\"rows\":[";
+        bool first = true;
         for (const RankingRow &row : column.rows) {
-            // + 0.0 turns a rounded -0.0 into 0.0: the board shows no sign there either.
-            const Json value = total ? Json(row.value + 0.0) : Json(static_cast<long long>(row.value));
-            rows.push_back(Json::array({row.team.toStdString(), value}));
+            out += first ? "[" : ",[";
+            out += json_text(row.team) + ',' + json_value(column.title, row.value) + ']';
+            first = false;
         }
-        out.push_back(Json{{"title", column.title.toStdString()}, {"rows", rows}});
+        out += "]}";
     }
-    return format_json_compact(out);
+    return out + ']';
 }
 
 QByteArray ranking_csv(const std::vector<RankingColumn> &columns) {
@@ -60,15 +86,16 @@ int run_rank_command(const QString &path, bool csv) {
         const std::vector<RankingColumn> columns = build_ranking_columns(db);
         text = csv ? ranking_csv(columns) : ranking_json(columns) + '\n';
     } catch (const RankingError &e) {
-        // The message already names the team and the key.
-        write_stderr_line(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), e.message()));
+        // The message already names the team and the key; a key may hold a line break.
+        write_stderr_line(
+            single_line(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), e.message())));
         return 1;
     } catch (const ModelError &e) {
-        write_stderr_line(e.message());
+        write_stderr_line(single_line(e.message()));
         return 1;
     } catch (const std::exception &e) {
-        write_stderr_line(
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what())));
+        write_stderr_line(single_line(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what()))));
         return 1;
     }
     return write_stdout(text) ? 0 : 1;

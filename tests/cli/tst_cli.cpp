@@ -17,8 +17,11 @@ struct Run {
     QByteArray err;
 };
 
-Run run_cli(const QStringList &args, const QString &locale = QStringLiteral("C.UTF-8")) {
+Run run_cli(const QStringList &args, const QString &locale = QStringLiteral("C.UTF-8"),
+            const QString &stdout_file = QString()) {
     QProcess p;
+    if (!stdout_file.isEmpty())
+        p.setStandardOutputFile(stdout_file);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), locale);
     env.insert(QStringLiteral("LANG"), locale);
@@ -165,6 +168,13 @@ private slots:
         QTest::newRow("value the ranking cannot convert")
             << read_file_bytes(fixture_path(QStringLiteral("cli_bad_value.vqr.json")))
             << QStringLiteral("squadra 12, meta/P_CAP");
+        // Keys come from the file: a line break in one must not break the message in two.
+        QTest::newRow("line break in a team key of a bad value")
+            << QByteArray("{\"teams\": {\"a\\nb\": {\"meta\": {\"P_CAP\": \"x\"}}}}")
+            << QStringLiteral("squadra a\\nb, meta/P_CAP");
+        QTest::newRow("line break in a key the reader refuses")
+            << QByteArray("{\"teams\": {\"a\\u2028b\\r\": 5}}")
+            << QStringLiteral("teams/a\\u2028b\\r: non è un oggetto");
     }
 
     void rank_failure() {
@@ -184,6 +194,53 @@ private slots:
             QVERIFY2(err.startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ")), qPrintable(err));
             QVERIFY2(err.contains(message), qPrintable(err));
         }
+    }
+
+    // Team keys are whatever a crew's QR code held; the values can pass the 64-bit range.
+    void rank_team_keys_and_large_values() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("keys.vqr.json"));
+        QVERIFY(write_file_bytes(path, "{\"teams\": {\"-7\": {}, \"=SUM(A1)\": {}, \"@A1\": {}, \"-1+2\": {},"
+                                       " \"+7\": {}, \"=A1,B1\": {}, \"9\": {\"meta\": {"
+                                       "\"punti_T\": 9223372036854775807, \"P_skip\": 9223372036854775807, "
+                                       "\"P_extra\": 2}}}}"));
+
+        const Run json = run_cli({QStringLiteral("rank"), path});
+        QCOMPARE(json.code, 0);
+        QVERIFY2(
+            json.out.contains("{\"title\":\"Accuracy\",\"rows\":[[\"-7\",0],[\"=SUM(A1)\",0],[\"@A1\",0],"
+                              "[\"-1+2\",0],[\"+7\",0],[\"=A1,B1\",0],[\"9\",18446744073709551616]]}"),
+            json.out.constData());
+
+        // A spreadsheet would run the formula-like keys; plain numbers such as -7 stay numbers.
+        const Run csv = run_cli({QStringLiteral("rank"), QStringLiteral("--csv"), path});
+        QCOMPARE(csv.code, 0);
+        QVERIFY2(csv.out.contains("Accuracy,1,-7,0\r\n"
+                                  "Accuracy,2,'=SUM(A1),0\r\n"
+                                  "Accuracy,3,'@A1,0\r\n"
+                                  "Accuracy,4,'-1+2,0\r\n"
+                                  "Accuracy,5,+7,0\r\n"
+                                  "Accuracy,6,\"'=A1,B1\",0\r\n"
+                                  "Accuracy,7,9,18446744073709551616\r\n"),
+                 csv.out.constData());
+        QVERIFY2(csv.out.contains("RANKING,1,-7,\"0,0\"\r\n"), csv.out.constData());
+    }
+
+    void output_failure_is_reported_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("meta") << QStringList{QStringLiteral("meta"),
+                                             QStringLiteral("7 250125 103000 114200 1 2 3 4 5 6 7")};
+        QTest::newRow("rank") << QStringList{QStringLiteral("rank"), worked_example()};
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")};
+    }
+
+    void output_failure_is_reported() {
+        QFETCH(QStringList, args);
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        const Run r = run_cli(args, QStringLiteral("C.UTF-8"), QStringLiteral("/dev/full"));
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith("ve-zuvuzid-cli: uscita non scritta: "), r.err.constData());
     }
 
     void help_and_version() {
@@ -213,6 +270,8 @@ private slots:
             << QStringList{QStringLiteral("rank"), worked_example(), worked_example()};
         QTest::newRow("rank unknown option")
             << QStringList{QStringLiteral("rank"), QStringLiteral("--tsv"), worked_example()};
+        QTest::newRow("rank single-dash option")
+            << QStringList{QStringLiteral("rank"), QStringLiteral("-csv")};
         QTest::newRow("pdf without output") << QStringList{QStringLiteral("pdf"), worked_example()};
     }
 
