@@ -9,7 +9,9 @@ DotToDecimalFilter::DotToDecimalFilter(QLineEdit *line_edit, const QString &deci
     , dec(decimal_char) {}
 
 bool DotToDecimalFilter::eventFilter(QObject *obj, QEvent *event) {
-    if (obj != le || event->type() != QEvent::KeyPress)
+    // A spin box keeps the keyboard focus for its line edit and hands the keys on past the line
+    // edit's filters, so the dot is also caught on the widget the line edit sends its focus to.
+    if ((obj != le && obj != le->focusProxy()) || event->type() != QEvent::KeyPress)
         return false;
     if (static_cast<QKeyEvent *>(event)->text() != QLatin1String("."))
         return false;

@@ -6,7 +6,8 @@
 class QLineEdit;
 
 /// Turns a typed "." in a fractional field into the locale's decimal separator, so the
-/// operator can use the keypad's dot whatever the system language.
+/// operator can use the keypad's dot whatever the system language. Install it on the line edit
+/// and, for a spin box's line edit, on the spin box too: the spin box receives the keys.
 class DotToDecimalFilter : public QObject {
     Q_OBJECT
 public:

@@ -20,7 +20,9 @@ MultiplierControl::MultiplierControl(double value, QWidget *parent)
     spin->setAlignment(Qt::AlignCenter);
     // The spin box keeps its line edit to itself; it is its one QLineEdit child.
     auto *spin_edit = spin->findChild<QLineEdit *>();
-    spin_edit->installEventFilter(new DotToDecimalFilter(spin_edit, QLocale().decimalPoint(), this));
+    auto *dot = new DotToDecimalFilter(spin_edit, QLocale().decimalPoint(), this);
+    spin_edit->installEventFilter(dot);
+    spin->installEventFilter(dot);
 
     btn_minus = new QPushButton(QStringLiteral("-"), this);
     btn_minus->setObjectName(QStringLiteral("pmBtn"));

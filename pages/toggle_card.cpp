@@ -41,7 +41,9 @@ ToggleCard::ToggleCard(const QString &title, const QString &kind_, QWidget *pare
         speed->setValue(0.0);
         // The spin box keeps its line edit to itself; it is its one QLineEdit child.
         auto *speed_edit = speed->findChild<QLineEdit *>();
-        speed_edit->installEventFilter(new DotToDecimalFilter(speed_edit, QLocale().decimalPoint(), this));
+        auto *dot = new DotToDecimalFilter(speed_edit, QLocale().decimalPoint(), this);
+        speed_edit->installEventFilter(dot);
+        speed->installEventFilter(dot);
         speed->setFixedWidth(120);
         speed->setAccessibleName(QStringLiteral("Average speed"));
         control = speed;

@@ -36,6 +36,7 @@ private slots:
 
     void dot_becomes_separator_data();
     void dot_becomes_separator();
+    void italian_fields_take_a_typed_dot_data();
     void italian_fields_take_a_typed_dot();
     void multiplier_steps_data();
     void multiplier_steps();
@@ -83,25 +84,36 @@ void TestCriteriaPage::dot_becomes_separator() {
     QCOMPARE(le.cursorPosition(), expected_cursor);
 }
 
+void TestCriteriaPage::italian_fields_take_a_typed_dot_data() {
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("value");
+    QTest::newRow("weight") << QStringLiteral("CAP") << QStringLiteral("1.5") << QStringLiteral("1,5") << 1.5;
+    QTest::newRow("speed") << QStringLiteral("Regularity") << QStringLiteral("12.25")
+                           << QStringLiteral("12,25") << 12.25;
+}
+
 void TestCriteriaPage::italian_fields_take_a_typed_dot() {
+    QFETCH(QString, card);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(double, value);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     WindowFixture f;
-    auto *weight = f.win->card_cap->findChild<QDoubleSpinBox *>();
-    QLineEdit *le = weight->findChild<QLineEdit *>();
+    ToggleCard *target = card == QLatin1String("CAP") ? f.win->card_cap : f.win->card_regularity;
+    auto *spin = target->findChild<QDoubleSpinBox *>();
+    QVERIFY(spin);
+    QLineEdit *le = spin->findChild<QLineEdit *>();
+    spin->setFocus();
     le->selectAll();
-    QTest::keyClicks(le, QStringLiteral("1.5"));
-    QCOMPARE(le->text(), QStringLiteral("1,5"));
-    weight->interpretText();
-    QCOMPARE(f.win->card_cap->control_value(), 1.5);
-
-    auto *speed = qobject_cast<QDoubleSpinBox *>(f.win->card_regularity->control);
-    QVERIFY(speed);
-    QLineEdit *speed_le = speed->findChild<QLineEdit *>();
-    speed_le->selectAll();
-    QTest::keyClicks(speed_le, QStringLiteral("12.25"));
-    QVERIFY2(speed_le->text().startsWith(QStringLiteral("12,25")), qPrintable(speed_le->text()));
-    speed->interpretText();
-    QCOMPARE(f.win->card_regularity->control_value(), 12.25);
+    // Keys go where the keyboard focus is: the spin box, not its line edit.
+    QWidget *typed_into = QApplication::focusWidget();
+    QCOMPARE(typed_into, static_cast<QWidget *>(spin));
+    QTest::keyClicks(typed_into, typed);
+    QVERIFY2(le->text().startsWith(shown), qPrintable(le->text()));
+    spin->interpretText();
+    QCOMPARE(target->control_value(), value);
 }
 
 void TestCriteriaPage::multiplier_steps_data() {
