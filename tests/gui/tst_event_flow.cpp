@@ -1,6 +1,7 @@
 #include "app/header.h"
 #include "app/main_window.h"
 #include "model/clock.h"
+#include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -72,6 +74,8 @@ private slots:
     void closing_save_failure_leaves_tabs_data();
     void closing_save_failure_leaves_tabs();
     void written_file_byte_for_byte();
+    void trial_setup_of_the_page_reaches_the_next_save();
+    void board_rebuilt_only_when_ranking_becomes_current();
 };
 
 void TestEventFlow::creation_outcome_data() {
@@ -459,6 +463,49 @@ void TestEventFlow::written_file_byte_for_byte() {
   }
 })");
     QCOMPARE(QString::fromUtf8(read_file_bytes(f.event_file())), scanned);
+}
+
+void TestEventFlow::trial_setup_of_the_page_reaches_the_next_save() {
+    WindowFixture f;
+    QStringList names;
+    for (int n = 1; n <= 9; ++n)
+        names << QStringLiteral("Gate %1").arg(n);
+    f.win->page_trial->load_setup({90, 50, 10}, names);
+    QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
+
+    // The file of the creation holds the defaults; memory already holds what the page shows.
+    const QByteArray created = read_file_bytes(f.event_file());
+    QVERIFY(created.contains("\"1 Obst.\""));
+    QVERIFY(!created.contains("Gate"));
+    QCOMPARE(f.win->db["trial_setup"]["attempt_points"], Json::parse("[90, 50, 10]"));
+    QCOMPARE(f.win->db["trial_setup"]["obstacle_names"][0].get<std::string>(), std::string("Gate 1"));
+
+    click_tab(*f.win, 1);
+    f.scan(WindowFixture::meta_line(QStringLiteral("2")));
+    const Json saved = Json::parse(read_file_bytes(f.event_file()).toStdString());
+    QCOMPARE(saved["trial_setup"]["attempt_points"], Json::parse("[90, 50, 10]"));
+    QCOMPARE(saved["trial_setup"]["obstacle_names"][8].get<std::string>(), std::string("Gate 9"));
+}
+
+void TestEventFlow::board_rebuilt_only_when_ranking_becomes_current() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("CAP")}));
+    f.scan(WindowFixture::meta_line(QStringLiteral("1")));
+    f.scan(WindowFixture::meta_line(QStringLiteral("2")));
+    QListWidget *total = f.win->page_ranking->cols.value(QStringLiteral("RANKING"));
+    QVERIFY(total);
+    QCOMPARE(total->count(), 0); // not built while another tab is current
+
+    f.win->page_scan->finish_btn->click();
+    QCOMPARE(tab_state(*f.win), QStringLiteral("RANKING:RANKING"));
+    QCOMPARE(total->count(), 2);
+
+    // A third crew in memory: staying on RANKING, even through the flow locks, rebuilds nothing.
+    f.win->db["teams"]["3"] = f.win->db["teams"]["2"];
+    f.win->_enforce_flow_locks();
+    f.win->tabs->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    QCOMPARE(total->count(), 2);
 }
 
 QTEST_MAIN(TestEventFlow)
