@@ -75,8 +75,9 @@ class TestDbFile : public QObject {
 
 private slots:
     void layout_matches_hand_written_file() {
-        const QByteArray expected =
-            native_line_ends(read_file_bytes(fixture_path(QStringLiteral("db_layout.vqr.json"))));
+        // A checkout may have given the fixture CR LF already; it holds no CR of its own.
+        const QByteArray expected = native_line_ends(
+            read_file_bytes(fixture_path(QStringLiteral("db_layout.vqr.json"))).replace("\r\n", "\n"));
         QVERIFY(!expected.isEmpty());
         QCOMPARE(format_db(layout_db()), expected);
     }
