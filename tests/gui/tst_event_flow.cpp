@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -57,7 +58,13 @@ void unblock_saves(const QString &event_file) {
 class TestEventFlow : public QObject {
     Q_OBJECT
 private slots:
-    void init() { set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(8, 30, 0))); }
+    void init() {
+        set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(8, 30, 0)));
+        // The TRIAL page remembers its attempt points per user; every test starts from the defaults.
+        QSettings settings(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"));
+        settings.clear();
+        settings.sync();
+    }
     void cleanup() { set_fixed_clock(QDateTime()); }
 
     void creation_outcome_data();
