@@ -17,6 +17,7 @@
 namespace {
 const QString SETTINGS_ORG = QStringLiteral("VE_Zuvuzid");
 const QString SETTINGS_APP = QStringLiteral("App");
+constexpr int HDR_SPIN_W = 112;
 
 QSpinBox *make_header_spin(QWidget *parent, int max, int value, const QString &caption) {
     auto *s = new QSpinBox(parent);
@@ -25,7 +26,7 @@ QSpinBox *make_header_spin(QWidget *parent, int max, int value, const QString &c
     s->setValue(value);
     s->setButtonSymbols(QAbstractSpinBox::NoButtons);
     s->setAlignment(Qt::AlignCenter);
-    s->setFixedWidth(112);
+    s->setFixedWidth(HDR_SPIN_W);
     s->setAccessibleName(caption);
     return s;
 }
@@ -41,8 +42,15 @@ QWidget *make_header_column(QWidget *parent, const QString &caption, bool wrap, 
     lbl->setAlignment(Qt::AlignCenter);
     lbl->setWordWrap(wrap);
     lay->addWidget(lbl);
-    spin->setParent(col);
-    lay->addWidget(spin, 0, Qt::AlignHCenter);
+    // The style sheet's min-width replaces the box's own minimum whenever it polishes the box, and
+    // a centred box then shrinks to its size hint; a holder of the box's width keeps it 112 px.
+    auto *holder = new QWidget(col);
+    holder->setFixedWidth(HDR_SPIN_W);
+    auto *hl = new QHBoxLayout(holder);
+    hl->setContentsMargins(0, 0, 0, 0);
+    spin->setParent(holder);
+    hl->addWidget(spin);
+    lay->addWidget(holder, 0, Qt::AlignHCenter);
     return col;
 }
 

@@ -367,6 +367,41 @@ private slots:
         QVERIFY(near(brightest(row.index_lbl), "#777777"));
     }
 
+    // The style sheet's minimum sizes must not undo the widgets' own fixed sizes.
+    void fixed_sizes_hold_under_the_style_sheet() {
+        QWidget root;
+        root.setObjectName(QStringLiteral("root"));
+        auto *trial = new TrialPage(nullptr, nullptr, &root); // owned by root
+        root.setStyleSheet(app_style_sheet());                // set after the page, as the window does
+        root.resize(1600, 900);
+        trial->resize(1600, 900);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        for (QSpinBox *spin : {trial->p1, trial->p2, trial->p3, trial->kd_penalty, trial->rv_penalty}) {
+            QCOMPARE(spin->width(), 112);
+            // Still centred in its column.
+            const QWidget *col = spin->parentWidget()->parentWidget();
+            const int centre = spin->mapTo(col, spin->rect().center()).x();
+            QVERIFY(std::abs(centre - col->rect().center().x()) <= 1);
+        }
+        // Locking the header and opening the page again keep them.
+        trial->_lock_trial_header();
+        trial->hide();
+        trial->show();
+        QCOMPARE(trial->p1->width(), 112);
+        QCOMPARE(trial->rv_penalty->width(), 112);
+        QCOMPARE(trial->team_big->size(), QSize(220, 80));
+        QCOMPARE(trial->total_big->size(), QSize(220, 80));
+        QCOMPARE(trial->ok_team_btn->size(), QSize(220, 60));
+        QCOMPARE(trial->finish_trial_btn->size(), QSize(220, 60));
+        QCOMPARE(trial->scanned_list->width(), 120);
+        const ObstacleRow &row = trial->rows[0];
+        QCOMPARE(row.index_lbl->width(), 32);
+        QCOMPARE(row.pts_lbl->width(), 50);
+        QCOMPARE(row.pair(2).fail->size(), QSize(56, 28));
+        QCOMPARE(row.pair(2).fail->parentWidget()->width(), 120);
+    }
+
     void team_being_scored_shows_yellow_when_selected() {
         make_page();
         page->setStyleSheet(app_style_sheet());
