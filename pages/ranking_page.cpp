@@ -50,7 +50,8 @@ RankingPage::RankingPage(QWidget *parent)
 }
 
 bool RankingPage::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::MouseButtonPress) {
+    // The second press of a quick pair arrives as a double click: it is a press all the same.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         for (auto it = hdrs.cbegin(); it != hdrs.cend(); ++it) {
             if (it.value() == watched) {
                 _toggle_pager(it.key());

@@ -15,6 +15,12 @@ QFont font_pt(const QString &family, int pt) {
     f.setPointSize(pt);
     return f;
 }
+
+/// Width a label takes for this text: its bounding box in whole pixels, which can be a pixel more
+/// than the advance.
+int label_width(const QFontMetrics &fm, const QString &text) {
+    return fm.boundingRect(0, 0, 0, 2000, Qt::AlignLeft | Qt::AlignTop, text).width();
+}
 } // namespace
 
 RankingRowDelegate::RankingRowDelegate(QObject *parent)
@@ -32,13 +38,14 @@ QFont RankingRowDelegate::value_font() {
 
 void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const {
-    // The item panel (selection, hover) as the style draws it, without the display text.
+    // The item itself (panel, selection, hover, focus frame) as the style draws an item without
+    // text, which is what lies under a row widget; the row is painted on top.
     QStyleOptionViewItem panel = option;
     initStyleOption(&panel, index);
     panel.text.clear();
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &panel, painter, widget);
+    style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, widget);
 
     const QString pos = QString::number(index.data(RankingRole::Position).toInt());
     const QString team = index.data(RankingRole::Team).toString();
@@ -52,7 +59,7 @@ void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QRect row(slot.topLeft(), QSize(slot.width(), qMax(slot.height(), minimum_row_height())));
     const QRect content = row.adjusted(MARGIN_H, MARGIN_V, -MARGIN_H, -MARGIN_V);
     const QFontMetrics value_fm(value_font(), painter->device());
-    const int value_w = value_fm.horizontalAdvance(value);
+    const int value_w = label_width(value_fm, value);
     const int team_x = content.left() + POS_W + SPACING;
     const QRect pos_box(content.left(), content.top(), POS_W, content.height());
     const QRect value_box(content.right() + 1 - value_w, content.top(), value_w, content.height());
@@ -68,7 +75,9 @@ void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->drawText(team_box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, team);
     painter->setFont(value_font());
     painter->setPen(VALUE_COLOR);
-    painter->drawText(value_box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, value);
+    // Left in a box of the label's width, as a label draws it: right-aligning the text itself
+    // would start it at a fraction of a pixel and shift its glyphs.
+    painter->drawText(value_box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, value);
     painter->restore();
 }
 
@@ -80,8 +89,8 @@ QSize RankingRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelInd
     const QFontMetrics pos_fm(position_font());
     const QFontMetrics team_fm(team_font());
     const QFontMetrics value_fm(value_font());
-    const int team_w = team_fm.horizontalAdvance(index.data(RankingRole::Team).toString());
-    const int value_w = value_fm.horizontalAdvance(index.data(RankingRole::Value).toString());
+    const int team_w = label_width(team_fm, index.data(RankingRole::Team).toString());
+    const int value_w = label_width(value_fm, index.data(RankingRole::Value).toString());
     const int w = MARGIN_H + POS_W + SPACING + team_w + SPACING + value_w + MARGIN_H;
     const int text_h = qMax(pos_fm.height(), qMax(team_fm.height(), value_fm.height()));
     return {w, qMax(text_h + 2 * MARGIN_V, minimum_row_height())};

@@ -2,6 +2,7 @@
 // the main window (order, no event, a value the ranking cannot convert).
 
 #include "app/main_window.h"
+#include "model/value_text.h"
 #include "pages/ranking_page.h"
 #include "pages/ranking_row_delegate.h"
 #include "style/app_style.h"
@@ -9,6 +10,7 @@
 #include "support/window_fixture.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 
@@ -27,6 +29,32 @@ QStringList column_texts(const QListWidget *list, int role) {
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->data(role).toString();
     return out;
+}
+
+/// One row as a widget of its own, the way the board's rows must look.
+QWidget *row_widget(int pos, const QString &team, const QString &value) {
+    auto *w = new QWidget;
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(16, 10, 16, 10);
+    h->setSpacing(20);
+    auto *p = new QLabel(QString::number(pos));
+    p->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    p->setFixedWidth(44);
+    p->setStyleSheet(u"color:#e6e6e6; font: 20pt 'Arial Black';"_s);
+    auto *t = new QLabel(team);
+    t->setStyleSheet(u"color:#1db954; font: 24pt 'Arial';"_s);
+    auto *v = new QLabel(value);
+    v->setStyleSheet(u"color:#ff3b30; font: 24pt 'Arial';"_s);
+    h->addWidget(p, 0, Qt::AlignLeft);
+    h->addWidget(t, 0, Qt::AlignLeft);
+    h->addStretch(1);
+    h->addWidget(v, 0, Qt::AlignRight);
+    w->setMinimumHeight(qMax(t->fontMetrics().height(), v->fontMetrics().height()) + 14);
+    return w;
+}
+
+QImage grab_rgb(QWidget *w) {
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 /// Row index at the top of the list's view.
@@ -62,6 +90,8 @@ private slots:
     void set_column_title_lookup();
     void clear_all_keeps_pagers();
     void row_look();
+    void rows_look_like_row_widgets_data();
+    void rows_look_like_row_widgets();
     void header_press_toggles_pager();
     void pager_short_list_never_scrolls();
     void pager_pages_through_25_rows();
@@ -203,9 +233,75 @@ void TestRankingBoard::row_look() {
     QVERIFY(team_lo >=
             RankingRowDelegate::MARGIN_H + RankingRowDelegate::POS_W + RankingRowDelegate::SPACING);
     QVERIFY(team_hi < val_lo);
-    // The value ends at the right margin, far from the team.
+    // The value ends at the right margin, far from the team; the style's text margin of the item
+    // and the glyph's own side bearing lie between.
     QVERIFY(val_hi <= row.right() - RankingRowDelegate::MARGIN_H);
-    QVERIFY(val_hi > row.right() - RankingRowDelegate::MARGIN_H - 8);
+    QVERIFY2(val_hi > row.right() - RankingRowDelegate::MARGIN_H - 12,
+             qPrintable(u"value ends at %1, row at %2"_s.arg(val_hi).arg(row.right())));
+}
+
+void TestRankingBoard::rows_look_like_row_widgets_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<double>("step");
+    QTest::newRow("totals") << u"RANKING"_s << 13.55;
+    QTest::newRow("whole numbers") << u"Regularity"_s << 37.0;
+}
+
+// Pixel for pixel, also for the current row of a focused list: the style's item (panel,
+// selection, focus frame) with the three labels on top.
+void TestRankingBoard::rows_look_like_row_widgets() {
+    QFETCH(QString, title);
+    QFETCH(double, step);
+    // Two windows under the application's sheet: the board at full width, the reference list.
+    QWidget root, ref_root;
+    for (QWidget *w : {&root, &ref_root}) {
+        w->setObjectName(u"root"_s);
+        w->setStyleSheet(app_style_sheet());
+    }
+    auto *board = new RankingPage(&root);
+    root.resize(1900, 700);
+    board->resize(root.size());
+    auto *ref = new QListWidget(&ref_root);
+    ref->setObjectName(u"rkList"_s);
+    ref->setUniformItemSizes(true);
+    ref->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ref->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    std::vector<RankingRow> rows;
+    for (int i = 0; i < 12; ++i)
+        rows.push_back({QString::number(7 * i + 1), -1000.0 + step * i * i});
+    board->set_column(title, rows);
+    for (int i = 0; i < int(rows.size()); ++i) {
+        QWidget *w = row_widget(i + 1, rows[i].team, ranking_value_text(title, rows[i].value));
+        auto *item = new QListWidgetItem(ref);
+        item->setSizeHint(w->minimumSizeHint());
+        ref->setItemWidget(item, w);
+    }
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    QListWidget *list = board->cols.value(title);
+    ref->resize(list->size());
+    ref_root.resize(list->size());
+    ref_root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ref_root));
+    for (QListWidget *l : {list, ref}) {
+        l->clearFocus();
+        l->setCurrentRow(-1);
+    }
+    QVERIFY(list->width() > 250);
+    QCOMPARE(list->visualRect(list->model()->index(1, 0)), ref->visualRect(ref->model()->index(1, 0)));
+    QCOMPARE(grab_rgb(list), grab_rgb(ref));
+
+    list->setCurrentRow(2);
+    ref->setCurrentRow(2);
+    root.activateWindow();
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    const QImage current = grab_rgb(list);
+    ref_root.activateWindow();
+    ref->setFocus();
+    QTRY_VERIFY(ref->hasFocus());
+    QCOMPARE(current, grab_rgb(ref));
 }
 
 void TestRankingBoard::header_press_toggles_pager() {
@@ -226,6 +322,11 @@ void TestRankingBoard::header_press_toggles_pager() {
     QTest::mousePress(hdr, Qt::LeftButton);
     QCOMPARE(page->findChildren<QTimer *>().size(), 1);
     QCOMPARE(page->pagers.size(), 1);
+    // Two quick presses: the second arrives as a double click and switches back.
+    QTest::mouseRelease(hdr, Qt::LeftButton);
+    QTest::mouseDClick(hdr, Qt::LeftButton);
+    QVERIFY(!page->pagers.value(u"Accuracy"_s).timer->isActive());
+    QCOMPARE(hdr->property("active").toBool(), false);
 }
 
 void TestRankingBoard::pager_short_list_never_scrolls() {
