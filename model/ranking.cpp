@@ -240,6 +240,10 @@ double regularity_penalty(const Json &meta, double avg_kmh, const QString &team)
     if (actual < 0)
         actual += 86400; // the stage crossed midnight
     const double expected = round_half_even(3600 * distance / average, 0);
+    // Only absurd stored values overflow here; an infinite penalty would be shown as a ranking.
+    if (!std::isfinite(expected))
+        throw RankingError(u"squadra %1: tempo previsto non calcolabile da km_VQ e AVG"_s.arg(team), team,
+                           u"meta/km_VQ"_s);
     const double delta = double(actual) - expected;
     const double early = delta < 0 ? -delta : 0.0;
     const double late = delta > 0 ? delta : 0.0;

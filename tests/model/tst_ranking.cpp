@@ -374,6 +374,10 @@ void TestRanking::failures_data() {
                              << u"regularity total"_s << QString() << u"criteria/regularity/avg_kmh"_s;
     QTest::newRow("criterion not an object")
         << u"\"speed\": true"_s << u"{}"_s << u"total"_s << QString() << u"criteria/speed"_s;
+    QTest::newRow("expected time not finite")
+        << ALL_ON
+        << u"{\"meta\": {\"ora_P\": \"100000\", \"ora_A\": \"102630\", \"km_VQ\": 1e306, \"AVG\": 1e-300}}"_s
+        << u"regularity total"_s << u"7"_s << u"meta/km_VQ"_s;
     QTest::newRow("total not finite")
         << u"\"accuracy\": {\"enabled\": true, \"weight\": 1e308}, \"trial\": {\"enabled\": true, \"weight\": 1e308}"_s
         << u"{\"meta\": {\"punti_T\": 10}, \"trial\": {\"points\": [10]}}"_s << u"total"_s << u"7"_s
