@@ -249,6 +249,10 @@ QWidget *TrialPage::_build_teams_column() {
         pal.setColor(g, QPalette::HighlightedText, QColor(0, 0, 0));
     }
     scanned_list->setPalette(pal);
+    // The list only shows the teams: a selection made by the operator would paint a team yellow as
+    // if it were being scored.
+    scanned_list->setFocusPolicy(Qt::NoFocus);
+    scanned_list->viewport()->installEventFilter(this);
     lay->addWidget(scanned_list, 1);
     return col;
 }
@@ -345,6 +349,9 @@ void TrialPage::showEvent(QShowEvent *event) {
 
 bool TrialPage::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type t = event->type();
+    if (scanned_list && watched == scanned_list->viewport())
+        return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+               t == QEvent::MouseButtonDblClick || t == QEvent::MouseMove;
     if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
         for (size_t i = 0; i < rows.size(); ++i) {
             if (rows[i].name == watched) {

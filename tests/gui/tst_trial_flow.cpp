@@ -159,6 +159,15 @@ private slots:
         QCOMPARE(list_state(), (QStringList{QStringLiteral("4:green"), QStringLiteral("9:yellow")}));
         QVERIFY(marked_completed.isEmpty()); // left, not closed
         QCOMPARE(page->_current_team.value_or(QString()), QStringLiteral("9"));
+
+        // The list only shows: clicking 4 does not select it (its highlight would look yellow).
+        QListWidget *list = page->scanned_list;
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(!list->item(0)->isSelected());
+        QVERIFY(list->item(1)->isSelected());
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("9"));
     }
 
     void same_team_again_stays_yellow() {
