@@ -97,7 +97,8 @@ void MainWindow::open_db_dialog() {
         return;
 
     QStringList completed;
-    for (const auto &[key, entry] : db["teams"].items()) {
+    // Read without operator[]: on a document without teams it would add a null member.
+    for (const auto &[key, entry] : member_or_null(db, "teams").items()) {
         if (is_true(member_or_null(entry, "trial"), "completed"))
             completed << QString::fromStdString(key);
     }

@@ -3,6 +3,7 @@
 #include "app/header.h"
 #include "app/main_window.h"
 #include "model/db_writer.h"
+#include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
@@ -241,6 +242,37 @@ private slots:
         QStringList shown = list_texts(f->win->page_trial->scanned_list);
         shown.sort();
         QCOMPARE(shown, (QStringList{QStringLiteral("0"), QStringLiteral("7")}));
+    }
+
+    // An empty document is neither normalised nor saved, and reading it adds nothing.
+    void empty_document_stays_empty() {
+        const QString path = f->dir.filePath(QStringLiteral("vuoto.vqr.json"));
+        QVERIFY(write_file_bytes(path, QByteArray("{}")));
+        open_path(path);
+        QCOMPARE(f->win->db_path, path);
+        QCOMPARE(f->win->db, Json::object());
+        QCOMPARE(read_file_bytes(path), QByteArray("{}"));
+        QVERIFY(!f->win->ok_btn->isEnabled());
+    }
+
+    // Staying on RANKING passes through no tab change, yet the board shows the new event; a
+    // running pager keeps running.
+    void board_follows_the_opened_event() {
+        Json first = stored_event(true, false, 2, true, false);
+        open_event(first, QStringLiteral("primo.vqr.json"));
+        QCOMPARE(f->win->tabs->currentIndex(), int(Ranking));
+        const QListWidget *total = f->win->page_ranking->cols.value(QStringLiteral("RANKING"));
+        QCOMPARE(total->count(), 2);
+        f->win->page_ranking->_toggle_pager(QStringLiteral("RANKING"));
+
+        Json second = first;
+        second["teams"]["3"] = scanned_team("3");
+        second["scan_count"] = 3;
+        open_event(second, QStringLiteral("secondo.vqr.json"));
+        QCOMPARE(f->win->tabs->currentIndex(), int(Ranking));
+        QCOMPARE(total->count(), 3);
+        QVERIFY(f->win->page_ranking->pagers.value(QStringLiteral("RANKING")).timer->isActive());
+        QVERIFY(f->titles(QStringLiteral("warning")).isEmpty());
     }
 
     void opening_twice_gives_the_same_result() {
