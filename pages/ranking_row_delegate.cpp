@@ -21,6 +21,12 @@ QFont font_pt(const QString &family, int pt) {
 int label_width(const QFontMetrics &fm, const QString &text) {
     return fm.boundingRect(0, 0, 0, 2000, Qt::AlignLeft | Qt::AlignTop, text).width();
 }
+/// Width of the position box: POS_W, widened for the whole list once its positions no longer fit
+/// (100 and beyond), so that no position is cut and the team column stays aligned.
+int position_width(const QModelIndex &index, const QFontMetrics &pos_fm) {
+    const int rows = index.model() ? index.model()->rowCount(index.parent()) : 0;
+    return qMax(int(RankingRowDelegate::POS_W), label_width(pos_fm, QString::number(rows)));
+}
 } // namespace
 
 RankingRowDelegate::RankingRowDelegate(QObject *parent)
@@ -60,8 +66,9 @@ void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QRect content = row.adjusted(MARGIN_H, MARGIN_V, -MARGIN_H, -MARGIN_V);
     const QFontMetrics value_fm(value_font(), painter->device());
     const int value_w = label_width(value_fm, value);
-    const int team_x = content.left() + POS_W + SPACING;
-    const QRect pos_box(content.left(), content.top(), POS_W, content.height());
+    const int pos_w = position_width(index, QFontMetrics(position_font(), painter->device()));
+    const int team_x = content.left() + pos_w + SPACING;
+    const QRect pos_box(content.left(), content.top(), pos_w, content.height());
     const QRect value_box(content.right() + 1 - value_w, content.top(), value_w, content.height());
     const QRect team_box(team_x, content.top(), qMax(0, value_box.left() - SPACING - team_x),
                          content.height());
@@ -91,7 +98,7 @@ QSize RankingRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelInd
     const QFontMetrics value_fm(value_font());
     const int team_w = label_width(team_fm, index.data(RankingRole::Team).toString());
     const int value_w = label_width(value_fm, index.data(RankingRole::Value).toString());
-    const int w = MARGIN_H + POS_W + SPACING + team_w + SPACING + value_w + MARGIN_H;
+    const int w = MARGIN_H + position_width(index, pos_fm) + SPACING + team_w + SPACING + value_w + MARGIN_H;
     const int text_h = qMax(pos_fm.height(), qMax(team_fm.height(), value_fm.height()));
     return {w, qMax(text_h + 2 * MARGIN_V, minimum_row_height())};
 }

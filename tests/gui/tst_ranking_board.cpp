@@ -90,6 +90,7 @@ private slots:
     void set_column_title_lookup();
     void clear_all_keeps_pagers();
     void row_look();
+    void three_digit_positions_are_not_cut();
     void rows_look_like_row_widgets_data();
     void rows_look_like_row_widgets();
     void header_press_toggles_pager();
@@ -238,6 +239,46 @@ void TestRankingBoard::row_look() {
     QVERIFY(val_hi <= row.right() - RankingRowDelegate::MARGIN_H);
     QVERIFY2(val_hi > row.right() - RankingRowDelegate::MARGIN_H - 12,
              qPrintable(u"value ends at %1, row at %2"_s.arg(val_hi).arg(row.right())));
+}
+
+// From the hundredth crew on the position needs more than the usual box: the whole list widens
+// it, so no position is cut and the team column stays aligned.
+void TestRankingBoard::three_digit_positions_are_not_cut() {
+    page->resize(1400, 400);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    std::vector<RankingRow> rows;
+    for (int i = 1; i <= 120; ++i)
+        rows.push_back({QString::number(i), double(i)});
+    page->set_column(u"CAP"_s, rows);
+    QListWidget *list = page->cols.value(u"CAP"_s);
+
+    // Columns of the grey position and the green team in one row, as painted.
+    const auto spans = [list](int row_index) {
+        list->scrollToItem(list->item(row_index), QAbstractItemView::PositionAtTop);
+        const QRect r = list->visualItemRect(list->item(row_index));
+        const QImage img = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int pos_lo = img.width(), pos_hi = -1, team_lo = img.width();
+        for (int y = qMax(0, r.top()); y <= r.bottom() && y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y) & 0xffffff;
+                if (c == (qRgb(0xe6, 0xe6, 0xe6) & 0xffffff)) {
+                    pos_lo = qMin(pos_lo, x);
+                    pos_hi = qMax(pos_hi, x);
+                } else if (c == (qRgb(0x1d, 0xb9, 0x54) & 0xffffff)) {
+                    team_lo = qMin(team_lo, x);
+                }
+            }
+        }
+        return std::tuple{pos_lo, pos_hi, team_lo};
+    };
+    const auto [first_lo, first_hi, first_team] = spans(0);
+    const auto [lo, hi, team] = spans(99);
+    QVERIFY2(hi - lo + 1 > RankingRowDelegate::POS_W,
+             qPrintable(u"\"100\" drawn %1 px wide"_s.arg(hi - lo + 1)));
+    QVERIFY(hi < team);
+    QCOMPARE(team, first_team);
+    QVERIFY(first_hi >= first_lo);
 }
 
 void TestRankingBoard::rows_look_like_row_widgets_data() {
