@@ -4,6 +4,7 @@
 #include "model/value_text.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 
@@ -19,6 +20,23 @@ QFont font_pt(const QString &family, int pt) {
     QFont f(family);
     f.setPointSize(pt);
     return f;
+}
+
+// Draws text in its box on one line. A text wider than its box (a long team key, a position from
+// 1000 on) is drawn in a smaller size of the same font instead of being cut, which would show
+// another number: "1234" must never read as "123".
+void draw_fitted(QPainter &p, const QRect &box, int flags, const QString &text) {
+    const qreal advance = QFontMetricsF(p.font(), p.device()).horizontalAdvance(text);
+    if (advance <= box.width() || advance <= 0) {
+        p.drawText(box, flags | Qt::TextSingleLine, text);
+        return;
+    }
+    const QFont normal = p.font();
+    QFont smaller = normal;
+    smaller.setPointSizeF(normal.pointSizeF() * box.width() / advance * 0.98);
+    p.setFont(smaller);
+    p.drawText(box, flags | Qt::TextSingleLine, text);
+    p.setFont(normal);
 }
 
 void draw_title(QPainter &p, const RankingPdfLayout &l, const QFont &font, const QString &title) {
@@ -90,15 +108,14 @@ bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector
                 const RankingRow &row = col.rows[idx];
                 const int y = l.first_row_y + (idx - start) * l.row_h;
                 p.setPen(BLACK);
-                p.drawText(QRect(cx, y, l.pos_w, l.row_h),
-                           Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, QString::number(idx + 1));
+                draw_fitted(p, QRect(cx, y, l.pos_w, l.row_h), Qt::AlignRight | Qt::AlignVCenter,
+                            QString::number(idx + 1));
                 p.setPen(TEAM_COLOR);
-                p.drawText(QRect(team_x, y, l.team_w, l.row_h),
-                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, row.team);
+                draw_fitted(p, QRect(team_x, y, l.team_w, l.row_h), Qt::AlignLeft | Qt::AlignVCenter,
+                            row.team);
                 p.setPen(VALUE_COLOR);
-                p.drawText(QRect(value_x, y, l.val_w, l.row_h),
-                           Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                           ranking_value_text(col.title, row.value));
+                draw_fitted(p, QRect(value_x, y, l.val_w, l.row_h), Qt::AlignRight | Qt::AlignVCenter,
+                            ranking_value_text(col.title, row.value));
             }
         }
     }

@@ -79,6 +79,7 @@ private slots:
     void no_teams_one_page();
     void rows_continue_on_next_page();
     void values_and_title();
+    void long_texts_are_not_cut();
     void title_of_event_data();
     void title_of_event();
     void no_event_writes_nothing();
@@ -212,6 +213,22 @@ void TestRankingPdf::values_and_title() {
     QCOMPARE(rows.at(0).join(u' '), u"1 3 -71,2 1 12 120 1 3 10 1 12 0 1 3 15 1 3 300"_s);
     QCOMPARE(rows.at(1).join(u' '), u"2 7 42,2 2 7 130 2 7 20 2 3 3 2 7 31 2 7 180"_s);
     QCOMPARE(rows.at(2).join(u' '), u"3 12 80,0 3 3 130 3 12 20 3 7 5 3 12 40 3 12 120"_s);
+}
+
+// Texts wider than their boxes are written whole: a four-digit position, a long team key and a
+// large total.
+void TestRankingPdf::long_texts_are_not_cut() {
+    std::vector<RankingColumn> cols = columns_of(1005);
+    cols[0].rows.back() = {u"123456"_s, -98765.5};
+    const QString file = dir.filePath(u"long.pdf"_s);
+    QPrinter printer(QPrinter::HighResolution);
+    prepare(printer, file);
+    QVERIFY(draw_ranking_pdf(&printer, u"Lunghi"_s, cols));
+    const QList<QStringList> rows = row_lines(pdf_page_text(file, pdf_pages(file)));
+    QVERIFY(!rows.isEmpty());
+    const QStringList last = rows.last();
+    QCOMPARE(last.mid(0, 3), (QStringList{u"1005"_s, u"123456"_s, u"-98765,5"_s}));
+    QCOMPARE(last.mid(3, 3), (QStringList{u"1005"_s, u"1505"_s, u"1005"_s}));
 }
 
 void TestRankingPdf::title_of_event_data() {
