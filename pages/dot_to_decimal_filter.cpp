@@ -11,7 +11,9 @@ DotToDecimalFilter::DotToDecimalFilter(QLineEdit *line_edit, const QString &deci
 bool DotToDecimalFilter::eventFilter(QObject *obj, QEvent *event) {
     // A spin box keeps the keyboard focus for its line edit and hands the keys on past the line
     // edit's filters, so the dot is also caught on the widget the line edit sends its focus to.
-    if ((obj != le && obj != le->focusProxy()) || event->type() != QEvent::KeyPress)
+    // Only key presses are looked at: a spin box being destroyed still sends events here after
+    // its line edit is gone.
+    if (event->type() != QEvent::KeyPress || !le || (obj != le && obj != le->focusProxy()))
         return false;
     if (static_cast<QKeyEvent *>(event)->text() != QLatin1String("."))
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 class QLineEdit;
@@ -15,6 +16,7 @@ public:
 
     bool eventFilter(QObject *obj, QEvent *event) override;
 
-    QLineEdit *le;
+    /// Guarded: the spin box it also watches outlives its line edit while it is destroyed.
+    QPointer<QLineEdit> le;
     QString dec;
 };
