@@ -2,13 +2,9 @@
 
 ModelError::ModelError(const QString &message)
     : std::runtime_error(message.toStdString())
-    , m_message(message)
-{
-}
+    , m_message(message) {}
 
 RankingError::RankingError(const QString &message, const QString &team, const QString &key)
     : ModelError(message)
     , m_team(team)
-    , m_key(key)
-{
-}
+    , m_key(key) {}

@@ -2,18 +2,18 @@
 
 #include <QFile>
 
-QString fixture_path(const QString &name) { return QStringLiteral(VZ_FIXTURES_DIR "/") + name; }
+QString fixture_path(const QString &name) {
+    return QStringLiteral(VZ_FIXTURES_DIR "/") + name;
+}
 
-QByteArray read_file_bytes(const QString &path)
-{
+QByteArray read_file_bytes(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
 }
 
-bool write_file_bytes(const QString &path, const QByteArray &bytes)
-{
+bool write_file_bytes(const QString &path, const QByteArray &bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
