@@ -2,20 +2,9 @@
 
 #include "model/event_db.h"
 
+#include "support/test_json.h"
+
 #include <QTest>
-
-namespace {
-
-// JSON written with ' for " and Z for nine zeros, to keep the tables readable.
-Json js(const char *text) {
-    return Json::parse(QByteArray(text).replace('\'', '"').replace("Z", "[0,0,0,0,0,0,0,0,0]").toStdString());
-}
-
-QByteArray text_of(const Json &v) {
-    return QByteArray::fromStdString(v.dump());
-}
-
-} // namespace
 
 class TestEventDb : public QObject {
     Q_OBJECT
