@@ -15,6 +15,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -46,10 +47,10 @@ MainWindow::MainWindow() {
 
     page_ranking = new RankingPage(this);
 
-    tabs->addTab(page_criteria, QStringLiteral("CRITERIA"));
-    tabs->addTab(page_scan, QStringLiteral("SCAN"));
-    tabs->addTab(page_trial, QStringLiteral("TRIAL"));
-    tabs->addTab(page_ranking, QStringLiteral("RANKING"));
+    tabs->addTab(_scrollable(page_criteria), QStringLiteral("CRITERIA"));
+    tabs->addTab(_scrollable(page_scan), QStringLiteral("SCAN"));
+    tabs->addTab(_scrollable(page_trial), QStringLiteral("TRIAL"));
+    tabs->addTab(_scrollable(page_ranking), QStringLiteral("RANKING"));
 
     auto *print = new QShortcut(QKeySequence(QStringLiteral("Ctrl+P")), this);
     print->setContext(Qt::WindowShortcut);
@@ -84,6 +85,25 @@ MainWindow::MainWindow() {
 
     trial_finished = false;
     scan_started = false;
+}
+
+// The pages are laid out for a big screen; on a smaller one (a 1366 x 768 laptop) a page that
+// does not fit scrolls instead of pushing the window, and its buttons, off the screen.
+QScrollArea *MainWindow::_scrollable(QWidget *page) {
+    auto *area = new QScrollArea(this);
+    area->setWidget(page);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    // The scanner types into whatever has the focus: the area itself must never take it.
+    area->setFocusPolicy(Qt::NoFocus);
+    area->viewport()->setAutoFillBackground(false);
+    page->setAutoFillBackground(false);
+    return area;
+}
+
+QWidget *MainWindow::_page_at(int idx) const {
+    auto *area = qobject_cast<QScrollArea *>(tabs->widget(idx));
+    return area ? area->widget() : nullptr;
 }
 
 QFrame *MainWindow::_hline() {

@@ -12,6 +12,7 @@ class Header;
 class QFrame;
 class QPrinter;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QTabWidget;
 class RankingPage;
@@ -96,6 +97,9 @@ protected:
 
 private:
     QFrame *_hline();
+    QScrollArea *_scrollable(QWidget *page);
+    /// The page shown by tab idx (inside its scroll area).
+    QWidget *_page_at(int idx) const;
     void _build_criteria_page();
     /// Saves db to db_path. On failure tells the operator (file and reason) and returns false:
     /// the caller then stops where it is, and memory keeps the change.

@@ -130,7 +130,7 @@ void MainWindow::on_trial_finish() {
 void MainWindow::_on_tab_changed(int idx) {
     _enforce_flow_locks();
     // idx, not the current tab: the flow locks may have moved on in the meantime.
-    QWidget *page = tabs->widget(idx);
+    QWidget *page = _page_at(idx);
     if (page && page == page_ranking)
         _refresh_board();
     if (page && page == page_scan)

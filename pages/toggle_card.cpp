@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -78,8 +80,17 @@ void ToggleCard::_fit_button_font() {
     const QString text = button->text();
     if (text.isEmpty())
         return;
-    const int w = std::max(10, button->width() - 24);
-    const int h = std::max(10, button->height() - 24);
+    // The room is what the card can give the button, less the padding and border that the style
+    // sheet puts around its text. Measured on the button's current width instead, the title
+    // would widen the button, be fitted again to the wider button and end up cut.
+    const int widest = std::max(button->minimumWidth(), width() - 16); // the card's margins
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    opt.text = text;
+    opt.rect = QRect(0, 0, widest, button->height());
+    const QRect inside = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
+    const int w = std::max(10, std::min(widest - 24, inside.width()));
+    const int h = std::max(10, std::min(button->height() - 24, inside.height()));
     // Binary search: a resize measures only a handful of sizes.
     int lo = 12;
     int hi = std::max(22, static_cast<int>(h * 0.45));

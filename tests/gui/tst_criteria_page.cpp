@@ -3,6 +3,7 @@
 #include "pages/multiplier_control.h"
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
+#include "style/app_style.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
@@ -18,12 +19,13 @@ QList<ToggleCard *> cards_of(const MainWindow &w) {
     return {w.card_accuracy, w.card_cap, w.card_speed, w.card_regularity, w.card_trial};
 }
 
+// Whether the title is shown whole: inside the button's 20 px side padding and 1 px border.
 bool title_fits(const QPushButton *button, int point_size) {
     QFont f = button->font();
     f.setBold(true);
     f.setPointSize(point_size);
     const QFontMetrics fm(f);
-    return fm.horizontalAdvance(button->text()) <= std::max(10, button->width() - 24) &&
+    return fm.horizontalAdvance(button->text()) + 2 * 20 + 2 * 1 <= button->width() &&
            fm.height() <= std::max(10, button->height() - 24);
 }
 
@@ -42,7 +44,9 @@ private slots:
     void multiplier_steps();
     void multiplier_keeps_range();
     void obstacle_count_follows_trial_card();
+    void card_titles_fill_their_buttons_data();
     void card_titles_fill_their_buttons();
+    void fitted_titles_survive_creation();
     void stored_values_data();
     void stored_values();
 };
@@ -167,20 +171,52 @@ void TestCriteriaPage::obstacle_count_follows_trial_card() {
     QVERIFY(read_file_bytes(f.event_file()).contains("\"n\": 5"));
 }
 
+void TestCriteriaPage::card_titles_fill_their_buttons_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("card_width");
+    QTest::addColumn<int>("at_least");
+    // 236 is the narrowest a card gets (its button's 220 and the margins), 345 its share of a
+    // 1920 pixel window.
+    for (const int w : {236, 345}) {
+        const QByteArray at = QByteArray::number(w);
+        QTest::newRow("Accuracy " + at) << QStringLiteral("Accuracy") << w << 12;
+        QTest::newRow("Speed Limits " + at) << QStringLiteral("Speed Limits") << w << 12;
+        QTest::newRow("Regularity " + at) << QStringLiteral("Regularity") << w << 12;
+    }
+    // A short title fills the height, not the sheet's 18pt for buttons.
+    QTest::newRow("CAP 345") << QStringLiteral("CAP") << 345 << 19;
+    QTest::newRow("TRIAL 345") << QStringLiteral("TRIAL") << 345 << 19;
+}
+
+// The title is fitted to what the card can give its button and is never cut, whatever the
+// card's width.
 void TestCriteriaPage::card_titles_fill_their_buttons() {
+    QFETCH(QString, title);
+    QFETCH(int, card_width);
+    QFETCH(int, at_least);
+    QWidget root;
+    root.setObjectName(QStringLiteral("root"));
+    root.setStyleSheet(app_style_sheet());
+    auto *card = new ToggleCard(title, QStringLiteral("mult"), &root);
+    root.resize(card_width, 300);
+    card->setGeometry(0, 0, card_width, card->sizeHint().height());
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    QCoreApplication::processEvents();
+    const QPushButton *b = card->button;
+    const int size = b->font().pointSize();
+    QVERIFY(b->font().bold());
+    QVERIFY2(size >= at_least, qPrintable(QStringLiteral("%1pt").arg(size)));
+    QVERIFY2(title_fits(b, size), qPrintable(QStringLiteral("%1pt in %2 px").arg(size).arg(b->width())));
+    QVERIFY(b->geometry().right() < card_width);
+}
+
+void TestCriteriaPage::fitted_titles_survive_creation() {
     WindowFixture f;
-    f.win->resize(1920, 1080);
     QCoreApplication::processEvents();
     QMap<ToggleCard *, int> sizes;
-    for (ToggleCard *card : cards_of(*f.win)) {
-        const QPushButton *b = card->button;
-        const int size = b->font().pointSize();
-        QVERIFY(b->font().bold());
-        // Fitted, not the application sheet's 18pt for buttons, and still inside the button.
-        QVERIFY2(size > 18, qPrintable(QStringLiteral("%1: %2pt").arg(b->text()).arg(size)));
-        QVERIFY2(title_fits(b, size), qPrintable(b->text()));
-        sizes.insert(card, size);
-    }
+    for (ToggleCard *card : cards_of(*f.win))
+        sizes.insert(card, card->button->font().pointSize());
     // Disabling the cards after creation re-polishes them; the fitted size must survive it.
     QVERIFY(f.create_event({QStringLiteral("CAP")}));
     for (ToggleCard *card : cards_of(*f.win))

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -23,6 +24,7 @@ private slots:
     void tab_width_shares_the_window_data();
     void tab_width_shares_the_window();
     void restored_window_is_maximised_again();
+    void fits_a_laptop_screen();
     void header_without_logo_file();
     void print_shortcut_is_window_wide();
     void every_control_has_an_accessible_name();
@@ -39,7 +41,9 @@ void TestMainWindow::starts_with_criteria_only() {
     const QList<QWidget *> pages{w.page_criteria, w.page_scan, w.page_trial, w.page_ranking};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(w.tabs->tabText(i), labels.at(i));
-        QCOMPARE(w.tabs->widget(i), pages.at(i));
+        const auto *area = qobject_cast<QScrollArea *>(w.tabs->widget(i));
+        QVERIFY(area);
+        QCOMPARE(area->widget(), pages.at(i));
         QCOMPARE(w.tabs->isTabEnabled(i), i == 0);
     }
     QCOMPARE(w.header->counter->text(), QStringLiteral("000"));
@@ -83,6 +87,17 @@ void TestMainWindow::tab_width_shares_the_window() {
     // What the tabs really measure: the width plus the 4px gap of the application sheet.
     for (int i = 0; i < 4; ++i)
         QCOMPARE(bar->tabRect(i).width(), tab_w + 4);
+}
+
+// Every page, the TRIAL page with its fixed sizes included, scrolls rather than making the window
+// larger than a 1366 x 768 screen, where its buttons would be out of reach.
+void TestMainWindow::fits_a_laptop_screen() {
+    WindowFixture f;
+    const QSize least = f.win->minimumSizeHint().expandedTo(f.win->minimumSize());
+    QVERIFY2(least.width() <= 1366 && least.height() <= 740,
+             qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+    for (int i = 0; i < f.win->tabs->count(); ++i)
+        QCOMPARE(f.win->tabs->widget(i)->focusPolicy(), Qt::NoFocus);
 }
 
 void TestMainWindow::restored_window_is_maximised_again() {
