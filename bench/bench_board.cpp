@@ -7,6 +7,7 @@
 #include "model/value_text.h"
 #include "pages/ranking_page.h"
 #include "style/app_style.h"
+#include "support/ranking_row_widget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -85,27 +86,6 @@ struct PlainBoard {
     }
 };
 
-/// One row the way a widget per row builds it.
-QWidget *row_widget(int pos, const RankingRow &r, const QString &title) {
-    auto *w = new QWidget;
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(16, 10, 16, 10);
-    h->setSpacing(20);
-    auto *p = new QLabel(QString::number(pos));
-    p->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    p->setFixedWidth(44);
-    p->setStyleSheet(QStringLiteral("color:#e6e6e6; font: 20pt 'Arial Black';"));
-    auto *t = new QLabel(r.team);
-    t->setStyleSheet(QStringLiteral("color:#1db954; font: 24pt 'Arial';"));
-    auto *v = new QLabel(ranking_value_text(title, r.value));
-    v->setStyleSheet(QStringLiteral("color:#ff3b30; font: 24pt 'Arial';"));
-    h->addWidget(p, 0, Qt::AlignLeft);
-    h->addWidget(t, 0, Qt::AlignLeft);
-    h->addStretch(1);
-    h->addWidget(v, 0, Qt::AlignRight);
-    w->setMinimumHeight(std::max(t->fontMetrics().height(), v->fontMetrics().height()) + 14);
-    return w;
-}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -181,7 +161,8 @@ int main(int argc, char *argv[]) {
                 l->clear();
                 int pos = 0;
                 for (const RankingRow &r : columns[i].rows) {
-                    QWidget *w = row_widget(++pos, r, columns[i].title);
+                    QWidget *w =
+                        ranking_row_widget(++pos, r.team, ranking_value_text(columns[i].title, r.value));
                     auto *item = new QListWidgetItem;
                     item->setSizeHint(w->minimumSizeHint());
                     l->addItem(item);

@@ -6,11 +6,11 @@
 #include "pages/ranking_page.h"
 #include "pages/ranking_row_delegate.h"
 #include "style/app_style.h"
+#include "support/ranking_row_widget.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
 #include <QtTest/QtTest>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 
@@ -29,28 +29,6 @@ QStringList column_texts(const QListWidget *list, int role) {
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->data(role).toString();
     return out;
-}
-
-/// One row as a widget of its own, the way the board's rows must look.
-QWidget *row_widget(int pos, const QString &team, const QString &value) {
-    auto *w = new QWidget;
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(16, 10, 16, 10);
-    h->setSpacing(20);
-    auto *p = new QLabel(QString::number(pos));
-    p->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    p->setFixedWidth(44);
-    p->setStyleSheet(u"color:#e6e6e6; font: 20pt 'Arial Black';"_s);
-    auto *t = new QLabel(team);
-    t->setStyleSheet(u"color:#1db954; font: 24pt 'Arial';"_s);
-    auto *v = new QLabel(value);
-    v->setStyleSheet(u"color:#ff3b30; font: 24pt 'Arial';"_s);
-    h->addWidget(p, 0, Qt::AlignLeft);
-    h->addWidget(t, 0, Qt::AlignLeft);
-    h->addStretch(1);
-    h->addWidget(v, 0, Qt::AlignRight);
-    w->setMinimumHeight(qMax(t->fontMetrics().height(), v->fontMetrics().height()) + 14);
-    return w;
 }
 
 QImage grab_rgb(QWidget *w) {
@@ -313,7 +291,7 @@ void TestRankingBoard::rows_look_like_row_widgets() {
         rows.push_back({QString::number(7 * i + 1), -1000.0 + step * i * i});
     board->set_column(title, rows);
     for (int i = 0; i < int(rows.size()); ++i) {
-        QWidget *w = row_widget(i + 1, rows[i].team, ranking_value_text(title, rows[i].value));
+        QWidget *w = ranking_row_widget(i + 1, rows[i].team, ranking_value_text(title, rows[i].value));
         auto *item = new QListWidgetItem(ref);
         item->setSizeHint(w->minimumSizeHint());
         ref->setItemWidget(item, w);
