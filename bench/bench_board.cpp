@@ -105,7 +105,7 @@ int main(int argc, char *argv[]) {
     win.scan_started = true;
     win.trial_finished = true;
     win.tabs->setTabEnabled(3, true);
-    win.tabs->setCurrentWidget(win.page_ranking);
+    win.tabs->setCurrentIndex(3);
     settle();
     if (!win.page_ranking->isVisible()) {
         std::fputs("the RANKING page is not visible: painting would not be measured\n", stderr);
