@@ -222,7 +222,8 @@ void TestRankingBoard::row_look() {
 // From the hundredth crew on the position needs more than the usual box: the whole list widens
 // it, so no position is cut and the team column stays aligned.
 void TestRankingBoard::three_digit_positions_are_not_cut() {
-    page->resize(1400, 400);
+    page->setStyleSheet(app_style_sheet()); // the board's dark lists
+    page->resize(1920, 400);
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     std::vector<RankingRow> rows;
@@ -231,20 +232,27 @@ void TestRankingBoard::three_digit_positions_are_not_cut() {
     page->set_column(u"CAP"_s, rows);
     QListWidget *list = page->cols.value(u"CAP"_s);
 
-    // Columns of the grey position and the green team in one row, as painted.
+    // Where the green team starts in one row, and the columns of the grey position before it
+    // (its smoothed edges included: bright and colourless), as painted.
     const auto spans = [list](int row_index) {
         list->scrollToItem(list->item(row_index), QAbstractItemView::PositionAtTop);
         const QRect r = list->visualItemRect(list->item(row_index));
         const QImage img = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int pos_lo = img.width(), pos_hi = -1, team_lo = img.width();
-        for (int y = qMax(0, r.top()); y <= r.bottom() && y < img.height(); ++y) {
-            for (int x = 0; x < img.width(); ++x) {
-                const QRgb c = img.pixel(x, y) & 0xffffff;
-                if (c == (qRgb(0xe6, 0xe6, 0xe6) & 0xffffff)) {
+        const int top = qMax(0, r.top());
+        const int bottom = qMin(r.bottom(), img.height() - 1);
+        int team_lo = img.width();
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if ((img.pixel(x, y) & 0xffffff) == (qRgb(0x1d, 0xb9, 0x54) & 0xffffff))
+                    team_lo = qMin(team_lo, x);
+        int pos_lo = team_lo, pos_hi = -1;
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = 0; x < team_lo; ++x) {
+                const QRgb c = img.pixel(x, y);
+                const int red = qRed(c), green = qGreen(c), blue = qBlue(c);
+                if (red > 0x40 && qAbs(red - green) < 12 && qAbs(green - blue) < 12) {
                     pos_lo = qMin(pos_lo, x);
                     pos_hi = qMax(pos_hi, x);
-                } else if (c == (qRgb(0x1d, 0xb9, 0x54) & 0xffffff)) {
-                    team_lo = qMin(team_lo, x);
                 }
             }
         }
@@ -252,9 +260,12 @@ void TestRankingBoard::three_digit_positions_are_not_cut() {
     };
     const auto [first_lo, first_hi, first_team] = spans(0);
     const auto [lo, hi, team] = spans(99);
-    QVERIFY2(hi - lo + 1 > RankingRowDelegate::POS_W,
-             qPrintable(u"\"100\" drawn %1 px wide"_s.arg(hi - lo + 1)));
-    QVERIFY(hi < team);
+    // All of the ink of "100" is there: a cut position loses the right part of its last digit.
+    const int ink = QFontMetrics(RankingRowDelegate::position_font(), list->viewport())
+                        .tightBoundingRect(u"100"_s)
+                        .width();
+    QVERIFY2(hi - lo + 1 >= ink - 2,
+             qPrintable(u"\"100\" drawn %1 px wide of %2"_s.arg(hi - lo + 1).arg(ink)));
     QCOMPARE(team, first_team);
     QVERIFY(first_hi >= first_lo);
 }
