@@ -1,6 +1,7 @@
 // The TRIAL page's side of the team flow: confirming teams in the team box, the order of the two
 // handlers, OK TEAM and the scoring reset, FINISH, and the TEAMS list with its colours and sort.
 #include "pages/trial_page.h"
+#include "support/trial_driver.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -64,17 +65,8 @@ class TrialFlowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     }
 
-    void enter(const QString &text) {
-        page->team_big->setFocus();
-        page->team_big->selectAll();
-        QTest::keyClicks(page->team_big, text);
-        QTest::keyClick(page->team_big, Qt::Key_Return);
-    }
-
-    void click(QPushButton *b) {
-        QVERIFY(b->isEnabled() && !b->isHidden());
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    void enter(const QString &text) { enter_team(page.get(), text); }
+    void click(QPushButton *b) { click_button(b); }
 
     // Texts with their looks, top to bottom: "12:yellow".
     QStringList list_state() const {

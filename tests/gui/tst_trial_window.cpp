@@ -6,6 +6,7 @@
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
 #include "support/test_support.h"
+#include "support/trial_driver.h"
 #include "support/window_fixture.h"
 
 #include <QDir>
@@ -49,17 +50,8 @@ class TrialWindowTest : public QObject {
     Json file() const { return Json::parse(read_file_bytes(f->event_file()).toStdString()); }
     Json trial_of(const QString &key) const { return file()["teams"][key.toStdString()]["trial"]; }
 
-    void enter(const QString &text) {
-        page->team_big->setFocus();
-        page->team_big->selectAll();
-        QTest::keyClicks(page->team_big, text);
-        QTest::keyClick(page->team_big, Qt::Key_Return);
-    }
-
-    void click(QPushButton *b) {
-        QVERIFY(b->isEnabled() && !b->isHidden());
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    void enter(const QString &text) { enter_team(page, text); }
+    void click(QPushButton *b) { click_button(b); }
     void open_row(int r) { QTest::mouseClick(page->rows[static_cast<size_t>(r)].name, Qt::LeftButton); }
     QPushButton *fail(int r, int a) { return page->rows[static_cast<size_t>(r)].pair(a).fail; }
     QPushButton *pass(int r, int a) { return page->rows[static_cast<size_t>(r)].pair(a).pass; }
