@@ -4,6 +4,7 @@
 #include "app/header.h"
 #include "model/clock.h"
 #include "model/event_db.h"
+#include "model/trial_store.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
@@ -153,11 +154,14 @@ void MainWindow::lock_criteria_and_open_scan() {
     criteria["regularity"] = regularity;
     criteria["trial"] = weighted(card_trial);
 
+    Json default_points = Json::array();
+    for (int p : default_attempt_points())
+        default_points.push_back(p);
     Json names = Json::array();
-    for (int n = 1; n <= 9; ++n)
-        names.push_back(QStringLiteral("%1 Obst.").arg(n).toStdString());
+    for (const QString &name : default_obstacle_names())
+        names.push_back(name.toStdString());
     Json trial_setup = Json::object();
-    trial_setup["attempt_points"] = Json::array({100, 60, 20});
+    trial_setup["attempt_points"] = default_points;
     trial_setup["obstacle_names"] = names;
 
     Json scan_rules = Json::object();

@@ -4,6 +4,7 @@
 #include "model/db_migration.h"
 #include "model/db_reader.h"
 #include "model/model_error.h"
+#include "model/trial_store.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
@@ -123,11 +124,10 @@ void MainWindow::open_db_dialog() {
     trial_n_spin->setEnabled(false);
     page_trial->n_obst = trial_n_spin->value();
 
-    // A file without a trial setup shows the defaults; a malformed element keeps its default.
-    QVector<int> points = {100, 60, 20};
-    QStringList names;
-    for (int i = 1; i <= 9; ++i)
-        names << QStringLiteral("%1 Obst.").arg(i);
+    // A file without a trial setup shows the defaults. The reader lets only integer points and
+    // text names through, so the conversions below meet nothing else.
+    QVector<int> points = default_attempt_points();
+    QStringList names = default_obstacle_names();
     const Json &setup = member_or_null(db, "trial_setup");
     const Json &stored_points = member_or_null(setup, "attempt_points");
     if (stored_points.is_array()) {

@@ -6,6 +6,21 @@
 #include <climits>
 #include <cmath>
 
+QVector<int> default_attempt_points() {
+    return {100, 60, 20};
+}
+
+QString default_obstacle_name(int n) {
+    return QStringLiteral("%1 Obst.").arg(n);
+}
+
+QStringList default_obstacle_names() {
+    QStringList names;
+    for (int n = 1; n <= 9; ++n)
+        names << default_obstacle_name(n);
+    return names;
+}
+
 namespace {
 int clamp_int(long double v) {
     return static_cast<int>(std::clamp<long double>(v, INT_MIN, INT_MAX));

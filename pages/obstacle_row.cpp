@@ -1,5 +1,6 @@
 #include "pages/obstacle_row.h"
 
+#include "model/trial_store.h"
 #include "style/repolish.h"
 
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ ObstacleRow::ObstacleRow(int index, QWidget *parent) {
     index_lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lay->addWidget(index_lbl);
 
-    name = new QLineEdit(QStringLiteral("%1 Obst.").arg(n), widget);
+    name = new QLineEdit(default_obstacle_name(n), widget);
     name->setObjectName(QStringLiteral("obstName"));
     name->setMaxLength(9);
     name->setFixedWidth(120);

@@ -1,5 +1,7 @@
 #include "pages/trial_page.h"
 
+#include "model/trial_store.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -132,11 +134,12 @@ void TrialPage::_build_header() {
     const QString c1 = QStringLiteral("Points 1º attempt");
     const QString c2 = QStringLiteral("Points 2º attempt");
     const QString c3 = QStringLiteral("Points 3º attempt");
-    p1 = make_header_spin(hdr_wrap, 999, 100, c1);
+    const QVector<int> points = default_attempt_points();
+    p1 = make_header_spin(hdr_wrap, 999, points[0], c1);
     hdr->addWidget(make_header_column(hdr_wrap, c1, false, p1, 180));
-    p2 = make_header_spin(hdr_wrap, 999, 60, c2);
+    p2 = make_header_spin(hdr_wrap, 999, points[1], c2);
     hdr->addWidget(make_header_column(hdr_wrap, c2, false, p2, 180));
-    p3 = make_header_spin(hdr_wrap, 999, 20, c3);
+    p3 = make_header_spin(hdr_wrap, 999, points[2], c3);
     hdr->addWidget(make_header_column(hdr_wrap, c3, false, p3, 180));
 
     const QString ckd = QStringLiteral("knocked down");
