@@ -1,6 +1,7 @@
 #include "pages/trial_page.h"
 
 #include "model/trial_store.h"
+#include "style/look.h"
 
 #include <QEvent>
 #include <QFontMetrics>
