@@ -3,6 +3,7 @@
 #include "model/event_json.h"
 
 #include <QString>
+#include <QStringList>
 
 /// File-name slug of an event title; "ve-zuvuzid" when nothing usable is left.
 QString slugify(const QString &title);
@@ -20,3 +21,7 @@ void prepare_team_trial(Json &entry, bool move_legacy_scores);
 /// The completed test on one team's "trial" object: "completed" true, or an element of "points"
 /// or "states" greater than 0. Shared by the rule above and the normalisation.
 bool trial_has_results(const Json &trial);
+
+/// Keys of the scanned teams (a non-empty "scanned_at") whose trial has no result by the
+/// team-completed rule, in the order of the file.
+QStringList scanned_teams_without_trial_result(const Json &db);
