@@ -62,6 +62,7 @@ private slots:
     void long_texts_are_not_cut();
     void title_of_event_data();
     void title_of_event();
+    void no_event_writes_nothing_data();
     void no_event_writes_nothing();
     void failing_ranking_writes_nothing();
     void dialog_suffix_data();
@@ -240,9 +241,17 @@ void TestRankingPdf::title_of_event() {
     QCOMPARE(first_line, shown);
 }
 
+// Before an event exists, and on an empty document opened from a file, there is nothing to rank.
+void TestRankingPdf::no_event_writes_nothing_data() {
+    QTest::addColumn<Json>("db");
+    QTest::newRow("no database") << Json();
+    QTest::newRow("empty document") << Json::object();
+}
+
 void TestRankingPdf::no_event_writes_nothing() {
+    QFETCH(Json, db);
     WindowFixture f;
-    QVERIFY(f.win->db.is_null());
+    f.win->db = db;
     const QString file = dir.filePath(u"none.pdf"_s);
     f.answers << file;
     f.win->print_ranking_pdf_dialog();
