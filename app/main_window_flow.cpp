@@ -28,12 +28,8 @@ bool flag(const Json &db, std::initializer_list<const char *> path) {
     return node->is_boolean() && node->get<bool>();
 }
 
-bool has_db(const Json &db) {
-    return db.is_object() && !db.empty();
-}
-
 bool trial_on(const Json &db) {
-    return has_db(db) && flag(db, {"criteria", "trial", "enabled"});
+    return event_is_open(db) && flag(db, {"criteria", "trial", "enabled"});
 }
 
 bool trial_only(const Json &db) {
@@ -43,7 +39,7 @@ bool trial_only(const Json &db) {
 }
 
 bool scan_closed(const Json &db) {
-    return has_db(db) && flag(db, {"scan_closed"});
+    return event_is_open(db) && flag(db, {"scan_closed"});
 }
 
 } // namespace
@@ -126,7 +122,7 @@ bool MainWindow::_confirm_trial_finish() {
 }
 
 void MainWindow::enable_trial_and_ranking() {
-    if (!has_db(db) || scan_count == 0) {
+    if (!event_is_open(db) || scan_count == 0) {
         Dialogs::warning(this, QStringLiteral("Nessun equipaggio"),
                          QStringLiteral("Scansiona almeno un equipaggio prima di concludere lo SCAN."));
         return;
@@ -145,7 +141,7 @@ void MainWindow::enable_trial_and_ranking() {
 }
 
 void MainWindow::on_trial_finish() {
-    if (!has_db(db))
+    if (!event_is_open(db))
         return;
     trial_finished = true;
     db["trial_closed"] = true;
