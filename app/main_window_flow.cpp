@@ -84,7 +84,7 @@ void MainWindow::_enforce_flow_locks() {
 
 bool MainWindow::_confirm_scan_finish() {
     // With no crew there is nothing to close: closing the scan itself tells the operator why.
-    if (!has_db(db) || scan_count == 0)
+    if (!event_is_open(db) || scan_count == 0)
         return true;
     return Dialogs::confirm(
         this, QStringLiteral("Chiudere lo SCAN?"),
@@ -95,7 +95,7 @@ bool MainWindow::_confirm_scan_finish() {
 }
 
 bool MainWindow::_confirm_trial_finish() {
-    if (!has_db(db))
+    if (!event_is_open(db))
         return true;
     QStringList lines{QStringLiteral("Il TRIAL si chiude per sempre: dopo non si potrà valutare "
                                      "nessun'altra squadra.")};
