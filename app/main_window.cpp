@@ -62,9 +62,13 @@ MainWindow::MainWindow() {
     tabs->setTabEnabled(3, false);
 
     connect(ok_btn, &QPushButton::clicked, this, &MainWindow::lock_criteria_and_open_scan);
-    connect(page_scan->finish_btn, &QPushButton::clicked, this, &MainWindow::enable_trial_and_ranking);
+    connect(page_scan->finish_btn, &QPushButton::clicked, this, [this] {
+        if (_confirm_scan_finish())
+            enable_trial_and_ranking();
+    });
     connect(header->open_btn, &QPushButton::clicked, this, &MainWindow::open_db_dialog);
-    connect(page_trial->finish_trial_btn, &QPushButton::clicked, this, &MainWindow::on_trial_finish);
+    page_trial->confirm_finish = [this] { return _confirm_trial_finish(); };
+    connect(page_trial, &TrialPage::finish_confirmed, this, &MainWindow::on_trial_finish);
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);

@@ -70,6 +70,9 @@ public:
     // Phase gating.
     void enable_trial_and_ranking();
     void on_trial_finish();
+    /// The questions FINISH asks before closing the scan or the trial for good; true for yes.
+    bool _confirm_scan_finish();
+    bool _confirm_trial_finish();
     void _on_tab_changed(int idx);
     void _enforce_flow_locks();
 

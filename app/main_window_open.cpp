@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "model/db_migration.h"
 #include "model/db_reader.h"
+#include "model/event_db.h"
 #include "model/event_lock.h"
 #include "model/model_error.h"
 #include "model/trial_store.h"
@@ -103,12 +104,7 @@ void MainWindow::open_db_dialog() {
     if (!_migrate_db())
         return;
 
-    QStringList completed;
-    // Read without operator[]: on a document without teams it would add a null member.
-    for (const auto &[key, entry] : member_or_null(db, "teams").items()) {
-        if (is_true(member_or_null(entry, "trial"), "completed"))
-            completed << QString::fromStdString(key);
-    }
+    const QStringList completed = completed_teams(db);
     page_trial->set_scanned_teams(completed);
     page_trial->mark_completed(completed);
 

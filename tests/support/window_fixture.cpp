@@ -22,6 +22,8 @@ WindowFixture::WindowFixture()
             return folder;
         if (call.kind == QLatin1String("question"))
             return QStringLiteral("no");
+        if (call.kind == QLatin1String("confirm"))
+            return QStringLiteral("yes");
         return QString();
     });
     win = std::make_unique<MainWindow>();
