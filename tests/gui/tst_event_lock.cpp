@@ -2,7 +2,7 @@
 #include "app/main_window.h"
 #include "model/event_lock.h"
 #include "model/model_error.h"
-#include "pages/toggle_card.h"
+#include "support/cli_run.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
@@ -183,13 +183,9 @@ void TestEventLock::lock_of_ended_copy_is_taken_over() {
 
 void TestEventLock::readers_need_no_lock() {
     WindowFixture f;
-    if (!QFile::exists(QStringLiteral(VZ_CLI_PATH)))
-        QSKIP("the command-line tool is not built");
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
-    QProcess cli;
-    cli.start(QStringLiteral(VZ_CLI_PATH), {QStringLiteral("rank"), f.event_file()});
-    QVERIFY(cli.waitForFinished());
-    QCOMPARE(cli.exitCode(), 0);
+    const CliRun run = run_cli({QStringLiteral("rank"), f.event_file()});
+    QCOMPARE(run.code, 0);
     QVERIFY(is_held(f.event_file()));
 }
 
