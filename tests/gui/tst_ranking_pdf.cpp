@@ -224,8 +224,7 @@ void TestRankingPdf::long_title_is_whole() {
     prepare(printer, file);
     QVERIFY(draw_ranking_pdf(&printer, title, columns_of(3)));
     // Word boxes of the first page: the title's words are the top line, all on the page.
-    const QString boxes =
-        run_tool(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, file, u"-"_s});
+    const QString boxes = pdf_word_boxes(file, 1);
     const double page_w =
         QRegularExpression(u"<page width=\"([0-9.]+)\""_s).match(boxes).captured(1).toDouble();
     QVERIFY(page_w > 0);
