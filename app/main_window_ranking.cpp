@@ -1,12 +1,16 @@
 #include "app/main_window.h"
 
 #include "app/dialogs.h"
+#include "app/header.h"
 #include "export/ranking_pdf.h"
+#include "model/clock.h"
 #include "model/event_db.h"
 #include "model/model_error.h"
+#include "pages/board_window.h"
 #include "pages/ranking_page.h"
 
 #include <QPrinter>
+#include <QPushButton>
 
 namespace {
 const QString RANKING_FAILED_TITLE = QStringLiteral("Ranking non calcolabile");
@@ -60,6 +64,36 @@ void MainWindow::_refresh_board() {
         // The columns already handed over stay; the operator learns which value to mend.
         Dialogs::warning(this, RANKING_FAILED_TITLE,
                          ranking_failure_text(e, QStringLiteral("La classifica mostrata non è aggiornata.")));
+    }
+}
+
+void MainWindow::toggle_board_window() {
+    if (!board_window) {
+        board_window = new BoardWindow(this);
+        // However it is closed (Ctrl+B, the button, its window manager) the button follows.
+        connect(board_window, &BoardWindow::shown_changed, header->board_btn, &QPushButton::setChecked);
+    }
+    if (board_window->isVisible()) {
+        board_window->close();
+    } else {
+        board_window->open_beside(screen());
+        _refresh_board_window();
+    }
+}
+
+void MainWindow::_refresh_board_window() {
+    if (!board_window || !board_window->isVisible())
+        return;
+    if (db.is_null()) {
+        board_window->show_no_event();
+        return;
+    }
+    try {
+        // All six are computed before any is shown: a failure leaves the board as it was.
+        const std::vector<RankingColumn> columns = build_ranking_columns(db);
+        board_window->show_ranking(ranking_pdf_title(db), columns, now_iso_seconds().mid(11));
+    } catch (const RankingError &e) {
+        board_window->show_failure(e.message());
     }
 }
 

@@ -75,6 +75,8 @@ double RankingRowDelegate::minimum_scale() {
 }
 
 void RankingRowDelegate::set_type_scale(double s) {
+    if (s == type_scale)
+        return;
     type_scale = s;
     scale = s;
     slot_width = 0;
