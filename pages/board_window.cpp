@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QListWidget>
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -33,6 +34,9 @@ BoardWindow::BoardWindow(QWidget *parent)
     title->setAlignment(Qt::AlignCenter);
 
     board = new RankingPage(this);
+    // Nothing here is typed into: a focused list would mark its current row for the whole hall.
+    for (QListWidget *list : std::as_const(board->cols))
+        list->setFocusPolicy(Qt::NoFocus);
 
     footer = new QLabel(this);
     footer->setObjectName(QStringLiteral("boardFooter"));
