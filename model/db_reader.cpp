@@ -4,11 +4,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -112,6 +121,49 @@ qsizetype too_deep_at(const QByteArray &bytes) {
     return -1;
 }
 
+// The first integer of the text that no 64-bit type holds (the parser would quietly read it as a
+// fraction and the next save would write it as 1.0e+20). Numbers are counted in text order, which
+// is the order the parser reports them in. Returns the count of numbers before it, or -1.
+qsizetype integer_beyond_64_bits(const QByteArray &bytes) {
+    static const QByteArray MAX_POSITIVE = "18446744073709551615";
+    static const QByteArray MAX_NEGATIVE = "9223372036854775808";
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    qsizetype numbers = 0;
+    bool in_string = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+            continue;
+        }
+        if (c != '-' && !is_digit(c))
+            continue;
+        const bool negative = c == '-';
+        const qsizetype digits_from = negative ? i + 1 : i;
+        qsizetype end = digits_from;
+        while (end < bytes.size() && is_digit(bytes.at(end)))
+            ++end;
+        const bool integer = end == bytes.size() || !QByteArrayLiteral(".eE").contains(bytes.at(end));
+        const QByteArray digits = bytes.mid(digits_from, end - digits_from);
+        const QByteArray &limit = negative ? MAX_NEGATIVE : MAX_POSITIVE;
+        if (integer && (digits.size() > limit.size() || (digits.size() == limit.size() && digits > limit)))
+            return numbers;
+        ++numbers;
+        while (end < bytes.size() &&
+               (is_digit(bytes.at(end)) || QByteArrayLiteral(".eE+-").contains(bytes.at(end))))
+            ++end;
+        i = end - 1;
+    }
+    return -1;
+}
+
 QString quoted(const std::string &key) {
     return QStringLiteral("\"%1\"").arg(QString::fromStdString(key));
 }
@@ -119,6 +171,10 @@ QString quoted(const std::string &key) {
 // Key path of the value being parsed, for messages ("teams/007/trial").
 class PathTracker {
 public:
+    /// ordinal: count of numbers before the first integer too large for 64 bits, or -1.
+    explicit PathTracker(qsizetype oversized_integer)
+        : m_oversized_integer(oversized_integer) {}
+
     void on_event(Json::parse_event_t event, const Json &parsed) {
         switch (event) {
         case Json::parse_event_t::object_start:
@@ -143,6 +199,8 @@ public:
             step_into_array();
             if (parsed.is_number_float() && !std::isfinite(parsed.get<double>()))
                 reject(QStringLiteral("%1: numero fuori intervallo").arg(where()));
+            if (parsed.is_number() && m_numbers++ == m_oversized_integer)
+                reject(QStringLiteral("%1: intero troppo grande (oltre 64 bit)").arg(where()));
             break;
         }
     }
@@ -182,6 +240,8 @@ private:
         int index;
     };
     std::vector<Frame> m_frames;
+    qsizetype m_oversized_integer;
+    qsizetype m_numbers = 0;
 };
 
 QString key_path(const QStringList &parts) {
@@ -267,12 +327,67 @@ void check_event_shape(const Json &db) {
     }
 }
 
+#ifndef Q_OS_WIN
+QString kind_of(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("una cartella");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("una FIFO");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("un dispositivo");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("un socket");
+    return QStringLiteral("un file speciale");
+}
+#endif
+
+[[noreturn]] void reject_not_regular(const QString &path, const QString &kind) {
+    throw DbReadError(
+        QStringLiteral("%1: non è un file regolare (è %2)").arg(QDir::toNativeSeparators(path), kind));
+}
+
+// Opens path for reading only when it is a regular file: reading a FIFO or a terminal would wait
+// for a writer that never comes. The kind is checked before opening and again on the open file,
+// which opens without waiting, in case the name changed in between.
+void open_regular_file(QFile &file, const QString &path) {
+    const QString name = QDir::toNativeSeparators(path);
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        reject_not_regular(path, info.isDir() ? QStringLiteral("una cartella")
+                                              : QStringLiteral("un file speciale"));
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbReadError(QStringLiteral("%1: %2").arg(name, file.errorString()));
+#else
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(encoded.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        reject_not_regular(path, kind_of(st.st_mode));
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw DbReadError(QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        reject_not_regular(path, kind_of(st.st_mode));
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw DbReadError(QStringLiteral("%1: %2").arg(name, file.errorString()));
+    }
+#endif
+}
+
 } // namespace
 
 Json parse_db_text(const QByteArray &bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         reject(
             QStringLiteral("il file inizia con un byte-order mark (BOM): va salvato come UTF-8 senza BOM"));
+    // The parser stops at a NUL and would ignore whatever follows it.
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        reject(QStringLiteral("il file contiene un byte NUL (%1): non è un database evento")
+                   .arg(at_position(bytes, nul)));
     if (const qsizetype bad = first_invalid_utf8(bytes); bad >= 0)
         reject(QStringLiteral("testo non UTF-8 valido (%1)").arg(at_position(bytes, bad)));
     if (bytes.trimmed().isEmpty())
@@ -282,7 +397,7 @@ Json parse_db_text(const QByteArray &bytes) {
                    .arg(MAX_DEPTH)
                    .arg(at_position(bytes, deep)));
 
-    PathTracker tracker;
+    PathTracker tracker(integer_beyond_64_bits(bytes));
     Json db;
     try {
         db = Json::parse(bytes.cbegin(), bytes.cend(),
@@ -303,11 +418,10 @@ Json parse_db_text(const QByteArray &bytes) {
 
 Json read_db_file(const QString &path) {
     const QString name = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DbReadError(QStringLiteral("%1: %2").arg(name, file.errorString()));
-    // One entry per team keeps an event far below this; the cap stops a wrong pick (a device, a
-    // huge dump) from filling memory.
+    QFile file;
+    open_regular_file(file, path);
+    // One entry per team keeps an event far below this; the cap stops a wrong pick (a huge dump)
+    // from filling memory.
     const QByteArray bytes = file.read(MAX_FILE_BYTES + 1);
     if (file.error() != QFileDevice::NoError)
         throw DbReadError(QStringLiteral("%1: %2").arg(name, file.errorString()));

@@ -391,6 +391,13 @@ private slots:
             << js("{'extra':[[1]],'teams':{'7':{'note':'x','trial':{'states':[1],'custom':1.5}}}}");
         QTest::newRow("big integer") << js("{'scan_count':18446744073709551615}")
                                      << js("{'scan_count':18446744073709551615}");
+        QTest::newRow("64-bit limits") << js("{'a':-9223372036854775808,'b':[0,-0,18446744073709551615]}")
+                                       << js("{'a':-9223372036854775808,'b':[0,-0,18446744073709551615]}");
+        QTest::newRow("large fractions stay fractions")
+            << js("{'a':1e20,'b':99999999999999999999.5}") << js("{'a':1e20,'b':99999999999999999999.5}");
+        QTest::newRow("long digits in texts and escapes")
+            << js("{'99999999999999999999':'99999999999999999999','t':'\\u0000'}")
+            << js("{'99999999999999999999':'99999999999999999999','t':'\\u0000'}");
     }
 
     void reader_accepts() {
@@ -422,6 +429,19 @@ private slots:
         QTest::newRow("overflow in a list")
             << js("{'teams': {'7': {'trial': {'points': [1, -1e999]}}}}")
             << QStringLiteral("teams/7/trial/points/1: numero fuori intervallo");
+        QTest::newRow("NUL byte, then more text")
+            << QByteArray("{\"teams\":{}}\0garbage", 20)
+            << QStringLiteral("il file contiene un byte NUL (riga 1, colonna 13)");
+        QTest::newRow("NUL byte in a text") << QByteArray("{\"event_title\": \"a\0b\"}", 21)
+                                            << QStringLiteral("byte NUL (riga 1, colonna 19)");
+        QTest::newRow("integer beyond 64 bits")
+            << js("{'teams': {'7': {'meta': {'km_VQ': 99999999999999999999}}}}")
+            << QStringLiteral("teams/7/meta/km_VQ: intero troppo grande (oltre 64 bit)");
+        QTest::newRow("one past the unsigned limit, in a list")
+            << js("{'extra': [1.5e3, '7', -2, 18446744073709551616]}")
+            << QStringLiteral("extra/3: intero troppo grande");
+        QTest::newRow("one past the negative limit") << js("{'x': '-1', 'scan_count': -9223372036854775809}")
+                                                     << QStringLiteral("scan_count: intero troppo grande");
         QTest::newRow("repeated team key") << js("{'teams': {'7': {}, '12': {}, '7': {}}}")
                                            << QStringLiteral("teams: chiave \"7\" ripetuta");
         QTest::newRow("top level array") << QByteArray("[]") << QStringLiteral("non è un oggetto JSON");
@@ -480,6 +500,13 @@ private slots:
                                  << QStringLiteral("file troppo grande");
         QTest::newRow("bad content") << QStringLiteral("bad.vqr.json") << js("{'teams': {'7': 1}}")
                                      << QStringLiteral("teams/7: non è un oggetto");
+        // Reading any of these would wait for a writer, or read forever.
+        QTest::newRow("FIFO") << QStringLiteral("pipe.vqr.json") << QByteArray("fifo")
+                              << QStringLiteral("non è un file regolare (è una FIFO)");
+        QTest::newRow("folder") << QStringLiteral("dir.vqr.json") << QByteArray("folder")
+                                << QStringLiteral("non è un file regolare (è una cartella)");
+        QTest::newRow("device") << QStringLiteral("/dev/zero") << QByteArray()
+                                << QStringLiteral("non è un file regolare (è un dispositivo)");
     }
 
     void read_file_names_the_file() {
@@ -487,8 +514,12 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString path = dir.filePath(name);
-        if (bytes == "sparse") {
+        const QString path = QFileInfo(name).isAbsolute() ? name : dir.filePath(name);
+        if (bytes == "fifo") {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (bytes == "folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else if (bytes == "sparse") {
             QFile big(path);
             QVERIFY(big.open(QIODevice::WriteOnly) && big.resize((qint64(64) << 20) + 1));
         } else if (!bytes.isEmpty()) {
