@@ -3,6 +3,7 @@
 #include "pages/obstacle_row.h"
 #include "pages/trial_setup.h"
 
+#include <QHash>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -68,6 +69,8 @@ public:
     void _update_ok_team_enabled();
     QListWidgetItem *_find_item(const QString &team) const;
     QListWidgetItem *_ensure_item(const QString &team);
+    QListWidgetItem *_add_item(const QString &team);
+    void _clear_items();
     enum class ItemLook { Yellow, Green };
     void _mark_item(QListWidgetItem *item, ItemLook look);
     void _resort_list_numeric();
@@ -103,6 +106,8 @@ public:
     QPushButton *finish_trial_btn = nullptr;
     QListWidget *scanned_list = nullptr;
     std::optional<QString> _current_team;
+    /// Each team's item in the TEAMS list, kept with the list so that a lookup costs the same at any size.
+    QHash<QString, QListWidgetItem *> _items_by_team;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
