@@ -81,6 +81,8 @@ void MainWindow::open_db_dialog() {
     const bool ranking_was_current = tabs->currentIndex() == 3;
 
     db = std::move(opened);
+    // Nothing of the team being scored may reach the opened event.
+    page_trial->end_team();
     trial_finished = is_true(db, "trial_closed");
     db_path = path;
     db_dir = QFileInfo(path).absolutePath();
