@@ -114,6 +114,10 @@ bool trial_completed_flag(const Json &trial) {
     return it != trial.end() && it->is_boolean() && it->get<bool>();
 }
 
+bool trial_counts_completed(const Json &trial) {
+    return trial_completed_flag(trial) || trial_has_positive(trial);
+}
+
 void store_trial_setup(Json &db, const QVector<int> &attempt_points, const QStringList &obstacle_names) {
     Json points = Json::array();
     for (int p : attempt_points)

@@ -32,11 +32,16 @@ QVector<qint64> trial_points(const Json &array);
 /// them: no sum of stored points can overflow.
 QString trial_points_total_text(const QVector<qint64> &points);
 
-/// True when any element of the team trial's "states" or "points" is greater than 0.
+/// True when any element of the team trial's "states" or "points", read by trial_int(), is
+/// greater than 0.
 bool trial_has_positive(const Json &trial);
 
 /// True when the team trial's "completed" is the boolean true.
 bool trial_completed_flag(const Json &trial);
+
+/// The completed test on one team's "trial" object, used by every caller of the rule and by the
+/// normalisation: "completed" is true, or trial_has_positive().
+bool trial_counts_completed(const Json &trial);
 
 /// Replaces trial_setup/attempt_points and trial_setup/obstacle_names (trial_setup is created
 /// when the document has none).
