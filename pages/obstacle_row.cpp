@@ -2,6 +2,7 @@
 
 #include "model/trial_store.h"
 #include "pages/focus_wheel_spin_box.h"
+#include "style/look.h"
 #include "style/repolish.h"
 
 #include <QHBoxLayout>
@@ -41,13 +42,6 @@ QSpinBox *make_counter(QWidget *parent, const QString &accessible) {
     return s;
 }
 } // namespace
-
-void set_plain_text_colour(QWidget *w) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Active, QPalette::WindowText, QColor(0xBF, 0xFF, 0xBF));
-    pal.setColor(QPalette::Inactive, QPalette::WindowText, QColor(0xBF, 0xFF, 0xBF));
-    w->setPalette(pal);
-}
 
 ObstacleRow::ObstacleRow(int index, QWidget *parent) {
     const int n = index + 1;

@@ -2,6 +2,7 @@
 
 #include "model/trial_store.h"
 #include "pages/focus_wheel_spin_box.h"
+#include "style/look.h"
 
 #include <QEvent>
 #include <QFontMetrics>
