@@ -1,6 +1,7 @@
 #include "model/db_migration.h"
 
 #include "model/event_db.h"
+#include "model/trial_store.h"
 
 #include <string>
 #include <unordered_map>
@@ -30,10 +31,7 @@ int stored_results(const Json &entry) {
         for (const Json &v : *arr)
             count += (v.is_number() && v != 0) ? 1 : 0;
     }
-    const auto completed = trial->find("completed");
-    if (completed != trial->end() && *completed == true)
-        ++count;
-    return count;
+    return count + (trial_completed_flag(*trial) ? 1 : 0);
 }
 
 // Part of one entry as the normalisation leaves it.
@@ -44,9 +42,7 @@ void normalise_entry(Json &entry) {
     Json &trial = entry["trial"];
     if (!trial.is_object())
         return;
-    const auto completed = trial.find("completed");
-    const bool already = completed != trial.end() && *completed == true;
-    if (!already && trial_has_results(trial))
+    if (!trial_completed_flag(trial) && trial_counts_completed(trial))
         trial["completed"] = true;
 }
 
@@ -146,7 +142,7 @@ int count_scans(const Json &teams) {
 
 MigrationResult migrate_db(Json &db) {
     MigrationResult result;
-    if (!db.is_object() || db.empty())
+    if (!event_is_open(db))
         return result;
     result.applied = true;
 

@@ -1,5 +1,7 @@
 #include "pages/trial_page.h"
 
+#include "model/trial_store.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -62,8 +64,11 @@ void TrialPage::_on_team_entered() {
         team_big->clear();
         _current_team.reset();
         _reset_scoring();
+        // The box empties where the operator just typed: say why, without taking the keyboard.
+        team_notice->setText(QStringLiteral("TEAM %1 già completato").arg(t));
         return;
     }
+    team_notice->clear();
     if (_current_team && *_current_team != t)
         _mark_item(_ensure_item(*_current_team), ItemLook::Green);
     QListWidgetItem *item = _ensure_item(t);
@@ -89,6 +94,16 @@ void TrialPage::_on_ok_team_clicked() {
     _reset_scoring();
     _update_ok_team_enabled();
     finish_trial_btn->setEnabled(true);
+}
+
+void TrialPage::end_team() {
+    // The box first: whatever the reset below changes then belongs to no team.
+    team_big->clear();
+    _current_team.reset();
+    scanned_list->clearSelection();
+    team_notice->clear();
+    _reset_scoring();
+    _update_ok_team_enabled();
 }
 
 void TrialPage::_reset_scoring() {
@@ -121,15 +136,11 @@ void TrialPage::_on_finish_clicked() {
     _current_team.reset();
 }
 
-void TrialPage::load_team_points(const QVector<int> &points) {
-    const size_t n = std::min(rows.size(), static_cast<size_t>(points.size()));
-    int total = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const int p = points[static_cast<int>(k)];
-        rows[k].pts_lbl->setText(QString::number(p));
-        total += p;
-    }
-    _show_total(total);
+void TrialPage::load_team_points(const QVector<qint64> &points) {
+    const qsizetype n = std::min(static_cast<qsizetype>(rows.size()), points.size());
+    for (qsizetype k = 0; k < n; ++k)
+        rows[static_cast<size_t>(k)].pts_lbl->setText(QString::number(points[k]));
+    _show_total(trial_points_total_text(points.first(n)));
 }
 
 QListWidgetItem *TrialPage::_find_item(const QString &team) const {

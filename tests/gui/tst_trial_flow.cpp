@@ -14,6 +14,7 @@
 
 namespace {
 const QVector<int> ZEROS(9, 0);
+const QVector<qint64> ZERO_POINTS(9, 0);
 const QColor YELLOW(QStringLiteral("#ffff66"));
 const QColor GREEN(QStringLiteral("#33cc66"));
 
@@ -54,7 +55,7 @@ class TrialFlowTest : public QObject {
                 }
                 team_changes << t;
                 list_at_team_change << list_state().join(u',');
-                page->init_rows_from_team(ZEROS, ZEROS);
+                page->init_rows_from_team(ZEROS, ZERO_POINTS);
             },
             [this](int, int, int) { ++row_updates; });
         page->is_team_completed = [this](const QString &t) { return completed.contains(t); };
