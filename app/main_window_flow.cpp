@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 
 #include "app/dialogs.h"
+#include "model/event_db.h"
 #include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
+#include "pages/trial_page.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -26,12 +28,8 @@ bool flag(const Json &db, std::initializer_list<const char *> path) {
     return node->is_boolean() && node->get<bool>();
 }
 
-bool has_db(const Json &db) {
-    return db.is_object() && !db.empty();
-}
-
 bool trial_on(const Json &db) {
-    return has_db(db) && flag(db, {"criteria", "trial", "enabled"});
+    return event_is_open(db) && flag(db, {"criteria", "trial", "enabled"});
 }
 
 bool trial_only(const Json &db) {
@@ -41,7 +39,7 @@ bool trial_only(const Json &db) {
 }
 
 bool scan_closed(const Json &db) {
-    return has_db(db) && flag(db, {"scan_closed"});
+    return event_is_open(db) && flag(db, {"scan_closed"});
 }
 
 } // namespace
@@ -84,8 +82,47 @@ void MainWindow::_enforce_flow_locks() {
     tabs->setTabEnabled(RANKING, scan_closed(db) && trial_finished);
 }
 
+bool MainWindow::_confirm_scan_finish() {
+    // With no crew there is nothing to close: closing the scan itself tells the operator why.
+    if (!event_is_open(db) || scan_count == 0)
+        return true;
+    return Dialogs::confirm(
+        this, QStringLiteral("Chiudere lo SCAN?"),
+        QStringLiteral("Lo SCAN si chiude per sempre: dopo non si potrà scansionare nessun altro "
+                       "equipaggio.\n\nEquipaggi scansionati: %1.")
+            .arg(scan_count),
+        QStringLiteral("Chiudi lo SCAN"));
+}
+
+bool MainWindow::_confirm_trial_finish() {
+    if (!event_is_open(db))
+        return true;
+    QStringList lines{QStringLiteral("Il TRIAL si chiude per sempre: dopo non si potrà valutare "
+                                     "nessun'altra squadra.")};
+    // Up to this many teams are named; beyond it the count says enough.
+    constexpr int named_at_most = 10;
+    const QStringList waiting = scanned_teams_without_trial_result(db);
+    if (!waiting.isEmpty()) {
+        QString line =
+            QStringLiteral("Equipaggi scansionati ancora senza risultato del trial: %1").arg(waiting.size());
+        if (waiting.size() <= named_at_most)
+            line += QStringLiteral(" (TEAM %1)").arg(waiting.join(QStringLiteral(", ")));
+        lines << line + QLatin1Char('.');
+    } else if (scan_count > 0) {
+        lines << QStringLiteral("Ogni equipaggio scansionato ha un risultato del trial.");
+    }
+    const std::optional<QString> &team = page_trial->_current_team;
+    if (team && !team->isEmpty()) {
+        lines << QStringLiteral("TEAM %1 è in valutazione: restano le prove già concluse, così "
+                                "come sono; le altre contano 0.")
+                     .arg(*team);
+    }
+    return Dialogs::confirm(this, QStringLiteral("Chiudere il TRIAL?"), lines.join(QStringLiteral("\n\n")),
+                            QStringLiteral("Chiudi il TRIAL"));
+}
+
 void MainWindow::enable_trial_and_ranking() {
-    if (!has_db(db) || scan_count == 0) {
+    if (!event_is_open(db) || scan_count == 0) {
         Dialogs::warning(this, QStringLiteral("Nessun equipaggio"),
                          QStringLiteral("Scansiona almeno un equipaggio prima di concludere lo SCAN."));
         return;
@@ -104,7 +141,7 @@ void MainWindow::enable_trial_and_ranking() {
 }
 
 void MainWindow::on_trial_finish() {
-    if (!has_db(db))
+    if (!event_is_open(db))
         return;
     trial_finished = true;
     db["trial_closed"] = true;

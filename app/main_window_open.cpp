@@ -3,6 +3,8 @@
 #include "app/main_window.h"
 #include "model/db_migration.h"
 #include "model/db_reader.h"
+#include "model/event_db.h"
+#include "model/event_lock.h"
 #include "model/model_error.h"
 #include "model/trial_store.h"
 #include "pages/scan_pane.h"
@@ -69,6 +71,10 @@ void MainWindow::open_db_dialog() {
                                             QStringLiteral("VE Zuvuzid (*.vqr.json)"));
     if (path.isEmpty())
         return;
+    // The new event's lock first: a refusal leaves the open event, and its lock, as they are.
+    std::unique_ptr<EventLock> lock;
+    if (!_lock_event_file(path, lock))
+        return;
 
     Json opened;
     try {
@@ -81,6 +87,9 @@ void MainWindow::open_db_dialog() {
     const bool ranking_was_current = tabs->currentIndex() == 3;
 
     db = std::move(opened);
+    _hold_lock(std::move(lock));
+    // Nothing of the team being scored may reach the opened event.
+    page_trial->end_team();
     trial_finished = is_true(db, "trial_closed");
     db_path = path;
     db_dir = QFileInfo(path).absolutePath();
@@ -97,12 +106,7 @@ void MainWindow::open_db_dialog() {
     if (!_migrate_db())
         return;
 
-    QStringList completed;
-    // Read without operator[]: on a document without teams it would add a null member.
-    for (const auto &[key, entry] : member_or_null(db, "teams").items()) {
-        if (is_true(member_or_null(entry, "trial"), "completed"))
-            completed << QString::fromStdString(key);
-    }
+    const QStringList completed = completed_teams(db);
     page_trial->set_scanned_teams(completed);
     page_trial->mark_completed(completed);
 

@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "export/ranking_pdf.h"
 #include "export/ranking_pdf_file.h"
+#include "model/event_db.h"
 #include "model/model_error.h"
 #include "pages/ranking_page.h"
 
@@ -23,7 +24,7 @@ std::vector<RankingColumn> MainWindow::_build_ranking_columns() const {
 }
 
 void MainWindow::_rebuild_ranking_trial() {
-    if (db.is_null()) {
+    if (!event_is_open(db)) {
         page_ranking->clear_all();
         return;
     }
@@ -31,7 +32,7 @@ void MainWindow::_rebuild_ranking_trial() {
 }
 
 void MainWindow::_rebuild_ranking_basic() {
-    if (db.is_null())
+    if (!event_is_open(db))
         return;
     // All three are computed before the first is shown, so a failure hands over none of them.
     for (const RankingColumn &col : rank_basic(db))
@@ -39,13 +40,13 @@ void MainWindow::_rebuild_ranking_basic() {
 }
 
 void MainWindow::_rebuild_ranking_regularity() {
-    if (db.is_null())
+    if (!event_is_open(db))
         return;
     page_ranking->set_column(QStringLiteral("Regularity"), rank_regularity(db).rows);
 }
 
 void MainWindow::_rebuild_ranking_total() {
-    if (db.is_null())
+    if (!event_is_open(db))
         return;
     page_ranking->set_column(QStringLiteral("RANKING"), rank_total(db).rows);
 }
@@ -76,7 +77,7 @@ void MainWindow::print_ranking_pdf_dialog() {
 }
 
 void MainWindow::print_ranking_pdf(QPrinter *printer) {
-    if (db.is_null())
+    if (!event_is_open(db))
         return;
     std::vector<RankingColumn> columns;
     try {

@@ -26,8 +26,11 @@ bool is_scanned(const Json &entry) {
 } // namespace
 
 bool MainWindow::on_scan(const QString &meta_text) {
-    if (!db.is_object())
+    // An empty document opened from a file holds no event: the scan must not vanish unseen.
+    if (!event_is_open(db)) {
+        page_scan->meta_box->setText(QStringLiteral("NESSUN EVENTO APERTO \u2014 QR rifiutato"));
         return true;
+    }
 
     Json rec;
     try {

@@ -6,15 +6,8 @@
 
 #include <QLineEdit>
 
-namespace {
-// Before an event is created or opened there is nothing to store into.
-bool no_event(const Json &db) {
-    return !db.is_object() || db.empty();
-}
-} // namespace
-
 void MainWindow::on_trial_team_change(const QString &team, bool only_setup) {
-    if (no_event(db))
+    if (!event_is_open(db))
         return;
     const TrialSetup setup = page_trial->read_setup();
     store_trial_setup(db, setup.attempt_points, setup.obstacle_names);
@@ -36,7 +29,7 @@ void MainWindow::on_trial_team_change(const QString &team, bool only_setup) {
     if (trial_completed_flag(trial))
         return;
     const QVector<int> states = trial_ints(trial["states"]);
-    const QVector<int> points = trial_ints(trial["points"]);
+    const QVector<qint64> points = trial_points(trial["points"]);
     page_trial->init_rows_from_team(states, points);
     if (!_save_db())
         return;
@@ -45,7 +38,7 @@ void MainWindow::on_trial_team_change(const QString &team, bool only_setup) {
 }
 
 void MainWindow::on_trial_row_update(int row_idx, int state, int points) {
-    if (no_event(db))
+    if (!event_is_open(db))
         return;
     // A row concluded while no team is in the box belongs to nobody.
     const QString team = page_trial->team_big->text().trimmed();
@@ -56,7 +49,7 @@ void MainWindow::on_trial_row_update(int row_idx, int state, int points) {
         return;
     if (!_save_db())
         return;
-    page_trial->load_team_points(trial_ints(db["teams"][key.toStdString()]["trial"]["points"]));
+    page_trial->load_team_points(trial_points(db["teams"][key.toStdString()]["trial"]["points"]));
 }
 
 bool MainWindow::_is_team_completed(const QString &team) const {
@@ -64,7 +57,7 @@ bool MainWindow::_is_team_completed(const QString &team) const {
 }
 
 void MainWindow::_mark_team_completed(const QString &team) {
-    if (no_event(db))
+    if (!event_is_open(db))
         return;
     try {
         mark_trial_completed(db, team_key(team));

@@ -1,8 +1,10 @@
 #include "model/db_migration.h"
 
 #include "model/event_db.h"
+#include "model/trial_store.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -29,10 +31,7 @@ int stored_results(const Json &entry) {
         for (const Json &v : *arr)
             count += (v.is_number() && v != 0) ? 1 : 0;
     }
-    const auto completed = trial->find("completed");
-    if (completed != trial->end() && *completed == true)
-        ++count;
-    return count;
+    return count + (trial_completed_flag(*trial) ? 1 : 0);
 }
 
 // Part of one entry as the normalisation leaves it.
@@ -43,9 +42,7 @@ void normalise_entry(Json &entry) {
     Json &trial = entry["trial"];
     if (!trial.is_object())
         return;
-    const auto completed = trial.find("completed");
-    const bool already = completed != trial.end() && *completed == true;
-    if (!already && trial_has_results(trial))
+    if (!trial_completed_flag(trial) && trial_counts_completed(trial))
         trial["completed"] = true;
 }
 
@@ -145,7 +142,7 @@ int count_scans(const Json &teams) {
 
 MigrationResult migrate_db(Json &db) {
     MigrationResult result;
-    if (!db.is_object() || db.empty())
+    if (!event_is_open(db))
         return result;
     result.applied = true;
 
@@ -155,27 +152,27 @@ MigrationResult migrate_db(Json &db) {
     if (!teams.is_object())
         return result;
 
+    // Entries move into their groups and from there into the rebuilt object: a team with one
+    // entry is never copied. Groups are found by key through a hash, in first-seen order.
     std::vector<Group> groups;
+    std::unordered_map<std::string, size_t> group_of;
     for (auto it = teams.begin(); it != teams.end(); ++it) {
-        const std::string key = team_key(QString::fromStdString(it.key())).toStdString();
-        Json entry = it.value();
+        std::string key = team_key(QString::fromStdString(it.key())).toStdString();
+        Json entry = std::move(it.value());
         normalise_entry(entry);
-        auto group = groups.begin();
-        while (group != groups.end() && group->key != key)
-            ++group;
-        if (group == groups.end()) {
-            groups.push_back({key, {}, {}});
-            group = groups.end() - 1;
-        }
-        group->stored_keys.push_back(it.key());
-        group->entries.push_back(std::move(entry));
+        const auto [found, added] = group_of.emplace(key, groups.size());
+        if (added)
+            groups.push_back({std::move(key), {}, {}});
+        Group &group = groups[found->second];
+        group.stored_keys.push_back(it.key());
+        group.entries.push_back(std::move(entry));
     }
 
     Json rebuilt = Json::object();
     int scans_dropped = 0;
-    for (const Group &g : groups)
-        rebuilt[g.key] =
-            g.entries.size() == 1 ? g.entries.front() : merge_group(g, result.notes, scans_dropped);
+    for (Group &g : groups)
+        rebuilt[g.key] = g.entries.size() == 1 ? std::move(g.entries.front())
+                                               : merge_group(g, result.notes, scans_dropped);
     teams = std::move(rebuilt);
 
     // scan_count counts the scanned entries; only a merge that dropped a scan makes it wrong.

@@ -121,49 +121,6 @@ qsizetype too_deep_at(const QByteArray &bytes) {
     return -1;
 }
 
-// The first integer of the text that no 64-bit type holds (the parser would quietly read it as a
-// fraction and the next save would write it as 1.0e+20). Numbers are counted in text order, which
-// is the order the parser reports them in. Returns the count of numbers before it, or -1.
-qsizetype integer_beyond_64_bits(const QByteArray &bytes) {
-    static const QByteArray MAX_POSITIVE = "18446744073709551615";
-    static const QByteArray MAX_NEGATIVE = "9223372036854775808";
-    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-    qsizetype numbers = 0;
-    bool in_string = false;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (in_string) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                in_string = false;
-            continue;
-        }
-        if (c == '"') {
-            in_string = true;
-            continue;
-        }
-        if (c != '-' && !is_digit(c))
-            continue;
-        const bool negative = c == '-';
-        const qsizetype digits_from = negative ? i + 1 : i;
-        qsizetype end = digits_from;
-        while (end < bytes.size() && is_digit(bytes.at(end)))
-            ++end;
-        const bool integer = end == bytes.size() || !QByteArrayLiteral(".eE").contains(bytes.at(end));
-        const QByteArray digits = bytes.mid(digits_from, end - digits_from);
-        const QByteArray &limit = negative ? MAX_NEGATIVE : MAX_POSITIVE;
-        if (integer && (digits.size() > limit.size() || (digits.size() == limit.size() && digits > limit)))
-            return numbers;
-        ++numbers;
-        while (end < bytes.size() &&
-               (is_digit(bytes.at(end)) || QByteArrayLiteral(".eE+-").contains(bytes.at(end))))
-            ++end;
-        i = end - 1;
-    }
-    return -1;
-}
-
 QString quoted(const std::string &key) {
     return QStringLiteral("\"%1\"").arg(QString::fromStdString(key));
 }
@@ -171,10 +128,6 @@ QString quoted(const std::string &key) {
 // Key path of the value being parsed, for messages ("teams/007/trial").
 class PathTracker {
 public:
-    /// ordinal: count of numbers before the first integer too large for 64 bits, or -1.
-    explicit PathTracker(qsizetype oversized_integer)
-        : m_oversized_integer(oversized_integer) {}
-
     void on_event(Json::parse_event_t event, const Json &parsed) {
         switch (event) {
         case Json::parse_event_t::object_start:
@@ -199,8 +152,6 @@ public:
             step_into_array();
             if (parsed.is_number_float() && !std::isfinite(parsed.get<double>()))
                 reject(QStringLiteral("%1: numero fuori intervallo").arg(where()));
-            if (parsed.is_number() && m_numbers++ == m_oversized_integer)
-                reject(QStringLiteral("%1: intero troppo grande (oltre 64 bit)").arg(where()));
             break;
         }
     }
@@ -240,8 +191,78 @@ private:
         int index;
     };
     std::vector<Frame> m_frames;
-    qsizetype m_oversized_integer;
-    qsizetype m_numbers = 0;
+};
+
+// Builds the tree as the library's own parser does and shows each step to the tracker first.
+// The library's callback parser would do the same, but after every object or array it searches
+// the parent for a discarded member: with many teams that search made reading quadratic.
+class CheckedTreeBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+
+public:
+    CheckedTreeBuilder(Json &root, PathTracker &tracker)
+        : Base(root, true)
+        , m_tracker(tracker) {}
+
+    bool null() {
+        scalar();
+        return Base::null();
+    }
+    bool boolean(bool v) {
+        scalar();
+        return Base::boolean(v);
+    }
+    bool number_integer(Json::number_integer_t v) {
+        scalar();
+        return Base::number_integer(v);
+    }
+    bool number_unsigned(Json::number_unsigned_t v) {
+        scalar();
+        return Base::number_unsigned(v);
+    }
+    bool number_float(Json::number_float_t v, const Json::string_t &text) {
+        m_tracker.on_event(Json::parse_event_t::value, Json(v));
+        // An integer that no 64-bit type holds arrives as a fraction: kept, it would be written
+        // back as 1.0e+20.
+        if (text.find_first_of(".eE") == std::string::npos)
+            reject(QStringLiteral("%1: intero troppo grande (oltre 64 bit)").arg(m_tracker.where()));
+        return Base::number_float(v, text);
+    }
+    bool string(Json::string_t &v) {
+        scalar();
+        return Base::string(v);
+    }
+    bool binary(Json::binary_t &v) {
+        scalar();
+        return Base::binary(v);
+    }
+    bool start_object(std::size_t n) {
+        m_tracker.on_event(Json::parse_event_t::object_start, m_none);
+        return Base::start_object(n);
+    }
+    bool key(Json::string_t &v) {
+        m_tracker.on_event(Json::parse_event_t::key, Json(v));
+        return Base::key(v);
+    }
+    bool end_object() {
+        m_tracker.on_event(Json::parse_event_t::object_end, m_none);
+        return Base::end_object();
+    }
+    bool start_array(std::size_t n) {
+        m_tracker.on_event(Json::parse_event_t::array_start, m_none);
+        return Base::start_array(n);
+    }
+    bool end_array() {
+        m_tracker.on_event(Json::parse_event_t::array_end, m_none);
+        return Base::end_array();
+    }
+
+private:
+    // The tracker looks only at keys and fractional numbers; other values it merely counts.
+    void scalar() { m_tracker.on_event(Json::parse_event_t::value, m_none); }
+
+    PathTracker &m_tracker;
+    const Json m_none;
 };
 
 QString key_path(const QStringList &parts) {
@@ -397,14 +418,11 @@ Json parse_db_text(const QByteArray &bytes) {
                    .arg(MAX_DEPTH)
                    .arg(at_position(bytes, deep)));
 
-    PathTracker tracker(integer_beyond_64_bits(bytes));
+    PathTracker tracker;
     Json db;
     try {
-        db = Json::parse(bytes.cbegin(), bytes.cend(),
-                         [&tracker](int, Json::parse_event_t event, Json &parsed) {
-                             tracker.on_event(event, parsed);
-                             return true;
-                         });
+        CheckedTreeBuilder builder(db, tracker);
+        Json::sax_parse(bytes.cbegin(), bytes.cend(), &builder);
     } catch (const Json::parse_error &e) {
         const auto offset = e.byte > 0 ? static_cast<qsizetype>(e.byte) - 1 : 0;
         reject(QStringLiteral("JSON non valido (%1)").arg(at_position(bytes, offset)));

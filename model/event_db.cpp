@@ -1,31 +1,11 @@
 #include "model/event_db.h"
 
+#include "model/trial_store.h"
+
 namespace {
 
 bool is_slug_char(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
-}
-
-// "Greater than 0" for an element of states/points; a fractional number is read as its integer part.
-bool element_positive(const Json &v) {
-    if (v.is_number_unsigned())
-        return v.get<Json::number_unsigned_t>() > 0;
-    if (v.is_number_integer())
-        return v.get<Json::number_integer_t>() > 0;
-    if (v.is_number_float())
-        return v.get<double>() >= 1.0;
-    return false;
-}
-
-bool any_positive(const Json &trial, const char *key) {
-    const auto it = trial.find(key);
-    if (it == trial.end() || !it->is_array())
-        return false;
-    for (const Json &v : *it) {
-        if (element_positive(v))
-            return true;
-    }
-    return false;
 }
 
 Json nine_zeros() {
@@ -62,17 +42,12 @@ QString team_key(const QString &text) {
     return i == text.size() ? QStringLiteral("0") : text.mid(i);
 }
 
-bool trial_has_results(const Json &trial) {
-    if (!trial.is_object())
-        return false;
-    const auto completed = trial.find("completed");
-    if (completed != trial.end() && completed->is_boolean() && completed->get<bool>())
-        return true;
-    return any_positive(trial, "points") || any_positive(trial, "states");
+bool event_is_open(const Json &db) {
+    return db.is_object() && !db.empty();
 }
 
 bool is_team_completed(const Json &db, const QString &team) {
-    if (!db.is_object() || team.isEmpty())
+    if (!event_is_open(db) || team.isEmpty())
         return false;
     const auto teams = db.find("teams");
     if (teams == db.end() || !teams->is_object())
@@ -81,7 +56,22 @@ bool is_team_completed(const Json &db, const QString &team) {
     if (entry == teams->end() || !entry->is_object())
         return false;
     const auto trial = entry->find("trial");
-    return trial != entry->end() && trial_has_results(*trial);
+    return trial != entry->end() && trial_counts_completed(*trial);
+}
+
+QStringList completed_teams(const Json &db) {
+    QStringList keys;
+    const auto teams = db.find("teams"); // end() when db is no object
+    if (teams == db.end() || !teams->is_object())
+        return keys;
+    for (auto it = teams->begin(); it != teams->end(); ++it) {
+        if (!it->is_object())
+            continue;
+        const auto trial = it->find("trial");
+        if (trial != it->end() && trial_completed_flag(*trial))
+            keys << QString::fromStdString(it.key());
+    }
+    return keys;
 }
 
 void prepare_team_trial(Json &entry, bool move_legacy_scores) {
@@ -102,4 +92,25 @@ void prepare_team_trial(Json &entry, bool move_legacy_scores) {
         trial["states"] = nine_zeros();
     if (!trial.contains("points"))
         trial["points"] = nine_zeros();
+}
+
+QStringList scanned_teams_without_trial_result(const Json &db) {
+    QStringList out;
+    if (!db.is_object())
+        return out;
+    const auto teams = db.find("teams");
+    if (teams == db.end() || !teams->is_object())
+        return out;
+    for (const auto &item : teams->items()) {
+        const Json &entry = item.value();
+        if (!entry.is_object())
+            continue;
+        const auto at = entry.find("scanned_at");
+        if (at == entry.end() || !at->is_string() || at->get_ref<const std::string &>().empty())
+            continue;
+        const auto trial = entry.find("trial");
+        if (trial == entry.end() || !trial_counts_completed(*trial))
+            out << QString::fromStdString(item.key());
+    }
+    return out;
 }

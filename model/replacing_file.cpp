@@ -234,7 +234,7 @@ bool ReplacingFile::temp_name_is_ours() const {
     return same_file(m_fd, m_temp_path);
 }
 
-void ReplacingFile::write(const QByteArray &bytes) {
+void ReplacingFile::write(QByteArrayView bytes) {
     const char *data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {

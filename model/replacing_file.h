@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 /// A new version of a file, written under `<target>.tmp` beside it and moved over the target in
@@ -19,7 +20,7 @@ public:
     QString temp_path() const { return m_temp_path; }
 
     /// Writes all of bytes at the end of the temporary file.
-    void write(const QByteArray &bytes);
+    void write(QByteArrayView bytes);
 
     /// What the temporary file holds now, as read back from it (for output written by others,
     /// such as a printer that writes to temp_path() by name).

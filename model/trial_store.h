@@ -21,11 +21,27 @@ int trial_int(const Json &value);
 /// The elements of a stored "states" or "points" array as integers; empty when it is not an array.
 QVector<int> trial_ints(const Json &array);
 
-/// True when any element of the team trial's "states" or "points" is greater than 0.
+/// A stored trial element read as trial_int reads it, but in 64 bits (clamped to that range): how
+/// stored points are shown and added up.
+qint64 trial_int64(const Json &value);
+
+/// The elements of a stored "points" array in 64 bits; empty when it is not an array.
+QVector<qint64> trial_points(const Json &array);
+
+/// The sum of trial points as a decimal number. Added wider than 64 bits, as the ranking adds
+/// them: no sum of stored points can overflow.
+QString trial_points_total_text(const QVector<qint64> &points);
+
+/// True when any element of the team trial's "states" or "points", read by trial_int(), is
+/// greater than 0.
 bool trial_has_positive(const Json &trial);
 
 /// True when the team trial's "completed" is the boolean true.
 bool trial_completed_flag(const Json &trial);
+
+/// The completed test on one team's "trial" object, used by every caller of the rule and by the
+/// normalisation: "completed" is true, or trial_has_positive().
+bool trial_counts_completed(const Json &trial);
 
 /// Replaces trial_setup/attempt_points and trial_setup/obstacle_names (trial_setup is created
 /// when the document has none).

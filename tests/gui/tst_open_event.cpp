@@ -253,6 +253,16 @@ private slots:
         QCOMPARE(f->win->db, Json::object());
         QCOMPARE(read_file_bytes(path), QByteArray("{}"));
         QVERIFY(!f->win->ok_btn->isEnabled());
+
+        // It holds no event: a scan on the SCAN tab it lands on is refused where the operator
+        // looks, and nothing is stored.
+        QCOMPARE(f->win->tabs->currentIndex(), int(Scan));
+        f->scan(WindowFixture::meta_line(QStringLiteral("7"), QStringLiteral("250125")));
+        QCOMPARE(f->win->page_scan->meta_box->text(),
+                 QStringLiteral("NESSUN EVENTO APERTO \u2014 QR rifiutato"));
+        QCOMPARE(f->win->db, Json::object());
+        QCOMPARE(read_file_bytes(path), QByteArray("{}"));
+        QCOMPARE(f->win->scan_count, 0);
     }
 
     // Staying on RANKING passes through no tab change, yet the board shows the new event; a

@@ -41,6 +41,10 @@ private slots:
             << js("{'teams': {'5': {'trial': {'states': [0, 3, 0], 'points': [0, -20, 0], 'completed': "
                   "true}}}}")
             << true << QStringList();
+        QTest::newRow("state stored as text completes")
+            << js("{'teams': {'5': {'trial': {'states': ['2'], 'points': [0]}}}}")
+            << js("{'teams': {'5': {'trial': {'states': ['2'], 'points': [0], 'completed': true}}}}") << true
+            << QStringList();
         QTest::newRow("zeros alone do not complete")
             << js("{'teams': {'5': {'trial': {'states': [0, 0], 'points': [0, -5]}}}}")
             << js("{'teams': {'5': {'trial': {'states': [0, 0], 'points': [0, -5]}}}}") << true

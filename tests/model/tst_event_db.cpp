@@ -68,7 +68,9 @@ private slots:
                            "'9': {'trial': {'states': [0], 'points': [0], 'completed': true}},"
                            "'10': {'trial': {'points': [0, 0, 20]}},"
                            "'11': {'meta': {}},"
-                           "'12': {'trial': {'states': [0, 0], 'points': [-20, 0], 'completed': false}}}}");
+                           "'12': {'trial': {'states': [0, 0], 'points': [-20, 0], 'completed': false}},"
+                           "'13': {'trial': {'states': ['0', ' 2 '], 'points': [0, 0]}},"
+                           "'14': {'trial': {'states': [0.5], 'points': [0], 'completed': 'true'}}}}");
         QTest::newRow("passed row with negative points") << db << QStringLiteral("7") << true;
         QTest::newRow("typed with zeros") << db << QStringLiteral("007") << true;
         QTest::newRow("only zeros") << db << QStringLiteral("8") << false;
@@ -76,6 +78,9 @@ private slots:
         QTest::newRow("positive points, no states") << db << QStringLiteral("10") << true;
         QTest::newRow("no trial") << db << QStringLiteral("11") << false;
         QTest::newRow("negative points only") << db << QStringLiteral("12") << false;
+        // Elements are read as integers as the TRIAL page reads them: a text holding one counts.
+        QTest::newRow("state stored as text") << db << QStringLiteral("13") << true;
+        QTest::newRow("fraction below one, completed as text") << db << QStringLiteral("14") << false;
         QTest::newRow("unknown team") << db << QStringLiteral("99") << false;
         QTest::newRow("empty team") << db << QString() << false;
         QTest::newRow("no database") << Json() << QStringLiteral("7") << false;
@@ -87,6 +92,31 @@ private slots:
         QFETCH(QString, team);
         QFETCH(bool, completed);
         QCOMPARE(is_team_completed(db, team), completed);
+    }
+
+    // An empty document holds no event, like no document at all.
+    void event_open_data() {
+        QTest::addColumn<Json>("db");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("no database") << Json() << false;
+        QTest::newRow("empty document") << Json::object() << false;
+        QTest::newRow("list") << js("[1]") << false;
+        QTest::newRow("text") << Json("x") << false;
+        QTest::newRow("one member") << js("{'version': 1}") << true;
+    }
+
+    void event_open() {
+        QFETCH(Json, db);
+        QFETCH(bool, open);
+        QCOMPARE(event_is_open(db), open);
+    }
+
+    void completed_list() {
+        const Json db =
+            js("{'teams': {'3': {'trial': {'completed': true}}, '1': {'trial': {'states': [1]}},"
+               " '2': 5, '0': {'trial': {'completed': 1}}, '9': {'trial': {'completed': true}}}}");
+        QCOMPARE(completed_teams(db), (QStringList{QStringLiteral("3"), QStringLiteral("9")}));
+        QCOMPARE(completed_teams(Json()), QStringList());
     }
 
     void prepare_data() {
