@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/header.h"
 #include "model/db_writer.h"
+#include "model/event_lock.h"
 #include "model/model_error.h"
 #include "model/value_text.h"
 #include "pages/ranking_page.h"
@@ -91,6 +92,8 @@ MainWindow::MainWindow() {
     scan_started = false;
 }
 
+MainWindow::~MainWindow() = default;
+
 // The pages are laid out for a big screen; on a smaller one (a 1366 x 768 laptop) a page that
 // does not fit scrolls instead of pushing the window, and its buttons, off the screen.
 QScrollArea *MainWindow::_scrollable(QWidget *page) {
@@ -153,4 +156,21 @@ bool MainWindow::_save_db() {
 
 void MainWindow::_set_counter(long long count) {
     header->counter->setText(counter_text(count));
+}
+
+bool MainWindow::_lock_event_file(const QString &path, std::unique_ptr<EventLock> &lock) {
+    if (db_lock && db_lock->covers(path))
+        return true;
+    try {
+        lock = std::make_unique<EventLock>(path);
+        return true;
+    } catch (const LockError &e) {
+        Dialogs::warning(this, QStringLiteral("Evento in uso"), e.message());
+        return false;
+    }
+}
+
+void MainWindow::_hold_lock(std::unique_ptr<EventLock> lock) {
+    if (lock)
+        db_lock = std::move(lock);
 }

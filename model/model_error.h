@@ -19,6 +19,12 @@ public:
     using ModelError::ModelError;
 };
 
+/// A file could not be written or replaced; the message is the reason alone, the caller names the file.
+class FileError : public ModelError {
+public:
+    using ModelError::ModelError;
+};
+
 /// A file could not be read as an event database; the message says why.
 class DbReadError : public ModelError {
 public:
@@ -41,4 +47,11 @@ public:
 private:
     QString m_team;
     QString m_key;
+};
+
+/// An event file could not be locked for this window: another running copy holds it, or the lock
+/// file cannot be made. The message names the file and, when known, the holder.
+class LockError : public ModelError {
+public:
+    using ModelError::ModelError;
 };
