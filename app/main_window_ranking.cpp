@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/header.h"
 #include "export/ranking_pdf.h"
+#include "export/ranking_pdf_file.h"
 #include "model/clock.h"
 #include "model/event_db.h"
 #include "model/model_error.h"
@@ -122,5 +123,10 @@ void MainWindow::print_ranking_pdf(QPrinter *printer) {
     }
     if (columns.empty())
         return;
-    draw_ranking_pdf(printer, ranking_pdf_title(db), columns);
+    try {
+        write_ranking_pdf(printer, db_path, ranking_pdf_title(db), columns);
+    } catch (const PdfError &e) {
+        Dialogs::warning(this, QStringLiteral("Salvataggio non riuscito"),
+                         QStringLiteral("Il PDF non è stato scritto.\n\n%1").arg(e.message()));
+    }
 }
