@@ -1,6 +1,7 @@
 #include "pages/obstacle_row.h"
 
 #include "model/trial_store.h"
+#include "pages/focus_wheel_spin_box.h"
 #include "style/look.h"
 #include "style/repolish.h"
 
@@ -32,7 +33,7 @@ QPushButton *make_attempt_button(QWidget *parent, int row, int attempt, const QS
 }
 
 QSpinBox *make_counter(QWidget *parent, const QString &accessible) {
-    auto *s = new QSpinBox(parent);
+    auto *s = new FocusWheelSpinBox(parent);
     s->setRange(0, 20);
     s->setValue(0);
     s->setFixedWidth(80);
