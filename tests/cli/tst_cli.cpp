@@ -1,36 +1,14 @@
 // The command-line tool, run as a separate process exactly as a script would.
 
+#include "support/cli_run.h"
 #include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-struct Run {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run run_cli(const QStringList &args, const QString &locale = QStringLiteral("C.UTF-8"),
-            const QString &stdout_file = QString()) {
-    QProcess p;
-    if (!stdout_file.isEmpty())
-        p.setStandardOutputFile(stdout_file);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), locale);
-    env.insert(QStringLiteral("LANG"), locale);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VZ_CLI_PATH), args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
-}
 
 const QByteArray WORKED_EXAMPLE_JSON =
     "[{\"title\":\"RANKING\",\"rows\":[[\"3\",-71.25],[\"7\",42.25],[\"12\",80.0]]},"
@@ -61,7 +39,7 @@ const QByteArray WORKED_EXAMPLE_CSV = "column,position,team,value\r\n"
                                       "Trial,3,12,120\r\n";
 
 QString worked_example() {
-    return fixture_path(QStringLiteral("cli_worked_example.vqr.json"));
+    return fixture_path(QStringLiteral("worked_example.vqr.json"));
 }
 
 } // namespace
@@ -105,16 +83,16 @@ private slots:
         QFETCH(int, code);
         QFETCH(QByteArray, out);
         QFETCH(QByteArray, err);
-        const Run r = run_cli({QStringLiteral("meta"), line});
+        const CliRun r = run_cli({QStringLiteral("meta"), line});
         QCOMPARE(r.code, code);
         QCOMPARE(r.out, out);
         QCOMPARE(r.err, err);
     }
 
     void output_is_utf8_whatever_the_locale() {
-        const Run r = run_cli(
+        const CliRun r = run_cli(
             {QStringLiteral("meta"), QStringLiteral("\u00e907 250125 103000 114200 1 0 0 0 0 10 300")},
-            QStringLiteral("C"));
+            cli_environment(QStringLiteral("C")));
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.startsWith("{\"team\":\"\xC3\xA9"
                                   "07\""),
@@ -136,7 +114,7 @@ private slots:
     void rank_worked_example() {
         QFETCH(QStringList, args);
         QFETCH(QByteArray, out);
-        const Run r = run_cli(args);
+        const CliRun r = run_cli(args);
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, out);
@@ -147,7 +125,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("old.vqr.json"));
         const QByteArray stored = "{\"teams\": {\"007\": {\"trial\": {\"scores\": [100, 0]}}, \"12\": {}}}";
         QVERIFY(write_file_bytes(path, stored));
-        const Run r = run_cli({QStringLiteral("rank"), path});
+        const CliRun r = run_cli({QStringLiteral("rank"), path});
         QCOMPARE(r.code, 0);
         // Legacy scores count as points, under the normalised key.
         QVERIFY2(r.out.contains("{\"title\":\"Trial\",\"rows\":[[\"7\",100],[\"12\",0]]}"),
@@ -186,7 +164,7 @@ private slots:
             QVERIFY(write_file_bytes(path, content));
         for (const QStringList &args : {QStringList{QStringLiteral("rank"), path},
                                         QStringList{QStringLiteral("rank"), QStringLiteral("--csv"), path}}) {
-            const Run r = run_cli(args);
+            const CliRun r = run_cli(args);
             QCOMPARE(r.code, 1);
             QCOMPARE(r.out, QByteArray());
             const QString err = QString::fromUtf8(r.err);
@@ -205,7 +183,7 @@ private slots:
                                        "\"punti_T\": 9223372036854775807, \"P_skip\": 9223372036854775807, "
                                        "\"P_extra\": 2}}}}"));
 
-        const Run json = run_cli({QStringLiteral("rank"), path});
+        const CliRun json = run_cli({QStringLiteral("rank"), path});
         QCOMPARE(json.code, 0);
         QVERIFY2(
             json.out.contains("{\"title\":\"Accuracy\",\"rows\":[[\"-7\",0],[\"=SUM(A1)\",0],[\"@A1\",0],"
@@ -213,7 +191,7 @@ private slots:
             json.out.constData());
 
         // A spreadsheet would run the formula-like keys; plain numbers such as -7 stay numbers.
-        const Run csv = run_cli({QStringLiteral("rank"), QStringLiteral("--csv"), path});
+        const CliRun csv = run_cli({QStringLiteral("rank"), QStringLiteral("--csv"), path});
         QCOMPARE(csv.code, 0);
         QVERIFY2(csv.out.contains("Accuracy,1,-7,0\r\n"
                                   "Accuracy,2,'=SUM(A1),0\r\n"
@@ -238,19 +216,19 @@ private slots:
         QFETCH(QStringList, args);
         if (!QFile::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full here");
-        const Run r = run_cli(args, QStringLiteral("C.UTF-8"), QStringLiteral("/dev/full"));
+        const CliRun r = run_cli(args, cli_environment(), QStringLiteral("/dev/full"));
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.startsWith("ve-zuvuzid-cli: uscita non scritta: "), r.err.constData());
     }
 
     void help_and_version() {
-        const Run help = run_cli({QStringLiteral("--help")});
+        const CliRun help = run_cli({QStringLiteral("--help")});
         QCOMPARE(help.code, 0);
         QVERIFY(help.out.startsWith("Uso:\n"));
         QVERIFY(help.out.contains("rank [--csv] FILE"));
         QCOMPARE(help.err, QByteArray());
 
-        const Run version = run_cli({QStringLiteral("--version")});
+        const CliRun version = run_cli({QStringLiteral("--version")});
         QCOMPARE(version.code, 0);
         QCOMPARE(version.out, QByteArray("ve-zuvuzid-cli 1.0.0\n"));
     }
@@ -277,7 +255,7 @@ private slots:
 
     void usage_errors() {
         QFETCH(QStringList, args);
-        const Run r = run_cli(args);
+        const CliRun r = run_cli(args);
         QCOMPARE(r.code, 2);
         QCOMPARE(r.out, QByteArray());
         QVERIFY2(r.err.contains("Uso:\n"), r.err.constData());

@@ -1,40 +1,16 @@
 // `ve-zuvuzid-cli pdf FILE OUT.pdf`, run as a separate process.
 
+#include "support/cli_run.h"
+#include "support/pdf_text.h"
 #include "support/test_support.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-struct Run {
-    int code = -1;
-    QString err;
-};
-
-Run run_cli(const QStringList &args,
-            const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VZ_CLI_PATH), args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
-QString tool_output(const QString &tool, const QStringList &args) {
-    QProcess p;
-    p.start(tool, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-} // namespace
 
 class TestCliPdf : public QObject {
     Q_OBJECT
@@ -56,17 +32,17 @@ void TestCliPdf::writes_pdf() {
     QFETCH(bool, without_platform);
     QTemporaryDir dir;
     const QString out = dir.filePath(u"classifica.pdf"_s);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = cli_environment();
     if (without_platform) {
         env.remove(u"QT_QPA_PLATFORM"_s);
         env.remove(u"DISPLAY"_s);
         env.remove(u"WAYLAND_DISPLAY"_s);
     }
-    const Run r = run_cli({u"pdf"_s, fixture_path(u"pdf_worked_example.vqr.json"_s), out}, env);
+    const CliRun r = run_cli({u"pdf"_s, fixture_path(u"worked_example.vqr.json"_s), out}, env);
     QCOMPARE(r.code, 0);
-    QVERIFY2(QFile::exists(out), qPrintable(r.err));
-    QVERIFY(tool_output(u"pdfinfo"_s, {out}).contains(QRegularExpression(u"Pages:\\s+1\\n"_s)));
-    const QString text = tool_output(u"pdftotext"_s, {u"-layout"_s, out, u"-"_s});
+    QVERIFY2(QFile::exists(out), r.err.constData());
+    QCOMPARE(pdf_pages(out), 1);
+    const QString text = pdf_text(out);
     QVERIFY(text.contains(u"Spring Rally 2024"_s));
     QVERIFY(text.contains(QRegularExpression(u"1 +3 +-71,2 +1 +12 +120"_s)));
 }
@@ -79,8 +55,8 @@ void TestCliPdf::failures_data() {
         << u"nowhere.vqr.json"_s << u"a.pdf"_s << QStringList{u"nowhere.vqr.json"_s};
     QTest::newRow("value not a number")
         << fixture_path(u"pdf_bad_value.vqr.json"_s) << u"a.pdf"_s << QStringList{u"12"_s, u"punti_T"_s};
-    QTest::newRow("unwritable output") << fixture_path(u"pdf_worked_example.vqr.json"_s)
-                                       << u"no/such/dir/a.pdf"_s << QStringList{u"a.pdf"_s};
+    QTest::newRow("unwritable output")
+        << fixture_path(u"worked_example.vqr.json"_s) << u"no/such/dir/a.pdf"_s << QStringList{u"a.pdf"_s};
 }
 
 // Exit 1, one line on standard error saying what is wrong, no PDF.
@@ -91,14 +67,14 @@ void TestCliPdf::failures() {
     QTemporaryDir dir;
     const QString in = QFileInfo(input).isAbsolute() ? input : dir.filePath(input);
     const QString out = dir.filePath(out_name);
-    const Run r = run_cli({u"pdf"_s, in, out});
+    const CliRun r = run_cli({u"pdf"_s, in, out});
     QCOMPARE(r.code, 1);
-    const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(r.err).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
     for (const QString &m : mentions)
         QVERIFY2(lines.front().contains(m), qPrintable(lines.front()));
     QVERIFY(!QFile::exists(out));
 }
 
-QTEST_MAIN(TestCliPdf)
+QTEST_GUILESS_MAIN(TestCliPdf)
 #include "tst_cli_pdf.moc"

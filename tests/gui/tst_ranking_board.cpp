@@ -42,7 +42,7 @@ int top_row(const QListWidget *list) {
 
 Json worked_example() {
     return Json::parse(
-        read_file_bytes(fixture_path(QStringLiteral("pdf_worked_example.vqr.json"))).toStdString());
+        read_file_bytes(fixture_path(QStringLiteral("worked_example.vqr.json"))).toStdString());
 }
 
 /// An event whose single team "99" differs from every team of the worked example.

@@ -4,11 +4,12 @@
 #include "app/main_window.h"
 #include "export/ranking_pdf.h"
 #include "export/ranking_pdf_layout.h"
+#include "support/cli_run.h"
+#include "support/pdf_text.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtGui/QFontMetrics>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
@@ -16,27 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QString run_tool(const QString &tool, const QStringList &args) {
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdf_pages(const QString &pdf) {
-    const QString info = run_tool(u"pdfinfo"_s, {pdf});
-    const QRegularExpressionMatch m =
-        QRegularExpression(u"^Pages:\\s+(\\d+)"_s, QRegularExpression::MultilineOption).match(info);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-/// The text of one page, laid out as on the page.
-QString pdf_page_text(const QString &pdf, int page) {
-    return run_tool(u"pdftotext"_s, {u"-layout"_s, u"-f"_s, QString::number(page), u"-l"_s,
-                                     QString::number(page), pdf, u"-"_s});
-}
-
 /// Lines of a page that are rows: each made of (position, team, value) triples.
 QList<QStringList> row_lines(const QString &page_text) {
     QList<QStringList> out;
@@ -49,7 +29,7 @@ QList<QStringList> row_lines(const QString &page_text) {
 }
 
 Json worked_example() {
-    return Json::parse(read_file_bytes(fixture_path(u"pdf_worked_example.vqr.json"_s)).toStdString());
+    return Json::parse(read_file_bytes(fixture_path(u"worked_example.vqr.json"_s)).toStdString());
 }
 
 std::vector<RankingColumn> columns_of(int teams) {
@@ -151,7 +131,7 @@ void TestRankingPdf::no_teams_one_page() {
     prepare(printer, file);
     QVERIFY(draw_ranking_pdf(&printer, u"Spring Rally 2024"_s, columns_of(0)));
     QCOMPARE(pdf_pages(file), 1);
-    const QString text = pdf_page_text(file, 1);
+    const QString text = pdf_text(file, 1);
     QVERIFY(text.contains(u"Spring Rally 2024"_s));
     for (const QString &h : HEADERS)
         QVERIFY2(text.contains(h), qPrintable(h));
@@ -181,8 +161,8 @@ void TestRankingPdf::rows_continue_on_next_page() {
     QVERIFY(draw_ranking_pdf(&printer, u"Long"_s, columns_of(per_page + 3)));
 
     QCOMPARE(pdf_pages(file), 2);
-    const QList<QStringList> first = row_lines(pdf_page_text(file, 1));
-    const QString second_text = pdf_page_text(file, 2);
+    const QList<QStringList> first = row_lines(pdf_text(file, 1));
+    const QString second_text = pdf_text(file, 2);
     const QList<QStringList> second = row_lines(second_text);
     QCOMPARE(first.size(), per_page);
     QCOMPARE(second.size(), 3);
@@ -206,7 +186,7 @@ void TestRankingPdf::values_and_title() {
     prepare(printer, file);
     f.win->print_ranking_pdf(&printer);
     QCOMPARE(pdf_pages(file), 1);
-    const QString text = pdf_page_text(file, 1);
+    const QString text = pdf_text(file, 1);
     QVERIFY(text.contains(u"Spring Rally 2024"_s));
     QVERIFY(!text.contains(u"\u2212"_s));
     const QList<QStringList> rows = row_lines(text);
@@ -225,7 +205,7 @@ void TestRankingPdf::long_texts_are_not_cut() {
     QPrinter printer(QPrinter::HighResolution);
     prepare(printer, file);
     QVERIFY(draw_ranking_pdf(&printer, u"Lunghi"_s, cols));
-    const QList<QStringList> rows = row_lines(pdf_page_text(file, pdf_pages(file)));
+    const QList<QStringList> rows = row_lines(pdf_text(file, pdf_pages(file)));
     QVERIFY(!rows.isEmpty());
     const QStringList last = rows.last();
     QCOMPARE(last.mid(0, 3), (QStringList{u"1005"_s, u"123456"_s, u"-98765,5"_s}));
@@ -257,7 +237,7 @@ void TestRankingPdf::title_of_event() {
     QPrinter printer(QPrinter::HighResolution);
     prepare(printer, file);
     f.win->print_ranking_pdf(&printer);
-    const QString first_line = pdf_page_text(file, 1).trimmed().section(u'\n', 0, 0).trimmed();
+    const QString first_line = pdf_text(file, 1).trimmed().section(u'\n', 0, 0).trimmed();
     QCOMPARE(first_line, shown);
 }
 
@@ -322,7 +302,7 @@ void TestRankingPdf::dialog_suffix() {
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{written});
     const QString file = out.filePath(written);
     QCOMPARE(pdf_pages(file), 1);
-    const QString info = run_tool(u"pdfinfo"_s, {file});
+    const QString info = pdf_info(file);
     const QRegularExpressionMatch size =
         QRegularExpression(u"Page size:\\s+([\\d.]+) x ([\\d.]+)"_s).match(info);
     QVERIFY(size.hasMatch());
@@ -353,12 +333,9 @@ void TestRankingPdf::unwritable_file_shows_nothing() {
 void TestRankingPdf::command_line_writes_the_same() {
     if (!QFile::exists(QStringLiteral(VZ_CLI_PATH)))
         QSKIP("the command-line tool is not built");
-    const QString event = fixture_path(u"pdf_worked_example.vqr.json"_s);
+    const QString event = fixture_path(u"worked_example.vqr.json"_s);
     const QString from_cli = dir.filePath(u"cli.pdf"_s);
-    QProcess cli;
-    cli.start(QStringLiteral(VZ_CLI_PATH), {u"pdf"_s, event, from_cli});
-    QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(run_cli({u"pdf"_s, event, from_cli}).code, 0);
 
     WindowFixture f;
     f.win->db = worked_example();
@@ -367,9 +344,9 @@ void TestRankingPdf::command_line_writes_the_same() {
     prepare(printer, from_window);
     f.win->print_ranking_pdf(&printer);
 
-    const QString text = pdf_page_text(from_window, 1);
+    const QString text = pdf_text(from_window, 1);
     QVERIFY(!text.isEmpty());
-    QCOMPARE(pdf_page_text(from_cli, 1), text);
+    QCOMPARE(pdf_text(from_cli, 1), text);
     QCOMPARE(pdf_pages(from_cli), pdf_pages(from_window));
 }
 

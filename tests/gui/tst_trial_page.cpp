@@ -3,12 +3,14 @@
 #include "pages/trial_page.h"
 #include "style/app_style.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -65,6 +67,16 @@ private slots:
         s.sync();
         notices.clear();
         page.reset();
+    }
+
+    // The store the page remembers its values in lies in Qt's test folder, never in the user's
+    // configuration folder, also when this program is run by hand outside ctest's private home.
+    void settings_stay_out_of_the_users_folder() {
+        QVERIFY(QStandardPaths::isTestModeEnabled());
+        const QSettings s(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"));
+        const QString user_config =
+            qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
+        QVERIFY2(!s.fileName().startsWith(user_config + u'/'), qPrintable(s.fileName()));
     }
 
     void empty_store_gives_defaults_and_stays_empty() {

@@ -3,6 +3,7 @@
 #include "model/db_reader.h"
 #include "model/db_writer.h"
 #include "model/model_error.h"
+#include "support/test_json.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -54,16 +55,6 @@ Json layout_db() {
     return db;
 }
 
-// JSON written with ' for ", to keep the tables readable.
-QByteArray js(const char *text) {
-    return QByteArray(text).replace('\'', '"');
-}
-
-// Compared as text, so that 1 and 1.0 count as different, as they do in the file.
-QByteArray text_of(const Json &v) {
-    return QByteArray::fromStdString(v.dump());
-}
-
 QString reason(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
@@ -91,10 +82,10 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("new event without teams")
-            << js("{'version':1,'teams':{}}") << QByteArray("{\n  \"version\": 1,\n  \"teams\": {}\n}");
+            << js_text("{'version':1,'teams':{}}") << QByteArray("{\n  \"version\": 1,\n  \"teams\": {}\n}");
         QTest::newRow("empty document") << QByteArray("{}") << QByteArray("{}");
         QTest::newRow("nested empty array")
-            << js("{'a':{'b':[]}}") << QByteArray("{\n  \"a\": {\n    \"b\": []\n  }\n}");
+            << js_text("{'a':{'b':[]}}") << QByteArray("{\n  \"a\": {\n    \"b\": []\n  }\n}");
     }
 
     void layout_small_documents() {
@@ -130,7 +121,7 @@ private slots:
 
     void compact_form() {
         const Json v = Json::parse(
-            js("{'team':'7','a':[1,-2,{'b':0.5}],'e':{},'t':'x\\u007f/\\'\\u0002'}").toStdString());
+            js_text("{'team':'7','a':[1,-2,{'b':0.5}],'e':{},'t':'x\\u007f/\\'\\u0002'}").toStdString());
         QCOMPARE(format_json_compact(v), QByteArray("{\"team\":\"7\",\"a\":[1,-2,{\"b\":0.5}],\"e\":{},"
                                                     "\"t\":\"x\x7f/\\\"\\u0002\"}"));
     }
@@ -205,15 +196,16 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("empty object") << QByteArray("{}") << QByteArray("{}");
-        QTest::newRow("CR LF line ends") << QByteArray("{\r\n  \"teams\": {}\r\n}") << js("{'teams':{}}");
+        QTest::newRow("CR LF line ends")
+            << QByteArray("{\r\n  \"teams\": {}\r\n}") << js_text("{'teams':{}}");
         QTest::newRow("brackets inside a text do not nest")
             << QByteArray("{\"event_title\": \"[[[[[[[[[[[[[[[[[[[[{{{{{{{{{{{{{{{{ \\\" [[[[\"}")
-            << js("{'event_title':'[[[[[[[[[[[[[[[[[[[[{{{{{{{{{{{{{{{{ \\' [[[['}");
+            << js_text("{'event_title':'[[[[[[[[[[[[[[[[[[[[{{{{{{{{{{{{{{{{ \\' [[[['}");
         QTest::newRow("unknown members kept")
-            << js("{'extra':[[1]],'teams':{'7':{'note':'x','trial':{'states':[1],'custom':1.5}}}}")
-            << js("{'extra':[[1]],'teams':{'7':{'note':'x','trial':{'states':[1],'custom':1.5}}}}");
-        QTest::newRow("big integer") << js("{'scan_count':18446744073709551615}")
-                                     << js("{'scan_count':18446744073709551615}");
+            << js_text("{'extra':[[1]],'teams':{'7':{'note':'x','trial':{'states':[1],'custom':1.5}}}}")
+            << js_text("{'extra':[[1]],'teams':{'7':{'note':'x','trial':{'states':[1],'custom':1.5}}}}");
+        QTest::newRow("big integer") << js_text("{'scan_count':18446744073709551615}")
+                                     << js_text("{'scan_count':18446744073709551615}");
     }
 
     void reader_accepts() {
@@ -241,45 +233,45 @@ private slots:
                                    << QStringLiteral("annidamento oltre 16");
         QTest::newRow("hostile depth") << QByteArray(200000, '[') << QStringLiteral("annidamento oltre 16");
         QTest::newRow("number overflow")
-            << js("{'scan_count': 1e400}") << QStringLiteral("scan_count: numero fuori intervallo");
+            << js_text("{'scan_count': 1e400}") << QStringLiteral("scan_count: numero fuori intervallo");
         QTest::newRow("overflow in a list")
-            << js("{'teams': {'7': {'trial': {'points': [1, -1e999]}}}}")
+            << js_text("{'teams': {'7': {'trial': {'points': [1, -1e999]}}}}")
             << QStringLiteral("teams/7/trial/points/1: numero fuori intervallo");
-        QTest::newRow("repeated team key") << js("{'teams': {'7': {}, '12': {}, '7': {}}}")
+        QTest::newRow("repeated team key") << js_text("{'teams': {'7': {}, '12': {}, '7': {}}}")
                                            << QStringLiteral("teams: chiave \"7\" ripetuta");
         QTest::newRow("top level array") << QByteArray("[]") << QStringLiteral("non è un oggetto JSON");
         QTest::newRow("top level text") << QByteArray("\"x\"") << QStringLiteral("non è un oggetto JSON");
-        QTest::newRow("teams array") << js("{'teams': []}") << QStringLiteral("teams: non è un oggetto");
+        QTest::newRow("teams array") << js_text("{'teams': []}") << QStringLiteral("teams: non è un oggetto");
         QTest::newRow("criteria number")
-            << js("{'criteria': 1}") << QStringLiteral("criteria: non è un oggetto");
+            << js_text("{'criteria': 1}") << QStringLiteral("criteria: non è un oggetto");
         QTest::newRow("criterion not object")
-            << js("{'criteria': {'cap': true}}") << QStringLiteral("criteria/cap: non è un oggetto");
+            << js_text("{'criteria': {'cap': true}}") << QStringLiteral("criteria/cap: non è un oggetto");
         QTest::newRow("trial_setup text")
-            << js("{'trial_setup': 'x'}") << QStringLiteral("trial_setup: non è un oggetto");
+            << js_text("{'trial_setup': 'x'}") << QStringLiteral("trial_setup: non è un oggetto");
         QTest::newRow("scan_rules null")
-            << js("{'scan_rules': null}") << QStringLiteral("scan_rules: non è un oggetto");
+            << js_text("{'scan_rules': null}") << QStringLiteral("scan_rules: non è un oggetto");
         QTest::newRow("attempt points text")
-            << js("{'trial_setup': {'attempt_points': [100, '60', 20]}}")
+            << js_text("{'trial_setup': {'attempt_points': [100, '60', 20]}}")
             << QStringLiteral("trial_setup/attempt_points: l'elemento 2 non è un intero (\"60\")");
         QTest::newRow("obstacle name number")
-            << js("{'trial_setup': {'obstacle_names': ['a', 2]}}")
+            << js_text("{'trial_setup': {'obstacle_names': ['a', 2]}}")
             << QStringLiteral("trial_setup/obstacle_names: l'elemento 2 non è un testo");
         QTest::newRow("team entry number")
-            << js("{'teams': {'007': 5}}") << QStringLiteral("teams/007: non è un oggetto");
-        QTest::newRow("meta list") << js("{'teams': {'7': {'meta': []}}}")
+            << js_text("{'teams': {'007': 5}}") << QStringLiteral("teams/007: non è un oggetto");
+        QTest::newRow("meta list") << js_text("{'teams': {'7': {'meta': []}}}")
                                    << QStringLiteral("teams/7/meta: non è un oggetto");
-        QTest::newRow("trial list") << js("{'teams': {'7': {'trial': [0]}}}")
+        QTest::newRow("trial list") << js_text("{'teams': {'7': {'trial': [0]}}}")
                                     << QStringLiteral("teams/7/trial: non è un oggetto");
-        QTest::newRow("states object") << js("{'teams': {'7': {'trial': {'states': {}}}}}")
+        QTest::newRow("states object") << js_text("{'teams': {'7': {'trial': {'states': {}}}}}")
                                        << QStringLiteral("teams/7/trial/states: non è un array di interi");
         QTest::newRow("points with text")
-            << js("{'teams': {'7': {'trial': {'points': [0, 'x']}}}}")
+            << js_text("{'teams': {'7': {'trial': {'points': [0, 'x']}}}}")
             << QStringLiteral("teams/7/trial/points: l'elemento 2 non è un intero (\"x\")");
         QTest::newRow("scores with fraction")
-            << js("{'teams': {'7': {'trial': {'scores': [2.5]}}}}")
+            << js_text("{'teams': {'7': {'trial': {'scores': [2.5]}}}}")
             << QStringLiteral("teams/7/trial/scores: l'elemento 1 non è un intero (2.5)");
         QTest::newRow("states with null")
-            << js("{'teams': {'7': {'trial': {'states': [null]}}}}")
+            << js_text("{'teams': {'7': {'trial': {'states': [null]}}}}")
             << QStringLiteral("teams/7/trial/states: l'elemento 1 non è un intero");
     }
 
@@ -301,7 +293,7 @@ private slots:
         QTest::newRow("missing") << QStringLiteral("none.vqr.json") << QByteArray() << reason(ENOENT);
         QTest::newRow("too big") << QStringLiteral("big.vqr.json") << QByteArray("sparse")
                                  << QStringLiteral("file troppo grande");
-        QTest::newRow("bad content") << QStringLiteral("bad.vqr.json") << js("{'teams': {'7': 1}}")
+        QTest::newRow("bad content") << QStringLiteral("bad.vqr.json") << js_text("{'teams': {'7': 1}}")
                                      << QStringLiteral("teams/7: non è un oggetto");
     }
 

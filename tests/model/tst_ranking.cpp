@@ -14,7 +14,7 @@ Json parse(const QString &text) {
 }
 
 Json worked_example() {
-    return Json::parse(read_file_bytes(fixture_path(u"rank_worked_example.vqr.json"_s)).toStdString());
+    return Json::parse(read_file_bytes(fixture_path(u"worked_example.vqr.json"_s)).toStdString());
 }
 
 // "3=-71.25 7=42.25 12=80": every pair, values to full precision.

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 
+/// JSON text written with ' for ", to keep tables of cases readable.
+QByteArray js_text(const char *text);
+
 /// JSON written with ' for " and Z for nine zeros, to keep tables of cases readable.
 Json js(const char *text);
 
