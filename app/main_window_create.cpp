@@ -4,6 +4,7 @@
 #include "app/header.h"
 #include "model/event_db.h"
 #include "model/event_document.h"
+#include "model/event_lock.h"
 #include "model/trial_store.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
@@ -122,6 +123,14 @@ void MainWindow::lock_criteria_and_open_scan() {
 
     const QString file_name = slugify(title) + QStringLiteral(".vqr.json");
     const QString path = QDir(db_dir).filePath(file_name);
+    // Locked before the question: an event that another copy holds is neither offered for
+    // replacing nor written.
+    std::unique_ptr<EventLock> lock;
+    if (!_lock_event_file(path, lock)) {
+        if (folder_chosen_now)
+            db_dir.clear();
+        return;
+    }
     // Another event with the same slug must not be overwritten without the operator's consent.
     if (QFileInfo::exists(path)) {
         const bool replace =
@@ -145,6 +154,7 @@ void MainWindow::lock_criteria_and_open_scan() {
     criteria.trial = criterion_of(card_trial);
     criteria.trial_n = trial_n_spin->value();
     db = new_event_document(title, date, criteria);
+    _hold_lock(std::move(lock));
     page_trial->n_obst = criteria.trial_n;
 
     if (!_save_db())

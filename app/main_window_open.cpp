@@ -5,6 +5,7 @@
 #include "model/db_reader.h"
 #include "model/event_db.h"
 #include "model/event_document.h"
+#include "model/event_lock.h"
 #include "model/model_error.h"
 #include "model/trial_store.h"
 #include "pages/scan_pane.h"
@@ -32,6 +33,10 @@ void MainWindow::open_db_dialog() {
                                             QStringLiteral("VE Zuvuzid (*.vqr.json)"));
     if (path.isEmpty())
         return;
+    // The new event's lock first: a refusal leaves the open event, and its lock, as they are.
+    std::unique_ptr<EventLock> lock;
+    if (!_lock_event_file(path, lock))
+        return;
 
     Json opened;
     try {
@@ -44,6 +49,7 @@ void MainWindow::open_db_dialog() {
     const bool ranking_was_current = tabs->currentIndex() == 3;
 
     db = std::move(opened);
+    _hold_lock(std::move(lock));
     trial_finished = trial_closed(db);
     db_path = path;
     db_dir = QFileInfo(path).absolutePath();

@@ -110,8 +110,13 @@ TrialPage::TrialPage(TeamChangeCallback team_change, RowUpdateCallback row_updat
         _on_team_entered();
     });
     connect(ok_team_btn, &QPushButton::clicked, this, [this] { _on_ok_team_clicked(); });
-    // Connected here so that it runs before the main window's handler of the same click.
-    connect(finish_trial_btn, &QPushButton::clicked, this, [this] { _on_finish_clicked(); });
+    // The page's FINISH handler runs before the main window's, which listens to finish_confirmed.
+    connect(finish_trial_btn, &QPushButton::clicked, this, [this] {
+        if (confirm_finish && !confirm_finish())
+            return;
+        _on_finish_clicked();
+        emit finish_confirmed();
+    });
     for (ObstacleRow &row : rows)
         row.set_inputs_enabled(false);
 

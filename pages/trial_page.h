@@ -74,6 +74,9 @@ public:
 
     /// The team-completed query, set by the main window right after construction.
     TeamQuery is_team_completed;
+    /// Asked when FINISH is clicked, before anything changes; false leaves the page as it was.
+    /// Unset, FINISH goes ahead.
+    std::function<bool()> confirm_finish;
     /// OK TEAM hands the team to the main window, which marks it completed and saves.
     TeamCompletedCallback on_team_completed;
 
@@ -103,6 +106,10 @@ public:
     QPushButton *finish_trial_btn = nullptr;
     QListWidget *scanned_list = nullptr;
     std::optional<QString> _current_team;
+
+signals:
+    /// FINISH was clicked, confirmed, and the page's own FINISH handler has run.
+    void finish_confirmed();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
