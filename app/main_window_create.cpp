@@ -156,6 +156,7 @@ void MainWindow::lock_criteria_and_open_scan() {
     db = new_event_document(title, date, criteria);
     _hold_lock(std::move(lock));
     page_trial->n_obst = criteria.trial_n;
+    page_trial->end_team(); // nothing of a team being scored reaches the new event
 
     if (!_save_db())
         return;

@@ -29,8 +29,8 @@ void MainWindow::on_trial_team_change(const QString &team, bool only_setup) {
     }
     if (trial_completed_flag(trial))
         return;
-    const QVector<int> states = trial_states(trial);
-    const QVector<int> points = trial_points(trial);
+    const QVector<int> states = trial_states_of(trial);
+    const QVector<qint64> points = trial_points_of(trial);
     page_trial->init_rows_from_team(states, points);
     if (!_save_db())
         return;

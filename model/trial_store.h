@@ -22,6 +22,17 @@ int trial_int(const Json &value);
 /// The elements of a stored "states" or "points" array as integers; empty when it is not an array.
 QVector<int> trial_ints(const Json &array);
 
+/// A stored trial element read as trial_int reads it, but in 64 bits (clamped to that range): how
+/// stored points are shown and added up.
+qint64 trial_int64(const Json &value);
+
+/// The elements of a stored "points" array in 64 bits; empty when it is not an array.
+QVector<qint64> trial_points(const Json &array);
+
+/// The sum of trial points as a decimal number. Added wider than 64 bits, as the ranking adds
+/// them: no sum of stored points can overflow.
+QString trial_points_total_text(const QVector<qint64> &points);
+
 /// True when any element of the team trial's "states" or "points", read by trial_int(), is
 /// greater than 0.
 bool trial_has_positive(const Json &trial);
@@ -38,11 +49,11 @@ bool trial_counts_completed(const Json &trial);
 /// absent or no array giving the defaults.
 TrialSetup read_trial_setup(const Json &db);
 
-/// The team trial's "states" and "points" read by trial_ints().
-QVector<int> trial_states(const Json &trial);
-QVector<int> trial_points(const Json &trial);
-/// trial_points() of teams/<key>/trial; empty when the team has none.
-QVector<int> team_trial_points(const Json &db, const QString &key);
+/// The team trial's "states" read by trial_ints() and "points" read by trial_points().
+QVector<int> trial_states_of(const Json &trial);
+QVector<qint64> trial_points_of(const Json &trial);
+/// trial_points_of() teams/<key>/trial; empty when the team has none.
+QVector<qint64> team_trial_points(const Json &db, const QString &key);
 
 /// Replaces trial_setup/attempt_points and trial_setup/obstacle_names (trial_setup is created
 /// when the document has none).
