@@ -27,6 +27,8 @@ BoardWindow::BoardWindow(QWidget *parent)
     setObjectName(QStringLiteral("root"));
     setWindowTitle(QStringLiteral("VE Zuvuzid \u2013 Ranking"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Closing the main window ends the program, whether or not the board is still shown.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setStyleSheet(app_style_sheet());
 
     title = new FittedLabel(QString(), this);

@@ -56,7 +56,7 @@ class TestBoardWindow : public QObject {
         f->win->activateWindow();
         if (!QTest::qWaitForWindowActive(f->win.get()))
             return nullptr;
-        return f->win->board_window;
+        return f->win->board_window.get();
     }
 
     /// The main window still has the keyboard and the scanner's input still has the focus.
