@@ -36,6 +36,8 @@ BoardWindow::BoardWindow(QWidget *parent)
     title->setAlignment(Qt::AlignCenter);
 
     board = new RankingPage(this);
+    // Refreshed after every save: a paging column must not fall back to its first page each time.
+    board->fill_keeps_page = true;
     // Nothing here is typed into: a focused list would mark its current row for the whole hall.
     for (QListWidget *list : std::as_const(board->cols))
         list->setFocusPolicy(Qt::NoFocus);
