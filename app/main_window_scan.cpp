@@ -12,7 +12,7 @@
 bool MainWindow::on_scan(const QString &meta_text) {
     // An empty document opened from a file holds no event: the scan must not vanish unseen.
     if (!event_is_open(db)) {
-        page_scan->meta_box->setText(QStringLiteral("NESSUN EVENTO APERTO \u2014 QR rifiutato"));
+        page_scan->show_rejected(QStringLiteral("NESSUN EVENTO APERTO \u2014 QR rifiutato"));
         return true;
     }
 
@@ -20,28 +20,31 @@ bool MainWindow::on_scan(const QString &meta_text) {
     try {
         rec = parse_meta_line(meta_text);
     } catch (const MetaError &e) {
-        page_scan->meta_box->setText(QStringLiteral("ERRORE: %1").arg(e.message()));
+        page_scan->show_rejected(QStringLiteral("ERRORE: %1").arg(e.message()));
         return true;
     }
 
     const ScanOutcome outcome = store_scan(db, rec);
     if (outcome.kind == ScanOutcome::WrongDate) {
-        page_scan->meta_box->setText(QStringLiteral("DATA NON VALIDA (%1 \u2260 %2) \u2014 QR rifiutato")
-                                         .arg(outcome.date, outcome.allowed));
+        page_scan->show_rejected(QStringLiteral("DATA NON VALIDA (%1 \u2260 %2) \u2014 QR rifiutato")
+                                     .arg(outcome.date, outcome.allowed));
         return true;
     }
     if (outcome.kind == ScanOutcome::AlreadyScanned) {
-        page_scan->meta_box->setText(QStringLiteral("TEAM %1 già scansionato").arg(outcome.team));
+        page_scan->show_rejected(QStringLiteral("TEAM %1 già scansionato").arg(outcome.team));
         return true;
     }
 
-    if (!_save_db())
+    if (!_save_db()) {
+        page_scan->show_rejected(QStringLiteral("ERRORE: QR non salvato su disco"));
         return false;
+    }
 
     scan_count = stored_scan_count(db);
     page_scan->set_scanned_count(scan_count);
     _set_counter(scan_count);
     scan_started = true;
+    page_scan->show_accepted(outcome.team);
 
     _enforce_flow_locks();
     return true;

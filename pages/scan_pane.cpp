@@ -1,5 +1,8 @@
 #include "pages/scan_pane.h"
 
+#include "style/repolish.h"
+
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +28,15 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     scanned_label->setMinimumHeight(120);
     scanned_label->setAccessibleName(QStringLiteral("Crews scanned count"));
 
+    outcome_label = new QLabel(this);
+    outcome_label->setObjectName(QStringLiteral("scanOutcome"));
+    outcome_label->setAlignment(Qt::AlignCenter);
+    outcome_label->setWordWrap(true);
+    outcome_label->setMinimumHeight(90);
+    outcome_label->hide();
+
+    alert_sound = [] { QApplication::beep(); };
+
     finish_btn = new QPushButton(QStringLiteral("FINISH"), this);
     finish_btn->setObjectName(QStringLiteral("finishBtn"));
     finish_btn->setMinimumSize(220, 80);
@@ -35,6 +47,7 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     lay->setSpacing(16);
     lay->addWidget(scan_input);
     lay->addWidget(meta_box);
+    lay->addWidget(outcome_label);
     lay->addWidget(scanned_label, 1);
     lay->addWidget(finish_btn, 0, Qt::AlignHCenter);
 
@@ -55,4 +68,22 @@ void ScanPane::_do_scan() {
 void ScanPane::set_scanned_count(long long n) {
     scanned_label->setText(QStringLiteral("crew scanned %1").arg(n));
     finish_btn->setEnabled(n > 0);
+}
+
+void ScanPane::show_rejected(const QString &message) {
+    meta_box->setText(message);
+    _show_outcome(message, QStringLiteral("rejected"));
+    if (alert_sound)
+        alert_sound();
+}
+
+void ScanPane::show_accepted(const QString &team) {
+    _show_outcome(tr("TEAM %1 registrato").arg(team), QStringLiteral("accepted"));
+}
+
+void ScanPane::_show_outcome(const QString &text, const QString &kind) {
+    outcome_label->setText(text);
+    outcome_label->setProperty("outcome", kind);
+    repolish(outcome_label);
+    outcome_label->show();
 }
