@@ -26,7 +26,10 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     scanned_label->setObjectName(QStringLiteral("scannedLabel"));
     scanned_label->setAlignment(Qt::AlignCenter);
     scanned_label->setMinimumHeight(120);
-    scanned_label->setAccessibleName(QStringLiteral("Crews scanned count"));
+    // A label's accessible name replaces its text for a screen reader: the name carries the
+    // count and the description the text as shown, both kept with it.
+    scanned_label->setAccessibleName(_count_name(0));
+    scanned_label->setAccessibleDescription(scanned_label->text());
 
     outcome_label = new QLabel(this);
     outcome_label->setObjectName(QStringLiteral("scanOutcome"));
@@ -67,6 +70,8 @@ void ScanPane::_do_scan() {
 
 void ScanPane::set_scanned_count(long long n) {
     scanned_label->setText(QStringLiteral("crew scanned %1").arg(n));
+    scanned_label->setAccessibleName(_count_name(n));
+    scanned_label->setAccessibleDescription(scanned_label->text());
     finish_btn->setEnabled(n > 0);
 }
 
@@ -86,4 +91,8 @@ void ScanPane::_show_outcome(const QString &text, const QString &kind) {
     outcome_label->setProperty("outcome", kind);
     repolish(outcome_label);
     outcome_label->show();
+}
+
+QString ScanPane::_count_name(long long n) {
+    return QStringLiteral("Crews scanned count: %1").arg(n);
 }

@@ -19,6 +19,7 @@ public:
 
     void _do_scan();
     void _show_outcome(const QString &text, const QString &kind);
+    static QString _count_name(long long n);
     /// "crew scanned {n}"; FINISH is enabled exactly when n > 0.
     void set_scanned_count(long long n);
     /// A refused code, readable from across the hall: message in the preview box and, large on
