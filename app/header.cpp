@@ -1,6 +1,7 @@
 #include "app/header.h"
 
 #include "app/data_files.h"
+#include "app/date_field.h"
 #include "app/main_window.h"
 #include "style/repolish.h"
 
@@ -57,7 +58,7 @@ Header::Header(QWidget *parent)
     date_label->setObjectName(QStringLiteral("trialLabel"));
     date_label->setAlignment(Qt::AlignCenter);
 
-    event_date = new QLineEdit(this);
+    event_date = new DateField(this);
     event_date->setObjectName(QStringLiteral("eventDate"));
     event_date->setFixedWidth(160);
     event_date->setAlignment(Qt::AlignCenter);
