@@ -11,9 +11,11 @@
 #include "pages/trial_page.h"
 #include "style/app_style.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -70,10 +72,18 @@ MainWindow::MainWindow() {
     page_trial->confirm_finish = [this] { return _confirm_trial_finish(); };
     connect(page_trial, &TrialPage::finish_confirmed, this, &MainWindow::on_trial_finish);
 
+    save_notice = new QLabel(this);
+    save_notice->setObjectName(QStringLiteral("saveNotice"));
+    save_notice->setAccessibleName(QStringLiteral("Save failure"));
+    save_notice->setWordWrap(true);
+    save_notice->setFocusPolicy(Qt::NoFocus);
+    save_notice->hide();
+
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
     lay->addWidget(header);
+    lay->addWidget(save_notice);
     lay->addWidget(_hline());
     lay->addWidget(tabs);
 
@@ -143,15 +153,39 @@ void MainWindow::resizeEvent(QResizeEvent *event) {
     bar->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(tab_w));
 }
 
-bool MainWindow::_save_db() {
+bool MainWindow::_save_db(SaveReport report) {
     try {
         save_db_atomic(db, db_path);
-        return true;
     } catch (const SaveError &e) {
-        Dialogs::warning(this, QStringLiteral("Salvataggio non riuscito"),
-                         QStringLiteral("L'evento non è stato salvato su disco.\n\n%1").arg(e.message()));
+        save_failure = e.message();
+        save_notice->setText(QStringLiteral("EVENTO NON SALVATO \u2014 %1. Le modifiche sono solo in memoria "
+                                            "finch\u00e9 un salvataggio riesce: non chiudere il programma.")
+                                 .arg(save_failure));
+        save_notice->show();
+        if (report == SaveReport::bar_and_box)
+            Dialogs::warning(
+                this, QStringLiteral("Salvataggio non riuscito"),
+                QStringLiteral("L'evento non è stato salvato su disco.\n\n%1").arg(save_failure));
         return false;
     }
+    // Every save writes the whole document, so one that succeeds writes what earlier ones lost.
+    save_failure.clear();
+    save_notice->hide();
+    return true;
+}
+
+// Closing now would lose what only memory holds: ask, with a question a scanner cannot answer.
+void MainWindow::closeEvent(QCloseEvent *event) {
+    if (!save_failure.isEmpty() &&
+        !Dialogs::confirm(this, QStringLiteral("Evento non salvato"),
+                          QStringLiteral("%1.\n\nLe ultime modifiche non sono nel file: chiudendo ora "
+                                         "andranno perse.")
+                              .arg(save_failure),
+                          QStringLiteral("CHIUDI SENZA SALVARE"))) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::_set_counter(long long count) {

@@ -71,8 +71,12 @@ bool MainWindow::on_scan(const QString &meta_text) {
         scanned += is_scanned(item.value()) ? 1 : 0;
     db["scan_count"] = scanned;
 
-    if (!_save_db())
+    // No box while scanning: the scanner's next Return would close it and its code would be lost.
+    if (!_save_db(SaveReport::bar_only)) {
+        page_scan->meta_box->setText(
+            QStringLiteral("ERRORE: QR non salvato su disco \u2014 %1").arg(save_failure));
         return false;
+    }
 
     scan_count = db["scan_count"].get<long long>();
     page_scan->set_scanned_count(scan_count);

@@ -46,8 +46,12 @@ void ScanPane::_do_scan() {
     if (text.isEmpty())
         return;
     meta_box->setText(text);
-    if (!on_scan_cb(text))
-        return; // failed save: keep the line so the operator can see what was not recorded
+    if (!on_scan_cb(text)) {
+        // Failed save: the line stays in view, selected, so the scanner's next code replaces it
+        // instead of being glued onto it. The scan itself is held in memory for the next save.
+        scan_input->selectAll();
+        return;
+    }
     scan_input->clear();
     scan_input->setFocus();
 }

@@ -38,6 +38,8 @@ private slots:
     void blank_inside_fixed_team_field();
     void no_date_rule_accepts_every_date();
     void save_failure_keeps_line_and_counters();
+    void save_failure_loses_no_code_of_a_burst();
+    void unsaved_scan_asks_before_closing();
 };
 
 void TestScan::rejected_line_data() {
@@ -174,10 +176,17 @@ void TestScan::save_failure_keeps_line_and_counters() {
 
     const QString line = WindowFixture::meta_line(QStringLiteral("8"));
     f.scan(line);
-    QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Salvataggio non riuscito")});
-    QVERIFY(f.calls.last().text.contains(QDir::toNativeSeparators(f.event_file())));
-    QCOMPARE(f.win->page_scan->meta_box->text(), line);
+    // Told without a box, which the scanner's next Return would close: in the preview box and
+    // in the red bar, both naming the file.
+    QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
+    const QString file_name = QDir::toNativeSeparators(f.event_file());
+    QVERIFY(f.win->page_scan->meta_box->text().startsWith(QStringLiteral("ERRORE: QR non salvato su disco")));
+    QVERIFY(f.win->page_scan->meta_box->text().contains(file_name));
+    QVERIFY(f.win->save_notice->isVisible());
+    QVERIFY(f.win->save_notice->text().contains(file_name));
+    QCOMPARE(f.win->save_notice->accessibleName(), QStringLiteral("Save failure"));
     QCOMPARE(f.win->page_scan->scan_input->text(), line);
+    QCOMPARE(f.win->page_scan->scan_input->selectedText(), line);
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 0|000|no finish|not started"));
     QCOMPARE(read_file_bytes(f.event_file()), file);
     QVERIFY(f.win->tabs->isTabEnabled(2)); // no flow rule ran: TRIAL is still open
@@ -186,6 +195,54 @@ void TestScan::save_failure_keeps_line_and_counters() {
     f.win->page_scan->scan_input->clear();
     f.scan(line);
     QCOMPARE(f.win->page_scan->meta_box->text(), QStringLiteral("TEAM 8 già scansionato"));
+}
+
+// The scanner's next code arrives right after a failed save: it must neither vanish in a box nor
+// be glued onto the kept line, and the next save that succeeds writes every crew.
+void TestScan::save_failure_loses_no_code_of_a_burst() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    const QString tmp = f.event_file() + QStringLiteral(".tmp");
+    QVERIFY(QDir().mkpath(tmp));
+
+    const QString second = WindowFixture::meta_line(QStringLiteral("9"));
+    f.scanner_burst(WindowFixture::meta_line(QStringLiteral("8")));
+    f.scanner_burst(second);
+    QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
+    QCOMPARE(f.win->page_scan->scan_input->text(), second);
+    QVERIFY(f.win->page_scan->meta_box->text().startsWith(QStringLiteral("ERRORE: QR non salvato su disco")));
+    QVERIFY(f.win->save_notice->isVisible());
+    QCOMPARE(f.win->db["scan_count"].get<int>(), 2);
+
+    QVERIFY(QDir(tmp).removeRecursively());
+    f.scanner_burst(WindowFixture::meta_line(QStringLiteral("10")));
+    QVERIFY(!f.win->save_notice->isVisible());
+    QVERIFY(f.win->page_scan->scan_input->text().isEmpty());
+    QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 3|003|finish|started"));
+    const Json stored = Json::parse(read_file_bytes(f.event_file()).toStdString());
+    QStringList keys;
+    for (const auto &item : stored["teams"].items())
+        keys << QString::fromStdString(item.key());
+    QCOMPARE(keys.join(QLatin1Char(',')), QStringLiteral("8,9,10"));
+}
+
+void TestScan::unsaved_scan_asks_before_closing() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    const QString tmp = f.event_file() + QStringLiteral(".tmp");
+    QVERIFY(QDir().mkpath(tmp));
+    f.scan(WindowFixture::meta_line(QStringLiteral("8")));
+
+    f.answers << QStringLiteral("no");
+    QVERIFY(!f.win->close());
+    QCOMPARE(f.titles(QStringLiteral("confirm")), QStringList{QStringLiteral("Evento non salvato")});
+    QVERIFY(f.calls.last().text.contains(QDir::toNativeSeparators(f.event_file())));
+    QVERIFY(f.win->isVisible());
+
+    QVERIFY(QDir(tmp).removeRecursively());
+    f.scan(WindowFixture::meta_line(QStringLiteral("9")));
+    QVERIFY(f.win->close()); // saved: nothing to ask
+    QCOMPARE(f.titles(QStringLiteral("confirm")).size(), 1);
 }
 
 QTEST_MAIN(TestScan)
