@@ -1,10 +1,10 @@
 #include "app/header.h"
 
+#include "app/data_files.h"
 #include "app/main_window.h"
 #include "style/repolish.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +22,7 @@ Header::Header(QWidget *parent)
     logo->setAccessibleName(QStringLiteral("Logo"));
     // The logo is optional: without the file the label simply stays empty.
     const QPixmap pix(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VE Zuvuzid.png")));
+        find_data_file(QCoreApplication::applicationDirPath(), QStringLiteral("VE Zuvuzid.png")));
     if (!pix.isNull())
         logo->setPixmap(pix.scaledToHeight(48, Qt::SmoothTransformation));
 
@@ -43,6 +43,15 @@ Header::Header(QWidget *parent)
     open_btn->setObjectName(QStringLiteral("hdrBtn"));
     open_btn->setFixedHeight(28);
     open_btn->setAccessibleName(QStringLiteral("Open event"));
+
+    board_btn = new QPushButton(QStringLiteral("BOARD"), this);
+    board_btn->setObjectName(QStringLiteral("hdrBtn"));
+    board_btn->setFixedHeight(28);
+    board_btn->setCheckable(true);
+    // A click must leave the focus where the scanner types.
+    board_btn->setFocusPolicy(Qt::NoFocus);
+    board_btn->setToolTip(QStringLiteral("Ctrl+B"));
+    board_btn->setAccessibleName(QStringLiteral("Show or hide the ranking board window (second screen)"));
 
     date_label = new QLabel(QStringLiteral("DATE"), this);
     date_label->setObjectName(QStringLiteral("trialLabel"));
@@ -83,6 +92,7 @@ Header::Header(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     buttons->addWidget(open_btn);
+    buttons->addWidget(board_btn);
 
     auto *right = new QVBoxLayout;
     right->setSpacing(6);

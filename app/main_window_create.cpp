@@ -194,6 +194,7 @@ void MainWindow::lock_criteria_and_open_scan() {
     const int n_obst = trial_n_spin->value();
     db["criteria"]["trial"]["n"] = n_obst;
     page_trial->n_obst = n_obst;
+    page_trial->end_team(); // nothing of a team being scored reaches the new event
 
     if (!_save_db())
         return;

@@ -88,6 +88,8 @@ void MainWindow::open_db_dialog() {
 
     db = std::move(opened);
     _hold_lock(std::move(lock));
+    // Nothing of the team being scored may reach the opened event.
+    page_trial->end_team();
     trial_finished = is_true(db, "trial_closed");
     db_path = path;
     db_dir = QFileInfo(path).absolutePath();

@@ -20,6 +20,7 @@ QLineEdit#eventDate[required="true"] { border:2px solid #c44; }
 QLineEdit#counter { background:#fff; color:#000; border:2px solid #222; font:bold 22pt "Arial"; border-radius:6px; }
 QPushButton#hdrBtn { background:#222; color:#ddd; border:1px solid #444; padding:4px 10px; border-radius:4px; font: 10pt "Arial"; }
 QPushButton#hdrBtn:hover { background:#2e2e2e; }
+QPushButton#hdrBtn:checked { background:#1db954; color:#000; }
 QLabel#trialLabel { color:#ddd; font: 11pt "Arial"; }
 QLabel:disabled { color:#777; }
 QPushButton { background:#cfcfcf; color:#000; border:none; border-radius:6px; padding:14px 20px; font:bold 18pt; }
@@ -50,6 +51,7 @@ QPushButton#attemptBtn[role="pass"]:disabled:checked { background:#1db954; borde
 QLabel#trialHint { color:#ff3b30; font: 36pt "Arial"; font-weight: bold; }
 QLineEdit#trialTeamBox, QLineEdit#trialTotalBox { background:#ffffff; color:#000000; border:2px solid #bbbbbb; border-radius:6px; padding:8px 12px; font: 28pt "Arial"; font-weight:600; }
 QLineEdit#trialTotalBox:read-only { background:#f5f5f5; }
+QLabel#trialTeamNotice { color:#ff3b30; font: bold 14pt "Arial"; min-height: 30px; }
 QPushButton#trialOkTeamBtn { background:#1db954; color:#000; font:bold 18pt; }
 QPushButton#trialOkTeamBtn:disabled { background:#2b2b2b; color:#777; }
 QPushButton#trialFinishBtn { background:#ff3b30; color:#000; border:2px solid #772222; border-radius:8px; font: 20pt "Arial"; font-weight:700; padding:10px 20px; }
@@ -59,5 +61,8 @@ QLabel#rkHdr:hover { color:#ffffff; }
 QLabel#rkHdr[active="true"] { color:#1db954; }
 QListWidget#rkList { background:#111; color:#ffffff; border:1px solid #333; font: 24pt "Arial"; }
 QListWidget#rkList::item { padding: 10px 6px; }
+QLabel#boardTitle { color:#e6e6e6; font: 28pt "Arial Black"; }
+QLabel#boardFooter { color:#bbb; font: 14pt "Arial"; }
+QLabel#boardFooter[failed="true"] { color:#ff3b30; }
 )");
 }

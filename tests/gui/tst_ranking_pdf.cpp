@@ -6,6 +6,7 @@
 #include "export/ranking_pdf_layout.h"
 #include "support/cli_run.h"
 #include "support/pdf_text.h"
+#include "support/small_tmpfs.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
@@ -13,6 +14,11 @@
 #include <QtGui/QFontMetrics>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +66,7 @@ private slots:
     void rows_continue_on_next_page();
     void values_and_title();
     void long_texts_are_not_cut();
+    void long_title_is_whole();
     void title_of_event_data();
     void title_of_event();
     void no_event_writes_nothing_data();
@@ -68,7 +75,10 @@ private slots:
     void dialog_suffix_data();
     void dialog_suffix();
     void dialog_cancelled();
-    void unwritable_file_shows_nothing();
+    void unwritable_file_is_reported();
+    void export_refuses_the_event_file_data();
+    void export_refuses_the_event_file();
+    void failed_export_keeps_existing_pdf();
     void command_line_writes_the_same();
 
 private:
@@ -212,6 +222,39 @@ void TestRankingPdf::long_texts_are_not_cut() {
     QCOMPARE(last.mid(3, 3), (QStringList{u"1005"_s, u"1505"_s, u"1005"_s}));
 }
 
+// A title wider than the page is written smaller: centred at full size it would run off both
+// edges of the page and lose its start and its end.
+void TestRankingPdf::long_title_is_whole() {
+    const QString title =
+        u"CAMPIONATO REGIONALE DI REGOLARITA TURISTICA - TROFEO DELLE VALLI ALTE 2026 (XV)"_s;
+    QCOMPARE(title.size(), 80);
+    const QString file = dir.filePath(u"title.pdf"_s);
+    QPrinter printer(QPrinter::HighResolution);
+    prepare(printer, file);
+    QVERIFY(draw_ranking_pdf(&printer, title, columns_of(3)));
+    // Word boxes of the first page: the title's words are the top line, all on the page.
+    const QString boxes = pdf_word_boxes(file, 1);
+    const double page_w =
+        QRegularExpression(u"<page width=\"([0-9.]+)\""_s).match(boxes).captured(1).toDouble();
+    QVERIFY(page_w > 0);
+    const QRegularExpression word_re(
+        u"<word xMin=\"([0-9.-]+)\" yMin=\"([0-9.-]+)\" xMax=\"([0-9.-]+)\" yMax=\"[0-9.-]+\">([^<]*)</word>"_s);
+    QStringList words;
+    double top = -1;
+    for (auto it = word_re.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const double y = m.captured(2).toDouble();
+        if (top < 0)
+            top = y;
+        if (qAbs(y - top) > 1)
+            continue;
+        QVERIFY2(m.captured(1).toDouble() >= 0 && m.captured(3).toDouble() <= page_w,
+                 qPrintable(m.captured(4)));
+        words << m.captured(4);
+    }
+    QCOMPARE(words.join(u' '), title);
+}
+
 void TestRankingPdf::title_of_event_data() {
     QTest::addColumn<bool>("has_title");
     QTest::addColumn<QString>("title");
@@ -320,13 +363,64 @@ void TestRankingPdf::dialog_cancelled() {
     QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
 }
 
-void TestRankingPdf::unwritable_file_shows_nothing() {
+// A failed export is told, naming the file and the reason; nothing is left behind.
+void TestRankingPdf::unwritable_file_is_reported() {
     WindowFixture f;
     f.win->db = worked_example();
-    f.answers << dir.filePath(u"no/such/folder/r.pdf"_s);
+    const QString target = dir.filePath(u"no/such/folder/r.pdf"_s);
+    f.answers << target;
     f.win->print_ranking_pdf_dialog();
-    QCOMPARE(f.calls.size(), 1);
-    QVERIFY(!QFile::exists(dir.filePath(u"no/such/folder/r.pdf"_s)));
+    QCOMPARE(f.titles(u"warning"_s), QStringList{u"Salvataggio non riuscito"_s});
+    const QString text = f.calls.back().text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(target)), qPrintable(text));
+    QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(text));
+    QVERIFY(!QFile::exists(target));
+}
+
+void TestRankingPdf::export_refuses_the_event_file_data() {
+    QTest::addColumn<bool>("symbolic");
+    QTest::newRow("hard link named .pdf") << false;
+    QTest::newRow("symbolic link named .pdf") << true;
+}
+
+// A PDF name that leads to the open event's own file is refused; the event file stays whole.
+void TestRankingPdf::export_refuses_the_event_file() {
+    QFETCH(bool, symbolic);
+    WindowFixture f;
+    QVERIFY(f.create_event({u"Accuracy"_s}));
+    const QString event = f.event_file();
+    const QByteArray stored = read_file_bytes(event);
+    const QString link = f.dir.filePath(u"classifica.pdf"_s);
+    if (symbolic)
+        QVERIFY(QFile::link(event, link));
+    else
+        QVERIFY(::link(QFile::encodeName(event).constData(), QFile::encodeName(link).constData()) == 0);
+    f.answers << link;
+    f.win->print_ranking_pdf_dialog();
+    QCOMPARE(f.titles(u"warning"_s), QStringList{u"Salvataggio non riuscito"_s});
+    QVERIFY2(f.calls.back().text.contains(u"è il file dell'evento"_s), qPrintable(f.calls.back().text));
+    QCOMPARE(read_file_bytes(event), stored);
+}
+
+// A disk that fills during the export: the warning names the file and the reason, and the PDF
+// written earlier under that name is still there as it was.
+void TestRankingPdf::failed_export_keeps_existing_pdf() {
+    SmallTmpfs disk(64 * 1024);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.why()));
+    WindowFixture f;
+    f.win->db = worked_example();
+    const QString target = disk.file_path(u"classifica.pdf"_s);
+    QVERIFY(write_file_bytes(target, "%PDF-1.4 the earlier export"));
+    QVERIFY(disk.fill_leaving(4096));
+    f.answers << target;
+    f.win->print_ranking_pdf_dialog();
+    QCOMPARE(f.titles(u"warning"_s), QStringList{u"Salvataggio non riuscito"_s});
+    const QString text = f.calls.back().text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(target)), qPrintable(text));
+    QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(text));
+    QCOMPARE(read_file_bytes(target), QByteArray("%PDF-1.4 the earlier export"));
+    QVERIFY(!QFile::exists(target + u".tmp"_s));
 }
 
 // The command-line tool and the window write the same pages for the same event file.
