@@ -11,6 +11,7 @@
 #include "pages/trial_page.h"
 #include "style/app_style.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
@@ -102,12 +103,16 @@ MainWindow::MainWindow() {
     // Connected only now, so the selection of CRITERIA that came with the first addTab runs no
     // flow rule.
     connect(tabs, &QTabWidget::currentChanged, this, &MainWindow::_on_tab_changed);
+    connect(qApp, &QApplication::focusChanged, this, &MainWindow::_keep_scan_focus);
 
     trial_finished = false;
     scan_started = false;
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The pages go after this body, and the focus moves as they go: no more focus keeping then.
+    disconnect(qApp, &QApplication::focusChanged, this, &MainWindow::_keep_scan_focus);
+}
 
 // The pages are laid out for a big screen; on a smaller one (a 1366 x 768 laptop) a page that
 // does not fit scrolls instead of pushing the window, and its buttons, off the screen.
@@ -145,6 +150,21 @@ void MainWindow::changeEvent(QEvent *event) {
     // A dedicated big screen: whatever un-maximised the window is undone on the next turn.
     if (event->type() == QEvent::WindowStateChange && !isMaximized())
         QTimer::singleShot(0, this, &MainWindow::showMaximized);
+    if (event->type() == QEvent::ActivationChange)
+        _keep_scan_focus();
+}
+
+// The scanner types into whatever has the focus: while SCAN is the current tab that is the scan
+// input, whatever a click, the Tab key, a closed dialog or a return to the window moved it to.
+// Other windows (a dialog, the board window) keep their own focus.
+void MainWindow::_keep_scan_focus() {
+    QLineEdit *input = page_scan->scan_input;
+    if (!isActiveWindow() || _page_at(tabs->currentIndex()) != page_scan || !input->isEnabled())
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus == input || (focus && focus->window() != this))
+        return;
+    input->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event) {

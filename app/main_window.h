@@ -83,6 +83,8 @@ public:
     bool _confirm_trial_finish();
     void _on_tab_changed(int idx);
     void _enforce_flow_locks();
+    /// While SCAN is current and the window active, gives the scan input back any focus it lost.
+    void _keep_scan_focus();
 
     // Trial flow.
     void on_trial_team_change(const QString &team, bool only_setup = false);
@@ -94,6 +96,8 @@ public:
     void open_db_dialog();
     /// Normalises db and saves it; false when the save failed (the opening then stops).
     bool _migrate_db();
+    /// scan_count, scan_started and FINISH from the document's scan_count.
+    void _take_scan_count();
 
     // Rankings and export.
     std::vector<RankingColumn> _build_ranking_columns() const;

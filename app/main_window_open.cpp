@@ -93,10 +93,8 @@ void MainWindow::open_db_dialog() {
     trial_finished = is_true(db, "trial_closed");
     db_path = path;
     db_dir = QFileInfo(path).absolutePath();
-    scan_count = as_integer(member_or_null(db, "scan_count"), 0);
+    _take_scan_count();
     const bool scan_closed = is_true(db, "scan_closed");
-    page_scan->finish_btn->setEnabled(scan_count > 0 && !scan_closed);
-    scan_started = scan_count > 0;
 
     const Json &title = member_or_null(db, "event_title");
     header->event_title->setText(title.is_string() ? QString::fromStdString(title.get<std::string>())
@@ -192,5 +190,14 @@ bool MainWindow::_migrate_db() {
         return true;
     if (!result.notes.isEmpty())
         page_scan->meta_box->setText(result.notes.join(QStringLiteral(" — ")));
+    // A merge of keys like 7 and 007 that dropped a scan recounted scan_count: show the new count.
+    _take_scan_count();
+    _set_counter(scan_count);
     return _save_db();
+}
+
+void MainWindow::_take_scan_count() {
+    scan_count = as_integer(member_or_null(db, "scan_count"), 0);
+    page_scan->finish_btn->setEnabled(scan_count > 0 && !is_true(db, "scan_closed"));
+    scan_started = scan_count > 0;
 }

@@ -4,6 +4,7 @@
 #include "model/event_db.h"
 #include "model/meta_line.h"
 #include "model/model_error.h"
+#include "model/number_conv.h"
 #include "pages/scan_pane.h"
 
 #include <QLineEdit>
@@ -49,7 +50,7 @@ bool MainWindow::on_scan(const QString &meta_text) {
         return true;
     }
 
-    const QString key = team_key(text_at(rec, "team").trimmed());
+    const QString key = team_key(trim_white_space(text_at(rec, "team")).toString());
     if (!db.contains("teams") || !db["teams"].is_object())
         db["teams"] = Json::object();
     Json &teams = db["teams"];

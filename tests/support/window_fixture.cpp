@@ -67,8 +67,8 @@ void WindowFixture::scanner_burst(const QString &line) {
     QVERIFY(QTest::qWaitForWindowActive(win.get()));
     QWindow *window = win->windowHandle();
     for (const QChar ch : line) {
-        const Qt::Key key =
-            ch.unicode() < 0x80 ? QTest::asciiToKey(char(ch.toUpper().unicode())) : Qt::Key_unknown;
+        const char16_t u = ch.toUpper().unicode();
+        const Qt::Key key = (u >= 0x20 && u < 0x7f) ? QTest::asciiToKey(char(u)) : Qt::Key_unknown;
         QTest::sendKeyEvent(QTest::Click, window, key, QString(ch), Qt::NoModifier);
     }
     QTest::sendKeyEvent(QTest::Click, window, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
