@@ -9,6 +9,9 @@ VZ_PACKAGES=(
     dpkg-dev file desktop-file-utils appstream
 )
 
+# What scripts/bench needs beyond the build.
+VZ_BENCH_PACKAGES=(libbenchmark-dev)
+
 vz_install_missing() {
     local missing=()
     local pkg
