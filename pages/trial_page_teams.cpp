@@ -204,7 +204,8 @@ void TrialPage::set_scanned_teams(const QStringList &teams) {
 void TrialPage::mark_completed(const QStringList &teams) {
     if (teams.isEmpty())
         return;
+    // The re-sort gives every item its colour from the event's state.
     for (const QString &t : teams)
-        _mark_item(_ensure_item(t), ItemLook::Green);
+        _ensure_item(t);
     _resort_list_numeric();
 }
