@@ -1,12 +1,24 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QTimer>
 
 int main(int argc, char *argv[]) {
     // Silence the image plug-ins' log lines before the toolkit starts.
     qputenv("QT_LOGGING_RULES", "qt.gui.imageio.*=false");
     QApplication app(argc, argv);
+    // The names place whatever the toolkit keeps for the program under the program's own
+    // folders; the trial values keep their own store, named explicitly where they are saved.
+    QCoreApplication::setOrganizationName(QStringLiteral("VE_Zuvuzid"));
+    QCoreApplication::setApplicationName(QStringLiteral("ve-zuvuzid"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VZ_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vezuvuzid.VeZuvuzid"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ve-zuvuzid-256.png")));
     MainWindow window;
     window.showMaximized();
+    // Lets the package test see the installed program come up and then leave on its own.
+    if (qEnvironmentVariableIsSet("VZ_QUIT_AFTER_START"))
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

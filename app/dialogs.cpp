@@ -1,5 +1,7 @@
 #include "app/dialogs.h"
 
+#include "app/confirm_dialog.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -47,4 +49,11 @@ bool Dialogs::question(QWidget *parent, const QString &title, const QString &tex
     const auto def = default_yes ? QMessageBox::Yes : QMessageBox::No;
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, def) ==
            QMessageBox::Yes;
+}
+
+bool Dialogs::confirm(QWidget *parent, const QString &title, const QString &text, const QString &yes_text) {
+    if (answerer())
+        return answerer()({QStringLiteral("confirm"), title, text, QString()}) == QStringLiteral("yes");
+    ConfirmDialog dialog(title, text, yes_text, parent);
+    return dialog.exec() == QDialog::Accepted;
 }

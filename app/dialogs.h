@@ -22,15 +22,19 @@ public:
     static void warning(QWidget *parent, const QString &title, const QString &text);
     /// Yes/No question; returns true for Yes. default_yes picks the button Return presses.
     static bool question(QWidget *parent, const QString &title, const QString &text, bool default_yes);
+    /// Confirmation of a step that cannot be taken back (ConfirmDialog: default No, a scanner's
+    /// burst cannot answer it); true when the operator chose yes_text.
+    static bool confirm(QWidget *parent, const QString &title, const QString &text, const QString &yes_text);
 
     /// What a test sees of one dialog call.
     struct Call {
-        QString kind; ///< "folder", "open", "save", "warning" or "question"
+        QString kind; ///< "folder", "open", "save", "warning", "question" or "confirm"
         QString title;
         QString text; ///< message text, or the start folder of a file dialog
         QString filter;
     };
-    /// A test answer: returns the file/folder name (empty = cancel) or "yes"/"no" for questions.
+    /// A test answer: returns the file/folder name (empty = cancel) or "yes"/"no" for questions and
+    /// confirmations.
     using Answerer = std::function<QString(const Call &)>;
 
     /// Routes every dialog to answerer instead of showing it; an empty function restores the real dialogs.

@@ -1,10 +1,10 @@
 #include "app/header.h"
 
+#include "app/data_files.h"
 #include "app/main_window.h"
 #include "style/repolish.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +22,7 @@ Header::Header(QWidget *parent)
     logo->setAccessibleName(QStringLiteral("Logo"));
     // The logo is optional: without the file the label simply stays empty.
     const QPixmap pix(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VE Zuvuzid.png")));
+        find_data_file(QCoreApplication::applicationDirPath(), QStringLiteral("VE Zuvuzid.png")));
     if (!pix.isNull())
         logo->setPixmap(pix.scaledToHeight(48, Qt::SmoothTransformation));
 

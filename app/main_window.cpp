@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/header.h"
 #include "model/db_writer.h"
+#include "model/event_lock.h"
 #include "model/model_error.h"
 #include "model/value_text.h"
 #include "pages/ranking_page.h"
@@ -61,9 +62,13 @@ MainWindow::MainWindow() {
     tabs->setTabEnabled(3, false);
 
     connect(ok_btn, &QPushButton::clicked, this, &MainWindow::lock_criteria_and_open_scan);
-    connect(page_scan->finish_btn, &QPushButton::clicked, this, &MainWindow::enable_trial_and_ranking);
+    connect(page_scan->finish_btn, &QPushButton::clicked, this, [this] {
+        if (_confirm_scan_finish())
+            enable_trial_and_ranking();
+    });
     connect(header->open_btn, &QPushButton::clicked, this, &MainWindow::open_db_dialog);
-    connect(page_trial->finish_trial_btn, &QPushButton::clicked, this, &MainWindow::on_trial_finish);
+    page_trial->confirm_finish = [this] { return _confirm_trial_finish(); };
+    connect(page_trial, &TrialPage::finish_confirmed, this, &MainWindow::on_trial_finish);
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -86,6 +91,8 @@ MainWindow::MainWindow() {
     trial_finished = false;
     scan_started = false;
 }
+
+MainWindow::~MainWindow() = default;
 
 // The pages are laid out for a big screen; on a smaller one (a 1366 x 768 laptop) a page that
 // does not fit scrolls instead of pushing the window, and its buttons, off the screen.
@@ -149,4 +156,21 @@ bool MainWindow::_save_db() {
 
 void MainWindow::_set_counter(long long count) {
     header->counter->setText(counter_text(count));
+}
+
+bool MainWindow::_lock_event_file(const QString &path, std::unique_ptr<EventLock> &lock) {
+    if (db_lock && db_lock->covers(path))
+        return true;
+    try {
+        lock = std::make_unique<EventLock>(path);
+        return true;
+    } catch (const LockError &e) {
+        Dialogs::warning(this, QStringLiteral("Evento in uso"), e.message());
+        return false;
+    }
+}
+
+void MainWindow::_hold_lock(std::unique_ptr<EventLock> lock) {
+    if (lock)
+        db_lock = std::move(lock);
 }

@@ -7,7 +7,9 @@
 // library) can still include this header.
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
+#include <memory>
 
+class EventLock;
 class Header;
 class QFrame;
 class QPrinter;
@@ -33,6 +35,7 @@ class MainWindow : public QWidget {
     Q_OBJECT
 public:
     MainWindow();
+    ~MainWindow() override;
 
     // Widgets (owned through the object tree).
     Header *header = nullptr;
@@ -56,6 +59,8 @@ public:
     long long scan_count = 0;
     bool scan_started = false;
     bool trial_finished = false;
+    /// Held while an event is open, so that no other copy of the program writes it meanwhile.
+    std::unique_ptr<EventLock> db_lock;
 
     // Event creation and scanning.
     void lock_criteria_and_open_scan();
@@ -65,6 +70,9 @@ public:
     // Phase gating.
     void enable_trial_and_ranking();
     void on_trial_finish();
+    /// The questions FINISH asks before closing the scan or the trial for good; true for yes.
+    bool _confirm_scan_finish();
+    bool _confirm_trial_finish();
     void _on_tab_changed(int idx);
     void _enforce_flow_locks();
 
@@ -104,5 +112,11 @@ private:
     /// Saves db to db_path. On failure tells the operator (file and reason) and returns false:
     /// the caller then stops where it is, and memory keeps the change.
     bool _save_db();
+    /// Before the window takes on the event file path: true when the window may write it, with
+    /// lock holding the newly taken lock (left empty when db_lock is already the lock of path).
+    /// False, after telling the operator, when another running copy holds it.
+    bool _lock_event_file(const QString &path, std::unique_ptr<EventLock> &lock);
+    /// The window now works on the event of lock: the lock of the previous event is released.
+    void _hold_lock(std::unique_ptr<EventLock> lock);
     void _set_counter(long long count);
 };

@@ -4,6 +4,7 @@
 #include "app/header.h"
 #include "model/clock.h"
 #include "model/event_db.h"
+#include "model/event_lock.h"
 #include "model/trial_store.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
@@ -128,6 +129,14 @@ void MainWindow::lock_criteria_and_open_scan() {
 
     const QString file_name = slugify(title) + QStringLiteral(".vqr.json");
     const QString path = QDir(db_dir).filePath(file_name);
+    // Locked before the question: an event that another copy holds is neither offered for
+    // replacing nor written.
+    std::unique_ptr<EventLock> lock;
+    if (!_lock_event_file(path, lock)) {
+        if (folder_chosen_now)
+            db_dir.clear();
+        return;
+    }
     // Another event with the same slug must not be overwritten without the operator's consent.
     if (QFileInfo::exists(path)) {
         const bool replace =
@@ -180,10 +189,12 @@ void MainWindow::lock_criteria_and_open_scan() {
     fresh["scan_rules"] = scan_rules;
     fresh["teams"] = Json::object();
     db = std::move(fresh);
+    _hold_lock(std::move(lock));
 
     const int n_obst = trial_n_spin->value();
     db["criteria"]["trial"]["n"] = n_obst;
     page_trial->n_obst = n_obst;
+    page_trial->end_team(); // nothing of a team being scored reaches the new event
 
     if (!_save_db())
         return;

@@ -4,6 +4,7 @@
 #include "model/db_migration.h"
 #include "model/db_reader.h"
 #include "model/event_db.h"
+#include "model/event_lock.h"
 #include "model/model_error.h"
 #include "model/trial_store.h"
 #include "pages/scan_pane.h"
@@ -70,6 +71,10 @@ void MainWindow::open_db_dialog() {
                                             QStringLiteral("VE Zuvuzid (*.vqr.json)"));
     if (path.isEmpty())
         return;
+    // The new event's lock first: a refusal leaves the open event, and its lock, as they are.
+    std::unique_ptr<EventLock> lock;
+    if (!_lock_event_file(path, lock))
+        return;
 
     Json opened;
     try {
@@ -82,6 +87,9 @@ void MainWindow::open_db_dialog() {
     const bool ranking_was_current = tabs->currentIndex() == 3;
 
     db = std::move(opened);
+    _hold_lock(std::move(lock));
+    // Nothing of the team being scored may reach the opened event.
+    page_trial->end_team();
     trial_finished = is_true(db, "trial_closed");
     db_path = path;
     db_dir = QFileInfo(path).absolutePath();

@@ -29,7 +29,7 @@ void MainWindow::on_trial_team_change(const QString &team, bool only_setup) {
     if (trial_completed_flag(trial))
         return;
     const QVector<int> states = trial_ints(trial["states"]);
-    const QVector<int> points = trial_ints(trial["points"]);
+    const QVector<qint64> points = trial_points(trial["points"]);
     page_trial->init_rows_from_team(states, points);
     if (!_save_db())
         return;
@@ -49,7 +49,7 @@ void MainWindow::on_trial_row_update(int row_idx, int state, int points) {
         return;
     if (!_save_db())
         return;
-    page_trial->load_team_points(trial_ints(db["teams"][key.toStdString()]["trial"]["points"]));
+    page_trial->load_team_points(trial_points(db["teams"][key.toStdString()]["trial"]["points"]));
 }
 
 bool MainWindow::_is_team_completed(const QString &team) const {

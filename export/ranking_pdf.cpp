@@ -2,47 +2,32 @@
 
 #include "export/ranking_pdf_layout.h"
 #include "model/value_text.h"
+#include "style/look.h"
 
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 
 #include <algorithm>
 
 namespace {
-const QColor BLACK(0, 0, 0);
-const QColor TEAM_COLOR(0x1d, 0xb9, 0x54);
-const QColor VALUE_COLOR(0xff, 0x3b, 0x30);
 constexpr int ONE_LINE_CENTRED = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
 
-QFont font_pt(const QString &family, int pt) {
-    QFont f(family);
-    f.setPointSize(pt);
-    return f;
-}
-
-// Draws text in its box on one line. A text wider than its box (a long team key, a position from
-// 1000 on) is drawn in a smaller size of the same font instead of being cut, which would show
-// another number: "1234" must never read as "123".
+// Draws text in its box on one line. A text wider than its box (a long title or team key, a
+// position from 1000 on) is drawn in a smaller size of the same font instead of being cut, which
+// would show another number: "1234" must never read as "123".
 void draw_fitted(QPainter &p, const QRect &box, int flags, const QString &text) {
-    const qreal advance = QFontMetricsF(p.font(), p.device()).horizontalAdvance(text);
-    if (advance <= box.width() || advance <= 0) {
-        p.drawText(box, flags | Qt::TextSingleLine, text);
-        return;
-    }
     const QFont normal = p.font();
-    QFont smaller = normal;
-    smaller.setPointSizeF(normal.pointSizeF() * box.width() / advance * 0.98);
-    p.setFont(smaller);
-    p.drawText(box, flags | Qt::TextSingleLine, text);
+    const FittedText fitted = fit_text(normal, text, box.width(), MIN_PRINT_PT, p.device());
+    p.setFont(fitted.font);
+    p.drawText(box, flags | Qt::TextSingleLine, fitted.text);
     p.setFont(normal);
 }
 
 void draw_title(QPainter &p, const RankingPdfLayout &l, const QFont &font, const QString &title) {
     p.setFont(font);
-    p.setPen(BLACK);
-    p.drawText(QRect(l.x0, l.y0, l.w, l.title_h), ONE_LINE_CENTRED, title);
+    p.setPen(PDF_INK);
+    draw_fitted(p, QRect(l.x0, l.y0, l.w, l.title_h), ONE_LINE_CENTRED, title);
 }
 } // namespace
 
@@ -70,9 +55,9 @@ bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 
     const int dpi = printer->resolution();
-    const QFont title_font = font_pt(QStringLiteral("Arial Black"), 18);
-    const QFont header_font = font_pt(QStringLiteral("Arial Black"), 15);
-    const QFont row_font = font_pt(QStringLiteral("Arial"), 12);
+    const QFont title_font = pdf_title_font();
+    const QFont header_font = pdf_header_font();
+    const QFont row_font = pdf_row_font();
     const QFontMetrics row_fm(row_font, printer);
     const RankingPdfLayout l = RankingPdfLayout::compute(
         printer->pageLayout().paintRectPixels(dpi), dpi, int(columns.size()),
@@ -91,9 +76,10 @@ bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector
             draw_title(p, l, title_font, title);
         }
         p.setFont(header_font);
-        p.setPen(BLACK);
+        p.setPen(PDF_INK);
         for (int ci = 0; ci < int(columns.size()); ++ci)
-            p.drawText(QRect(l.cx(ci), l.top_y, l.col_w, l.header_h), ONE_LINE_CENTRED, columns[ci].title);
+            draw_fitted(p, QRect(l.cx(ci), l.top_y, l.col_w, l.header_h), ONE_LINE_CENTRED,
+                        columns[ci].title);
 
         p.setFont(row_font);
         const int start = pg * l.rows_per_pg;
@@ -107,7 +93,7 @@ bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector
             for (int idx = start; idx < col_end; ++idx) {
                 const RankingRow &row = col.rows[idx];
                 const int y = l.first_row_y + (idx - start) * l.row_h;
-                p.setPen(BLACK);
+                p.setPen(PDF_INK);
                 draw_fitted(p, QRect(cx, y, l.pos_w, l.row_h), Qt::AlignRight | Qt::AlignVCenter,
                             QString::number(idx + 1));
                 p.setPen(TEAM_COLOR);

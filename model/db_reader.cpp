@@ -184,6 +184,74 @@ private:
     std::vector<Frame> m_frames;
 };
 
+// Builds the tree as the library's own parser does and shows each step to the tracker first.
+// The library's callback parser would do the same, but after every object or array it searches
+// the parent for a discarded member: with many teams that search made reading quadratic.
+class CheckedTreeBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+
+public:
+    CheckedTreeBuilder(Json &root, PathTracker &tracker)
+        : Base(root, true)
+        , m_tracker(tracker) {}
+
+    bool null() {
+        scalar();
+        return Base::null();
+    }
+    bool boolean(bool v) {
+        scalar();
+        return Base::boolean(v);
+    }
+    bool number_integer(Json::number_integer_t v) {
+        scalar();
+        return Base::number_integer(v);
+    }
+    bool number_unsigned(Json::number_unsigned_t v) {
+        scalar();
+        return Base::number_unsigned(v);
+    }
+    bool number_float(Json::number_float_t v, const Json::string_t &text) {
+        m_tracker.on_event(Json::parse_event_t::value, Json(v));
+        return Base::number_float(v, text);
+    }
+    bool string(Json::string_t &v) {
+        scalar();
+        return Base::string(v);
+    }
+    bool binary(Json::binary_t &v) {
+        scalar();
+        return Base::binary(v);
+    }
+    bool start_object(std::size_t n) {
+        m_tracker.on_event(Json::parse_event_t::object_start, m_none);
+        return Base::start_object(n);
+    }
+    bool key(Json::string_t &v) {
+        m_tracker.on_event(Json::parse_event_t::key, Json(v));
+        return Base::key(v);
+    }
+    bool end_object() {
+        m_tracker.on_event(Json::parse_event_t::object_end, m_none);
+        return Base::end_object();
+    }
+    bool start_array(std::size_t n) {
+        m_tracker.on_event(Json::parse_event_t::array_start, m_none);
+        return Base::start_array(n);
+    }
+    bool end_array() {
+        m_tracker.on_event(Json::parse_event_t::array_end, m_none);
+        return Base::end_array();
+    }
+
+private:
+    // The tracker looks only at keys and fractional numbers; other values it merely counts.
+    void scalar() { m_tracker.on_event(Json::parse_event_t::value, m_none); }
+
+    PathTracker &m_tracker;
+    const Json m_none;
+};
+
 QString key_path(const QStringList &parts) {
     return parts.join(u'/');
 }
@@ -285,11 +353,8 @@ Json parse_db_text(const QByteArray &bytes) {
     PathTracker tracker;
     Json db;
     try {
-        db = Json::parse(bytes.cbegin(), bytes.cend(),
-                         [&tracker](int, Json::parse_event_t event, Json &parsed) {
-                             tracker.on_event(event, parsed);
-                             return true;
-                         });
+        CheckedTreeBuilder builder(db, tracker);
+        Json::sax_parse(bytes.cbegin(), bytes.cend(), &builder);
     } catch (const Json::parse_error &e) {
         const auto offset = e.byte > 0 ? static_cast<qsizetype>(e.byte) - 1 : 0;
         reject(QStringLiteral("JSON non valido (%1)").arg(at_position(bytes, offset)));

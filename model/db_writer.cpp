@@ -89,6 +89,12 @@ void append_float(std::string &out, double v) {
     out += text;
 }
 
+template <class Integer> void append_integer(std::string &out, Integer v) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+}
+
 void append_scalar(std::string &out, const Json &v) {
     switch (v.type()) {
     case Json::value_t::string:
@@ -98,10 +104,10 @@ void append_scalar(std::string &out, const Json &v) {
         out += v.get<bool>() ? "true" : "false";
         break;
     case Json::value_t::number_integer:
-        out += std::to_string(v.get<Json::number_integer_t>());
+        append_integer(out, v.get<Json::number_integer_t>());
         break;
     case Json::value_t::number_unsigned:
-        out += std::to_string(v.get<Json::number_unsigned_t>());
+        append_integer(out, v.get<Json::number_unsigned_t>());
         break;
     case Json::value_t::number_float:
         append_float(out, v.get<double>());
@@ -111,9 +117,7 @@ void append_scalar(std::string &out, const Json &v) {
     }
 }
 
-void append_pretty(std::string &out, const Json &v, int indent) {
-    const std::string inner(static_cast<size_t>(indent + 2), ' ');
-    const std::string outer(static_cast<size_t>(indent), ' ');
+void append_pretty(std::string &out, const Json &v, size_t indent) {
     if (v.is_object()) {
         if (v.empty()) {
             out += "{}";
@@ -124,14 +128,14 @@ void append_pretty(std::string &out, const Json &v, int indent) {
         for (auto it = v.begin(); it != v.end(); ++it) {
             out += first ? "" : ",";
             out += LINE_END;
-            out += inner;
+            out.append(indent + 2, ' ');
             append_string(out, it.key());
             out += ": ";
             append_pretty(out, it.value(), indent + 2);
             first = false;
         }
         out += LINE_END;
-        out += outer;
+        out.append(indent, ' ');
         out += '}';
     } else if (v.is_array()) {
         if (v.empty()) {
@@ -143,12 +147,12 @@ void append_pretty(std::string &out, const Json &v, int indent) {
         for (const Json &item : v) {
             out += first ? "" : ",";
             out += LINE_END;
-            out += inner;
+            out.append(indent + 2, ' ');
             append_pretty(out, item, indent + 2);
             first = false;
         }
         out += LINE_END;
-        out += outer;
+        out.append(indent, ' ');
         out += ']';
     } else {
         append_scalar(out, v);
@@ -237,12 +241,16 @@ void sync_folder(const QString &path) {
 #endif
 }
 
+std::string pretty_text(const Json &db) {
+    std::string out;
+    append_pretty(out, db, 0);
+    return out;
+}
+
 } // namespace
 
 QByteArray format_db(const Json &db) {
-    std::string out;
-    append_pretty(out, db, 0);
-    return QByteArray::fromStdString(out);
+    return QByteArray::fromStdString(pretty_text(db));
 }
 
 QByteArray format_json_compact(const Json &value) {
@@ -252,7 +260,8 @@ QByteArray format_json_compact(const Json &value) {
 }
 
 void save_db_atomic(const Json &db, const QString &path) {
-    const QByteArray bytes = format_db(db);
+    // Written from the text as built: a copy into a QByteArray would cost as much as the write.
+    const std::string bytes = pretty_text(db);
     const QString tmp_path = path + QStringLiteral(".tmp");
 
     // Unbuffered, so that a failing write (disk full) is seen at the write itself and not lost
@@ -266,7 +275,7 @@ void save_db_atomic(const Json &db, const QString &path) {
         tmp.remove();
         fail(path, reason);
     };
-    if (tmp.write(bytes) != bytes.size())
+    if (tmp.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
         discard(tmp.errorString());
     if (!tmp.flush())
         discard(tmp.errorString());

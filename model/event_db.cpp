@@ -93,3 +93,24 @@ void prepare_team_trial(Json &entry, bool move_legacy_scores) {
     if (!trial.contains("points"))
         trial["points"] = nine_zeros();
 }
+
+QStringList scanned_teams_without_trial_result(const Json &db) {
+    QStringList out;
+    if (!db.is_object())
+        return out;
+    const auto teams = db.find("teams");
+    if (teams == db.end() || !teams->is_object())
+        return out;
+    for (const auto &item : teams->items()) {
+        const Json &entry = item.value();
+        if (!entry.is_object())
+            continue;
+        const auto at = entry.find("scanned_at");
+        if (at == entry.end() || !at->is_string() || at->get_ref<const std::string &>().empty())
+            continue;
+        const auto trial = entry.find("trial");
+        if (trial == entry.end() || !trial_counts_completed(*trial))
+            out << QString::fromStdString(item.key());
+    }
+    return out;
+}

@@ -26,3 +26,7 @@ QStringList completed_teams(const Json &db);
 /// Prepares a team entry's "trial": created empty if absent; with move_legacy_scores a "scores"
 /// array becomes "points" when "points" is absent; then "states" and "points" as nine zeros if absent.
 void prepare_team_trial(Json &entry, bool move_legacy_scores);
+
+/// Keys of the scanned teams (a non-empty "scanned_at") whose trial has no result by the
+/// team-completed rule, in the order of the file.
+QStringList scanned_teams_without_trial_result(const Json &db);

@@ -42,3 +42,10 @@ private:
     QString m_team;
     QString m_key;
 };
+
+/// An event file could not be locked for this window: another running copy holds it, or the lock
+/// file cannot be made. The message names the file and, when known, the holder.
+class LockError : public ModelError {
+public:
+    using ModelError::ModelError;
+};

@@ -22,8 +22,17 @@ QStringList default_obstacle_names() {
 }
 
 namespace {
-int clamp_int(long double v) {
-    return static_cast<int>(std::clamp<long double>(v, INT_MIN, INT_MAX));
+// Sums of 64-bit values cannot overflow here.
+__extension__ typedef __int128 WideSum;
+__extension__ typedef unsigned __int128 WideMagnitude;
+
+qint64 clamp_int64(double truncated) {
+    // 2^63 is exact as a double; the range is [-2^63, 2^63).
+    if (truncated >= 9223372036854775808.0)
+        return LLONG_MAX;
+    if (truncated < -9223372036854775808.0)
+        return LLONG_MIN;
+    return static_cast<qint64>(truncated);
 }
 
 Json nine_zeros() {
@@ -39,19 +48,49 @@ bool any_positive(const Json &trial, const char *key) {
 }
 } // namespace
 
-int trial_int(const Json &value) {
+qint64 trial_int64(const Json &value) {
     if (value.is_number_unsigned())
-        return clamp_int(static_cast<long double>(value.get<Json::number_unsigned_t>()));
+        return static_cast<qint64>(
+            std::min<Json::number_unsigned_t>(value.get<Json::number_unsigned_t>(), LLONG_MAX));
     if (value.is_number_integer())
-        return clamp_int(static_cast<long double>(value.get<Json::number_integer_t>()));
+        return value.get<Json::number_integer_t>();
     if (value.is_number_float())
-        return clamp_int(std::trunc(static_cast<long double>(value.get<double>())));
+        return clamp_int64(std::trunc(value.get<double>()));
     if (value.is_string()) {
         bool ok = false;
         const long long n = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
-        return ok ? clamp_int(static_cast<long double>(n)) : 0;
+        return ok ? n : 0;
     }
     return 0;
+}
+
+int trial_int(const Json &value) {
+    return static_cast<int>(std::clamp<qint64>(trial_int64(value), INT_MIN, INT_MAX));
+}
+
+QVector<qint64> trial_points(const Json &array) {
+    QVector<qint64> out;
+    if (!array.is_array())
+        return out;
+    out.reserve(static_cast<int>(array.size()));
+    for (const Json &v : array)
+        out << trial_int64(v);
+    return out;
+}
+
+QString trial_points_total_text(const QVector<qint64> &points) {
+    WideSum sum = 0;
+    for (const qint64 p : points)
+        sum += p;
+    if (sum >= LLONG_MIN && sum <= LLONG_MAX)
+        return QString::number(static_cast<qint64>(sum));
+    // Beyond 64 bits (nine huge stored values): the digits one by one.
+    const bool negative = sum < 0;
+    WideMagnitude magnitude = negative ? -static_cast<WideMagnitude>(sum) : static_cast<WideMagnitude>(sum);
+    QString digits;
+    for (; magnitude > 0; magnitude /= 10)
+        digits.prepend(QChar(u'0' + static_cast<int>(magnitude % 10)));
+    return negative ? u'-' + digits : digits;
 }
 
 QVector<int> trial_ints(const Json &array) {

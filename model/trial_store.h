@@ -21,6 +21,17 @@ int trial_int(const Json &value);
 /// The elements of a stored "states" or "points" array as integers; empty when it is not an array.
 QVector<int> trial_ints(const Json &array);
 
+/// A stored trial element read as trial_int reads it, but in 64 bits (clamped to that range): how
+/// stored points are shown and added up.
+qint64 trial_int64(const Json &value);
+
+/// The elements of a stored "points" array in 64 bits; empty when it is not an array.
+QVector<qint64> trial_points(const Json &array);
+
+/// The sum of trial points as a decimal number. Added wider than 64 bits, as the ranking adds
+/// them: no sum of stored points can overflow.
+QString trial_points_total_text(const QVector<qint64> &points);
+
 /// True when any element of the team trial's "states" or "points", read by trial_int(), is
 /// greater than 0.
 bool trial_has_positive(const Json &trial);

@@ -1,6 +1,8 @@
 #include "pages/obstacle_row.h"
 
 #include "model/trial_store.h"
+#include "pages/focus_wheel_spin_box.h"
+#include "style/look.h"
 #include "style/repolish.h"
 
 #include <QHBoxLayout>
@@ -31,7 +33,7 @@ QPushButton *make_attempt_button(QWidget *parent, int row, int attempt, const QS
 }
 
 QSpinBox *make_counter(QWidget *parent, const QString &accessible) {
-    auto *s = new QSpinBox(parent);
+    auto *s = new FocusWheelSpinBox(parent);
     s->setRange(0, 20);
     s->setValue(0);
     s->setFixedWidth(80);
@@ -40,13 +42,6 @@ QSpinBox *make_counter(QWidget *parent, const QString &accessible) {
     return s;
 }
 } // namespace
-
-void set_plain_text_colour(QWidget *w) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Active, QPalette::WindowText, QColor(0xBF, 0xFF, 0xBF));
-    pal.setColor(QPalette::Inactive, QPalette::WindowText, QColor(0xBF, 0xFF, 0xBF));
-    w->setPalette(pal);
-}
 
 ObstacleRow::ObstacleRow(int index, QWidget *parent) {
     const int n = index + 1;

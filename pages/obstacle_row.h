@@ -54,8 +54,3 @@ public:
     /// enabled states, counters and points label alone.
     void reset_state();
 };
-
-/// Gives a label without an object name the main window's text colour in its enabled states:
-/// style-sheet colours do not pass from the window to its children, and the disabled colour
-/// still comes from the style sheet.
-void set_plain_text_colour(QWidget *w);

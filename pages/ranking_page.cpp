@@ -3,6 +3,7 @@
 #include "style/repolish.h"
 
 #include "model/value_text.h"
+#include "pages/fitted_label.h"
 #include "pages/ranking_row_delegate.h"
 
 #include <QEvent>
@@ -12,6 +13,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 const QStringList RankingPage::TITLES = {QStringLiteral("RANKING"),    QStringLiteral("Accuracy"),
                                          QStringLiteral("CAP"),        QStringLiteral("Speed"),
@@ -27,7 +30,7 @@ RankingPage::RankingPage(QWidget *parent)
         auto *col = new QVBoxLayout(box);
         col->setSpacing(8);
 
-        auto *hdr = new QLabel(title, box);
+        auto *hdr = new FittedLabel(title, box);
         hdr->setObjectName(QStringLiteral("rkHdr"));
         hdr->setAlignment(Qt::AlignCenter);
         hdr->setProperty("active", false);
@@ -41,6 +44,9 @@ RankingPage::RankingPage(QWidget *parent)
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setItemDelegate(new RankingRowDelegate(list));
+        // A resize of the rows' room refits them; the list's own resize comes before its
+        // viewport has the new size.
+        list->viewport()->installEventFilter(this);
         col->addWidget(list, 1);
 
         row->addWidget(box, 1);
@@ -50,6 +56,11 @@ RankingPage::RankingPage(QWidget *parent)
 }
 
 bool RankingPage::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Resize) {
+        if (auto *list = qobject_cast<QListWidget *>(watched->parent()); list && list->viewport() == watched)
+            _fit_rows(list);
+        return QWidget::eventFilter(watched, event);
+    }
     // The second press of a quick pair arrives as a double click: it is a press all the same.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         for (auto it = hdrs.cbegin(); it != hdrs.cend(); ++it) {
@@ -89,6 +100,7 @@ void RankingPage::set_column(const QString &title, const std::vector<RankingRow>
         item->setData(RankingRole::Value, value);
         list->addItem(item);
     }
+    _fit_rows(list);
     auto it = pagers.find(name);
     if (it != pagers.end()) {
         it->page = 0;
@@ -98,8 +110,31 @@ void RankingPage::set_column(const QString &title, const std::vector<RankingRow>
 }
 
 void RankingPage::clear_all() {
-    for (QListWidget *list : std::as_const(cols))
+    for (QListWidget *list : std::as_const(cols)) {
         list->clear();
+        _fit_rows(list);
+    }
+}
+
+void RankingPage::set_type_scale(double scale) {
+    for (QListWidget *list : std::as_const(cols)) {
+        static_cast<RankingRowDelegate *>(list->itemDelegate())->set_type_scale(scale);
+        _fit_rows(list);
+    }
+    for (QLabel *hdr : std::as_const(hdrs))
+        static_cast<FittedLabel *>(hdr)->set_type_scale(scale);
+}
+
+void RankingPage::_fit_rows(QListWidget *list) {
+    static_cast<RankingRowDelegate *>(list->itemDelegate())->fit_to(list);
+}
+
+int RankingPage::rows_per_tick(const QListWidget *list) {
+    if (list->count() == 0)
+        return Pager().size;
+    const int row_h = list->visualItemRect(list->item(0)).height();
+    const int whole_rows = row_h > 0 ? list->viewport()->height() / row_h : Pager().size;
+    return std::clamp(whole_rows, 1, Pager().size);
 }
 
 void RankingPage::_toggle_pager(const QString &title) {
@@ -130,10 +165,14 @@ void RankingPage::_pager_step(const QString &title) {
     auto it = pagers.find(title);
     if (!list || it == pagers.end())
         return;
+    // Where fewer than ten rows fit, a tick moves on by as many as fit, so that no row is skipped.
+    const int step = rows_per_tick(list);
     const int rows = list->count();
-    if (rows <= it->size)
+    if (rows <= step)
         return;
-    const int pages = (rows + it->size - 1) / it->size;
-    it->page = (it->page + 1) % pages;
-    list->scrollToItem(list->item(it->page * it->size), QAbstractItemView::PositionAtTop);
+    const int top = it->page * it->size; // where the last tick went, kept across a resize
+    const int pages = (rows + step - 1) / step;
+    it->size = step;
+    it->page = (top / step + 1) % pages;
+    list->scrollToItem(list->item(it->page * step), QAbstractItemView::PositionAtTop);
 }

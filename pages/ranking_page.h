@@ -16,11 +16,12 @@ class RankingPage : public QWidget {
 public:
     explicit RankingPage(QWidget *parent = nullptr);
 
-    /// Automatic paging of one column: every tick shows the next ten rows.
+    /// Automatic paging of one column: every tick shows the next ten rows, or as many whole rows
+    /// as the list shows where that is fewer.
     struct Pager {
         QTimer *timer = nullptr; ///< repeating, owned by the page
         int page = 0;
-        int size = 10;
+        int size = 10; ///< rows per page, as of the last tick
     };
 
     /// Column titles, left to right.
@@ -35,6 +36,10 @@ public:
     void set_column(const QString &title, const std::vector<RankingRow> &rows);
     /// Empties all six lists; pagers are not touched.
     void clear_all();
+    /// Size of the rows' and headers' type: 1 on the RANKING tab; the board window sets its own.
+    void set_type_scale(double scale);
+    /// Rows a pager tick moves on by: the whole rows the list shows, at most ten.
+    static int rows_per_tick(const QListWidget *list);
     void _toggle_pager(const QString &title);
     void _pager_step(const QString &title);
 
@@ -43,4 +48,5 @@ protected:
 
 private:
     QString _column_for(const QString &title) const;
+    void _fit_rows(QListWidget *list);
 };

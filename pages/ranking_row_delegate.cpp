@@ -1,31 +1,59 @@
 #include "pages/ranking_row_delegate.h"
 
+#include "style/look.h"
+
 #include <QApplication>
-#include <QColor>
 #include <QFontMetrics>
+#include <QListWidget>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
-const QColor POS_COLOR(0xe6, 0xe6, 0xe6);
-const QColor TEAM_COLOR(0x1d, 0xb9, 0x54);
-const QColor VALUE_COLOR(0xff, 0x3b, 0x30);
-
-QFont font_pt(const QString &family, int pt) {
-    QFont f(family);
-    f.setPointSize(pt);
-    return f;
-}
-
 /// Width a label takes for this text: its bounding box in whole pixels, which can be a pixel more
 /// than the advance.
 int label_width(const QFontMetrics &fm, const QString &text) {
     return fm.boundingRect(0, 0, 0, 2000, Qt::AlignLeft | Qt::AlignTop, text).width();
 }
-/// Width of the position box: POS_W, widened for the whole list once its positions no longer fit
-/// (100 and beyond), so that no position is cut and the team column stays aligned.
-int position_width(const QModelIndex &index, const QFontMetrics &pos_fm) {
-    const int rows = index.model() ? index.model()->rowCount(index.parent()) : 0;
-    return qMax(int(RankingRowDelegate::POS_W), label_width(pos_fm, QString::number(rows)));
+
+/// A full-size length at this scale; unchanged at full size.
+int scaled(int px, double scale) {
+    return scale == 1.0 ? px : qRound(px * scale);
+}
+
+/// The three fonts and the gaps of a row at one scale.
+struct RowType {
+    explicit RowType(double s)
+        : pos(scaled_font(RankingRowDelegate::position_font(), s))
+        , team(scaled_font(RankingRowDelegate::team_font(), s))
+        , value(scaled_font(RankingRowDelegate::value_font(), s))
+        , margin_h(scaled(RankingRowDelegate::MARGIN_H, s))
+        , margin_v(scaled(RankingRowDelegate::MARGIN_V, s))
+        , spacing(scaled(RankingRowDelegate::SPACING, s))
+        , pos_w(scaled(RankingRowDelegate::POS_W, s))
+        , min_extra_h(scaled(RankingRowDelegate::MIN_EXTRA_H, s)) {}
+    QFont pos, team, value;
+    int margin_h, margin_v, spacing, pos_w, min_extra_h;
+
+    int minimum_row_height(const QPaintDevice *device) const {
+        return qMax(QFontMetrics(team, device).height(), QFontMetrics(value, device).height()) + min_extra_h;
+    }
+    /// Width of the position box: pos_w, widened for the whole list once its positions no
+    /// longer fit (100 and beyond), so that no position is cut and the team column stays aligned.
+    int position_width(int rows, const QPaintDevice *device) const {
+        return qMax(pos_w, label_width(QFontMetrics(pos, device), QString::number(rows)));
+    }
+    /// Width of a whole row with these texts, margins included.
+    int row_width(int rows, const QString &team_text, const QString &value_text,
+                  const QPaintDevice *device) const {
+        return margin_h + position_width(rows, device) + spacing +
+               label_width(QFontMetrics(team, device), team_text) + spacing +
+               label_width(QFontMetrics(value, device), value_text) + margin_h;
+    }
+};
+
+int row_count(const QModelIndex &index) {
+    return index.model() ? index.model()->rowCount(index.parent()) : 0;
 }
 } // namespace
 
@@ -33,13 +61,75 @@ RankingRowDelegate::RankingRowDelegate(QObject *parent)
     : QStyledItemDelegate(parent) {}
 
 QFont RankingRowDelegate::position_font() {
-    return font_pt(QStringLiteral("Arial Black"), 20);
+    return board_position_font();
 }
 QFont RankingRowDelegate::team_font() {
-    return font_pt(QStringLiteral("Arial"), 24);
+    return board_team_font();
 }
 QFont RankingRowDelegate::value_font() {
-    return font_pt(QStringLiteral("Arial"), 24);
+    return board_value_font();
+}
+
+double RankingRowDelegate::minimum_scale() {
+    return MIN_READABLE_PT / std::min(team_font().pointSizeF(), value_font().pointSizeF());
+}
+
+void RankingRowDelegate::set_type_scale(double s) {
+    type_scale = s;
+    scale = s;
+    slot_width = 0;
+}
+
+void RankingRowDelegate::fit_to(const QListWidget *list) {
+    // The room of a row's content, found as the painting finds it: the item's text rectangle
+    // inside the style sheet's item padding.
+    QStyleOptionViewItem opt;
+    opt.initFrom(list);
+    opt.rect = QRect(0, 0, list->viewport()->width(), 100);
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.showDecorationSelected = true;
+    opt.widget = list;
+    const QRect slot = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, list);
+    const int room = slot.width();
+    pad_top = slot.top() - opt.rect.top();
+    pad_bottom = opt.rect.bottom() - slot.bottom();
+
+    // The widest texts, picked by their advance at full size: digits and letters shrink alike.
+    QString widest_team, widest_value;
+    const QFontMetrics team_fm(team_font(), list->viewport());
+    const QFontMetrics value_fm(value_font(), list->viewport());
+    int team_adv = -1, value_adv = -1;
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem *item = list->item(i);
+        const QString team = item->data(RankingRole::Team).toString();
+        const QString value = item->data(RankingRole::Value).toString();
+        if (const int a = team_fm.horizontalAdvance(team); a > team_adv) {
+            team_adv = a;
+            widest_team = team;
+        }
+        if (const int a = value_fm.horizontalAdvance(value); a > value_adv) {
+            value_adv = a;
+            widest_value = value;
+        }
+    }
+
+    const int rows = list->count();
+    const auto fits = [&](double s) {
+        return RowType(s).row_width(rows, widest_team, widest_value, list->viewport()) <= room;
+    };
+    double s = type_scale;
+    if (rows > 0 && !fits(s)) {
+        const int full = RowType(s).row_width(rows, widest_team, widest_value, list->viewport());
+        s = std::max(minimum_scale(), std::min(s, s * room / std::max(1, full)));
+        // Hinting rounds glyph widths: step down from the proportional size until the row fits.
+        while (s > minimum_scale() && !fits(s))
+            s = std::max(minimum_scale(), s * 0.97);
+    }
+    const bool changed = s != scale || room != slot_width;
+    scale = s;
+    slot_width = room;
+    if (changed && list->model())
+        emit sizeHintChanged(list->model()->index(0, 0));
 }
 
 void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -54,33 +144,39 @@ void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, widget);
 
     const QString pos = QString::number(index.data(RankingRole::Position).toInt());
-    const QString team = index.data(RankingRole::Team).toString();
+    QString team = index.data(RankingRole::Team).toString();
     const QString value = index.data(RankingRole::Value).toString();
 
     // The row sits where the list would place a widget of its own: inside the item's padding
     // from the style sheet, never lower than its minimum height, margins inside that.
+    const RowType type(scale);
+    const QPaintDevice *device = painter->device();
     QStyleOptionViewItem slot_opt = panel;
     slot_opt.showDecorationSelected = true;
     const QRect slot = style->subElementRect(QStyle::SE_ItemViewItemText, &slot_opt, widget);
-    const QRect row(slot.topLeft(), QSize(slot.width(), qMax(slot.height(), minimum_row_height())));
-    const QRect content = row.adjusted(MARGIN_H, MARGIN_V, -MARGIN_H, -MARGIN_V);
-    const QFontMetrics value_fm(value_font(), painter->device());
-    const int value_w = label_width(value_fm, value);
-    const int pos_w = position_width(index, QFontMetrics(position_font(), painter->device()));
-    const int team_x = content.left() + pos_w + SPACING;
+    const QRect row(slot.topLeft(),
+                    QSize(slot.width(), qMax(slot.height(), type.minimum_row_height(nullptr))));
+    const QRect content = row.adjusted(type.margin_h, type.margin_v, -type.margin_h, -type.margin_v);
+    const QFontMetrics team_fm(type.team, device);
+    const int value_w = label_width(QFontMetrics(type.value, device), value);
+    const int pos_w = type.position_width(row_count(index), device);
+    const int team_x = content.left() + pos_w + type.spacing;
     const QRect pos_box(content.left(), content.top(), pos_w, content.height());
     const QRect value_box(content.right() + 1 - value_w, content.top(), value_w, content.height());
-    const QRect team_box(team_x, content.top(), qMax(0, value_box.left() - SPACING - team_x),
+    const QRect team_box(team_x, content.top(), qMax(0, value_box.left() - type.spacing - team_x),
                          content.height());
+    // Only at the smallest size can a key still be too wide: it shows that it goes on.
+    if (label_width(team_fm, team) > team_box.width())
+        team = team_fm.elidedText(team, Qt::ElideRight, team_box.width());
 
     painter->save();
-    painter->setFont(position_font());
-    painter->setPen(POS_COLOR);
+    painter->setFont(type.pos);
+    painter->setPen(POSITION_COLOR);
     painter->drawText(pos_box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, pos);
-    painter->setFont(team_font());
+    painter->setFont(type.team);
     painter->setPen(TEAM_COLOR);
     painter->drawText(team_box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, team);
-    painter->setFont(value_font());
+    painter->setFont(type.value);
     painter->setPen(VALUE_COLOR);
     // Left in a box of the label's width, as a label draws it: right-aligning the text itself
     // would start it at a fraction of a pixel and shift its glyphs.
@@ -89,16 +185,22 @@ void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 }
 
 int RankingRowDelegate::minimum_row_height() {
-    return qMax(QFontMetrics(team_font()).height(), QFontMetrics(value_font()).height()) + MIN_EXTRA_H;
+    return RowType(1.0).minimum_row_height(nullptr);
 }
 
 QSize RankingRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const {
-    const QFontMetrics pos_fm(position_font());
-    const QFontMetrics team_fm(team_font());
-    const QFontMetrics value_fm(value_font());
-    const int team_w = label_width(team_fm, index.data(RankingRole::Team).toString());
-    const int value_w = label_width(value_fm, index.data(RankingRole::Value).toString());
-    const int w = MARGIN_H + position_width(index, pos_fm) + SPACING + team_w + SPACING + value_w + MARGIN_H;
-    const int text_h = qMax(pos_fm.height(), qMax(team_fm.height(), value_fm.height()));
-    return {w, qMax(text_h + 2 * MARGIN_V, minimum_row_height())};
+    const RowType type(scale);
+    int w = type.row_width(row_count(index), index.data(RankingRole::Team).toString(),
+                           index.data(RankingRole::Value).toString(), nullptr);
+    // A row never asks for more than the list gives: an elided key fits in what is left.
+    if (slot_width > 0)
+        w = std::min(w, slot_width);
+    const int text_h = qMax(QFontMetrics(type.pos).height(),
+                            qMax(QFontMetrics(type.team).height(), QFontMetrics(type.value).height()));
+    const int h = qMax(text_h + 2 * type.margin_v, type.minimum_row_height(nullptr));
+    // The row is painted below the style's item padding and at least its minimum height: a
+    // shrunk row needs the item tall enough for its text to end inside it, clear of the next row.
+    const int painted_h = qMax(h - pad_top - pad_bottom, type.minimum_row_height(nullptr));
+    const int text_bottom = pad_top + (painted_h + text_h + 1) / 2 + 1;
+    return {w, qMax(h, text_bottom)};
 }

@@ -1,6 +1,8 @@
 #include "pages/trial_page.h"
 
 #include "model/trial_store.h"
+#include "pages/focus_wheel_spin_box.h"
+#include "style/look.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -22,7 +24,7 @@ const QString SETTINGS_APP = QStringLiteral("App");
 constexpr int HDR_SPIN_W = 112;
 
 QSpinBox *make_header_spin(QWidget *parent, int max, int value, const QString &caption) {
-    auto *s = new QSpinBox(parent);
+    auto *s = new FocusWheelSpinBox(parent);
     s->setObjectName(QStringLiteral("hdrSpin"));
     s->setRange(0, max);
     s->setValue(value);
@@ -93,8 +95,8 @@ TrialPage::TrialPage(TeamChangeCallback team_change, RowUpdateCallback row_updat
             connect(row.pair(a).pass, &QPushButton::clicked, this,
                     [this, i, a] { _toggle_attempt(i, a, QStringLiteral("pass")); });
         }
-        connect(row.kd, &QSpinBox::valueChanged, this, [this, i] { _recompute_row_points(i); });
-        connect(row.rv, &QSpinBox::valueChanged, this, [this, i] { _recompute_row_points(i); });
+        connect(row.kd, &QSpinBox::valueChanged, this, [this, i] { _on_counter_changed(i); });
+        connect(row.rv, &QSpinBox::valueChanged, this, [this, i] { _on_counter_changed(i); });
     }
 
     auto *page = new QHBoxLayout(this);
@@ -110,8 +112,13 @@ TrialPage::TrialPage(TeamChangeCallback team_change, RowUpdateCallback row_updat
         _on_team_entered();
     });
     connect(ok_team_btn, &QPushButton::clicked, this, [this] { _on_ok_team_clicked(); });
-    // Connected here so that it runs before the main window's handler of the same click.
-    connect(finish_trial_btn, &QPushButton::clicked, this, [this] { _on_finish_clicked(); });
+    // The page's FINISH handler runs before the main window's, which listens to finish_confirmed.
+    connect(finish_trial_btn, &QPushButton::clicked, this, [this] {
+        if (confirm_finish && !confirm_finish())
+            return;
+        _on_finish_clicked();
+        emit finish_confirmed();
+    });
     for (ObstacleRow &row : rows)
         row.set_inputs_enabled(false);
 
@@ -169,7 +176,15 @@ QWidget *TrialPage::_build_left_column() {
     team_big->setFixedSize(220, 80);
     team_big->setAccessibleName(QStringLiteral("Trial team"));
     lay->addWidget(team_big, 0, Qt::AlignHCenter);
-    lay->addSpacing(12);
+
+    team_notice = new QLabel(col);
+    team_notice->setObjectName(QStringLiteral("trialTeamNotice"));
+    team_notice->setAlignment(Qt::AlignCenter);
+    team_notice->setWordWrap(true);
+    // As wide as the box above; the style sheet keeps room for one line, so the boxes below do
+    // not move when a notice comes or goes.
+    team_notice->setFixedWidth(220);
+    lay->addWidget(team_notice, 0, Qt::AlignHCenter);
 
     total_big = new QLineEdit(QStringLiteral("points"), col);
     total_big->setObjectName(QStringLiteral("trialTotalBox"));
@@ -242,6 +257,8 @@ QWidget *TrialPage::_build_teams_column() {
     lay->addWidget(caption);
     scanned_list = new QListWidget(col);
     scanned_list->setFixedWidth(120);
+    // Every item is one line of the same font: the list need not measure each one.
+    scanned_list->setUniformItemSizes(true);
     scanned_list->setStyleSheet(
         QStringLiteral("QListWidget{background:#111;color:#eee;border:1px solid #333; font: 16pt 'Arial';}"));
     scanned_list->setAccessibleName(QStringLiteral("Teams"));

@@ -3,6 +3,7 @@
 #include "pages/obstacle_row.h"
 #include "pages/trial_setup.h"
 
+#include <QHash>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -44,10 +45,12 @@ public:
 
     // Obstacle rows.
     /// Prepares the rows for a team just loaded: the first open row at attempt 1, the others closed.
-    void init_rows_from_team(const QVector<int> &states, const QVector<int> &points);
+    void init_rows_from_team(const QVector<int> &states, const QVector<qint64> &points);
     bool _is_all_rows_concluded() const;
     void _reset_row_visual(ObstacleRow &row);
     void _recompute_row_points(int i);
+    /// A knock-down or reverse counter of row i changed: recompute, and store a concluded row again.
+    void _on_counter_changed(int i);
     int _row_final_points(int i) const;
     void _on_row_clicked(int i);
     void _activate_row(int i);
@@ -57,9 +60,12 @@ public:
 
     // Team flow.
     /// Shows stored row points on the rows and in both totals.
-    void load_team_points(const QVector<int> &points);
+    void load_team_points(const QVector<qint64> &points);
     void set_scanned_teams(const QStringList &teams);
     void mark_completed(const QStringList &teams);
+    /// Ends the team being scored without storing anything: team box cleared, no current team,
+    /// scoring reset. Called when another event takes the open one's place.
+    void end_team();
     void _team_changed();
     void _on_team_entered();
     void _on_ok_team_clicked();
@@ -68,12 +74,17 @@ public:
     void _update_ok_team_enabled();
     QListWidgetItem *_find_item(const QString &team) const;
     QListWidgetItem *_ensure_item(const QString &team);
+    QListWidgetItem *_add_item(const QString &team);
+    void _clear_items();
     enum class ItemLook { Yellow, Green };
     void _mark_item(QListWidgetItem *item, ItemLook look);
     void _resort_list_numeric();
 
     /// The team-completed query, set by the main window right after construction.
     TeamQuery is_team_completed;
+    /// Asked when FINISH is clicked, before anything changes; false leaves the page as it was.
+    /// Unset, FINISH goes ahead.
+    std::function<bool()> confirm_finish;
     /// OK TEAM hands the team to the main window, which marks it completed and saves.
     TeamCompletedCallback on_team_completed;
 
@@ -97,12 +108,20 @@ public:
 
     // Team flow.
     QLineEdit *team_big = nullptr;
+    /// Under the team box: why a confirmed team was not loaded (object name `trialTeamNotice`).
+    QLabel *team_notice = nullptr;
     QLineEdit *total_big = nullptr;
     QLabel *total_label = nullptr;
     QPushButton *ok_team_btn = nullptr;
     QPushButton *finish_trial_btn = nullptr;
     QListWidget *scanned_list = nullptr;
     std::optional<QString> _current_team;
+    /// Each team's item in the TEAMS list, kept with the list so that a lookup costs the same at any size.
+    QHash<QString, QListWidgetItem *> _items_by_team;
+
+signals:
+    /// FINISH was clicked, confirmed, and the page's own FINISH handler has run.
+    void finish_confirmed();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -119,8 +138,9 @@ private:
     QWidget *_build_teams_column();
     QString _typed_team() const;
     bool _completed(const QString &team) const;
-    int _points_total(int count) const;
-    void _show_total(int total);
+    /// The sum of the first count points labels, as shown.
+    QString _points_total(int count) const;
+    void _show_total(const QString &total);
 
     TeamChangeCallback on_team_change;
     RowUpdateCallback on_row_update;

@@ -1,5 +1,7 @@
 #include "pages/trial_page.h"
 
+#include "model/trial_store.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +97,10 @@ void TrialPage::_toggle_attempt(int i, int a, const QString &role) {
         _set_attempt_ready(i, a);
         row.enable_pairs_up_to(n);
         _recompute_row_points(i);
+        // The pass may already be stored: the row is stored again as not concluded, so the file
+        // no longer ranks (or completes the team with) a pass the page no longer shows.
+        if (on_row_update)
+            on_row_update(i, 0, 0);
     } else if (now_checked && a < 3) {
         row.pair(a).pass->setChecked(false);
         row.base = 0;
@@ -138,17 +144,17 @@ int TrialPage::_row_final_points(int i) const {
     return row.base - (row.kd->value() * kd_penalty->value() + row.rv->value() * rv_penalty->value());
 }
 
-int TrialPage::_points_total(int count) const {
-    int total = 0;
+QString TrialPage::_points_total(int count) const {
+    QVector<qint64> points;
     const int n = std::clamp(count, 0, static_cast<int>(rows.size()));
     for (int k = 0; k < n; ++k)
-        total += rows[static_cast<size_t>(k)].pts_lbl->text().toInt(); // an empty label counts 0
-    return total;
+        points << rows[static_cast<size_t>(k)].pts_lbl->text().toLongLong(); // an empty label counts 0
+    return trial_points_total_text(points);
 }
 
-void TrialPage::_show_total(int total) {
+void TrialPage::_show_total(const QString &total) {
     total_label->setText(QStringLiteral("Totale trial: %1").arg(total));
-    total_big->setText(QString::number(total));
+    total_big->setText(total);
 }
 
 void TrialPage::_recompute_row_points(int i) {
@@ -160,13 +166,27 @@ void TrialPage::_recompute_row_points(int i) {
     finish_trial_btn->setEnabled(true);
 }
 
-void TrialPage::init_rows_from_team(const QVector<int> &states, const QVector<int> &points) {
+void TrialPage::_on_counter_changed(int i) {
+    _recompute_row_points(i);
+    // Judges call knock-downs and reverses after the car has left the obstacle: a concluded row
+    // is stored again with its new points, as its conclusion stored it. A row failed out, or left
+    // with no pass, keeps 0.
+    const ObstacleRow &row = rows[static_cast<size_t>(i)];
+    if (!row.is_concluded() || !on_row_update)
+        return;
+    if (row.chosen)
+        on_row_update(i, *row.chosen, _row_final_points(i));
+    else
+        on_row_update(i, 0, 0);
+}
+
+void TrialPage::init_rows_from_team(const QVector<int> &states, const QVector<qint64> &points) {
     _active_row.reset();
     std::optional<size_t> open;
     for (size_t k = 0; k < rows.size(); ++k) {
         const int idx = static_cast<int>(k);
         const int s = idx < states.size() ? states[idx] : 0;
-        const int p = idx < points.size() ? points[idx] : 0;
+        const qint64 p = idx < points.size() ? points[idx] : 0;
         ObstacleRow &row = rows[k];
         row.pts_lbl->setText(QString::number(p));
         _reset_row_visual(row);

@@ -1,5 +1,7 @@
 #include "pages/trial_page.h"
 
+#include "model/trial_store.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -62,8 +64,11 @@ void TrialPage::_on_team_entered() {
         team_big->clear();
         _current_team.reset();
         _reset_scoring();
+        // The box empties where the operator just typed: say why, without taking the keyboard.
+        team_notice->setText(QStringLiteral("TEAM %1 già completato").arg(t));
         return;
     }
+    team_notice->clear();
     if (_current_team && *_current_team != t)
         _mark_item(_ensure_item(*_current_team), ItemLook::Green);
     QListWidgetItem *item = _ensure_item(t);
@@ -89,6 +94,16 @@ void TrialPage::_on_ok_team_clicked() {
     _reset_scoring();
     _update_ok_team_enabled();
     finish_trial_btn->setEnabled(true);
+}
+
+void TrialPage::end_team() {
+    // The box first: whatever the reset below changes then belongs to no team.
+    team_big->clear();
+    _current_team.reset();
+    scanned_list->clearSelection();
+    team_notice->clear();
+    _reset_scoring();
+    _update_ok_team_enabled();
 }
 
 void TrialPage::_reset_scoring() {
@@ -121,31 +136,35 @@ void TrialPage::_on_finish_clicked() {
     _current_team.reset();
 }
 
-void TrialPage::load_team_points(const QVector<int> &points) {
-    const size_t n = std::min(rows.size(), static_cast<size_t>(points.size()));
-    int total = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const int p = points[static_cast<int>(k)];
-        rows[k].pts_lbl->setText(QString::number(p));
-        total += p;
-    }
-    _show_total(total);
+void TrialPage::load_team_points(const QVector<qint64> &points) {
+    const qsizetype n = std::min(static_cast<qsizetype>(rows.size()), points.size());
+    for (qsizetype k = 0; k < n; ++k)
+        rows[static_cast<size_t>(k)].pts_lbl->setText(QString::number(points[k]));
+    _show_total(trial_points_total_text(points.first(n)));
 }
 
 QListWidgetItem *TrialPage::_find_item(const QString &team) const {
-    for (int k = 0; k < scanned_list->count(); ++k) {
-        if (scanned_list->item(k)->text() == team)
-            return scanned_list->item(k);
-    }
-    return nullptr;
+    return _items_by_team.value(team, nullptr);
+}
+
+QListWidgetItem *TrialPage::_add_item(const QString &team) {
+    auto *item = new QListWidgetItem(team, scanned_list);
+    item->setTextAlignment(Qt::AlignCenter);
+    // A repeated text keeps pointing at its first item, the one a search of the list would find.
+    if (!_items_by_team.contains(team))
+        _items_by_team.insert(team, item);
+    return item;
 }
 
 QListWidgetItem *TrialPage::_ensure_item(const QString &team) {
     if (QListWidgetItem *found = _find_item(team))
         return found;
-    auto *item = new QListWidgetItem(team, scanned_list);
-    item->setTextAlignment(Qt::AlignCenter);
-    return item;
+    return _add_item(team);
+}
+
+void TrialPage::_clear_items() {
+    _items_by_team.clear();
+    scanned_list->clear();
 }
 
 void TrialPage::_mark_item(QListWidgetItem *item, ItemLook look) {
@@ -160,10 +179,9 @@ void TrialPage::_resort_list_numeric() {
         texts << scanned_list->item(k)->text();
     std::stable_sort(texts.begin(), texts.end(), team_text_less);
     // Colours are rebuilt from the event's state, not carried over.
-    scanned_list->clear();
+    _clear_items();
     for (const QString &t : texts) {
-        auto *item = new QListWidgetItem(t, scanned_list);
-        item->setTextAlignment(Qt::AlignCenter);
+        QListWidgetItem *item = _add_item(t);
         if (_completed(t))
             _mark_item(item, ItemLook::Green);
         else if (_current_team && *_current_team == t)
@@ -172,11 +190,9 @@ void TrialPage::_resort_list_numeric() {
 }
 
 void TrialPage::set_scanned_teams(const QStringList &teams) {
-    scanned_list->clear();
-    for (const QString &t : teams) {
-        auto *item = new QListWidgetItem(t, scanned_list);
-        item->setTextAlignment(Qt::AlignCenter);
-    }
+    _clear_items();
+    for (const QString &t : teams)
+        _add_item(t);
 }
 
 void TrialPage::mark_completed(const QStringList &teams) {

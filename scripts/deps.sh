@@ -6,6 +6,7 @@ VZ_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     nlohmann-json3-dev
     fonts-liberation poppler-utils
+    dpkg-dev file desktop-file-utils appstream
     clang-format
 )
 

@@ -11,6 +11,7 @@
 
 namespace {
 const QVector<int> ZEROS(9, 0);
+const QVector<qint64> ZERO_POINTS(9, 0);
 
 // One pair as a letter: '-' both buttons unchecked at 56 px, 'F' / 'P' the checked button alone
 // at 112 px with the other hidden; '?' anything else.
@@ -142,10 +143,10 @@ private slots:
             << "0F1 0F2 0F1 0P1" << 3 << 0 << 2 << true << false << 1 << "10011" << "PF-" << "100" << "0:1:100";
         QTest::newRow("own name press goes back to attempt 1")
             << "0F1 0F2 0N" << 3 << 0 << 1 << false << false << 0 << "10011" << "FF-" << "0" << "";
-        QTest::newRow("clearing a pass reports nothing")
-            << "0P1 0P1" << 3 << 0 << 2 << false << false << 0 << "11011" << "---" << "0" << "0:1:100";
+        QTest::newRow("clearing a pass reports the row not concluded")
+            << "0P1 0P1" << 3 << 0 << 2 << false << false << 0 << "11011" << "---" << "0" << "0:1:100 0:0:0";
         QTest::newRow("clearing a pass at 3")
-            << "0F1 0F2 0P3 0P3" << 3 << 0 << 4 << false << false << 0 << "11111" << "FF-" << "0" << "0:3:20";
+            << "0F1 0F2 0P3 0P3" << 3 << 0 << 4 << false << false << 0 << "11111" << "FF-" << "0" << "0:3:20 0:0:0";
         QTest::newRow("passed row left when the next opens")
             << "0P1 1N" << 3 << 0 << 2 << true << true << 1 << "00000" << "P--" << "100" << "0:1:100";
         QTest::newRow("failed-out row left when the next opens")
@@ -156,8 +157,12 @@ private slots:
             << "0P1 1N 1F1 0N" << 3 << 1 << 2 << false << false << 0 << "11011" << "F--" << "0" << "0:1:100";
         QTest::newRow("row 3 not opened while row 2 is open")
             << "0P1 1N 2N" << 3 << 2 << 1 << false << true << 0 << "00000" << "---" << "0" << "0:1:100";
-        QTest::newRow("counter after a pass recomputes, not reported")
-            << "0P1 0K2" << 3 << 0 << 2 << true << false << 1 << "10011" << "P--" << "98" << "0:1:100";
+        QTest::newRow("each counter step after a pass reports the new points")
+            << "0P1 0K2 0R1" << 3 << 0 << 2 << true << false << 1 << "10011" << "P--" << "95" << "0:1:100 0:1:99 0:1:98 0:1:95";
+        QTest::newRow("a counter step after a fail-out reports 0")
+            << "0F1 0F2 0F3 0K1" << 3 << 0 << 4 << true << true << 0 << "11111" << "FFF" << "-1" << "0:0:0 0:0:0";
+        QTest::newRow("a counter step on an open row reports nothing")
+            << "0F1 0K1" << 3 << 0 << 2 << false << false << 0 << "11011" << "F--" << "-1" << "";
         QTest::newRow("2 knock-downs and 1 reverse: 95")
             << "0K2 0R1 0P1" << 3 << 0 << 2 << true << false << 1 << "10011" << "P--" << "95" << "0:1:95";
         QTest::newRow("obstacle 3: fail at 1, pass at 2")
@@ -174,7 +179,7 @@ private slots:
         QFETCH(int, row);
         make_page();
         page->rv_penalty->setValue(rv_value);
-        page->init_rows_from_team(ZEROS, ZEROS);
+        page->init_rows_from_team(ZEROS, ZERO_POINTS);
         run(script);
         if (QTest::currentTestFailed())
             return;
@@ -192,7 +197,7 @@ private slots:
 
     void attempt_click_locks_header() {
         make_page();
-        page->init_rows_from_team(ZEROS, ZEROS);
+        page->init_rows_from_team(ZEROS, ZERO_POINTS);
         QVERIFY(page->p1->isEnabled());
         run(QStringLiteral("0F1"));
         QVERIFY(!page->p1->isEnabled());
@@ -201,7 +206,7 @@ private slots:
 
     void totals_follow_the_rows() {
         make_page();
-        page->init_rows_from_team(ZEROS, ZEROS);
+        page->init_rows_from_team(ZEROS, ZERO_POINTS);
         run(QStringLiteral("0P1 1N 1K3 1F1 1P2"));
         QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: 157"));
         QCOMPARE(page->total_big->text(), QStringLiteral("157"));
@@ -210,7 +215,7 @@ private slots:
 
     void rows_beyond_the_count() {
         make_page(5);
-        page->init_rows_from_team(ZEROS, QVector<int>{0, 0, 0, 0, 0, 7, 7, 7, 7});
+        page->init_rows_from_team(ZEROS, QVector<qint64>{0, 0, 0, 0, 0, 7, 7, 7, 7});
         for (size_t k = 5; k < 9; ++k) {
             const ObstacleRow &r = page->rows[k];
             QVERIFY(!r.name->isEnabled());
@@ -238,7 +243,7 @@ private slots:
 
         // The next team of an event with all nine obstacles gets the rows back.
         page->n_obst = 9;
-        page->init_rows_from_team(ZEROS, ZEROS);
+        page->init_rows_from_team(ZEROS, ZERO_POINTS);
         QVERIFY(sixth.name->isEnabled());
         QCOMPARE(sixth.name->styleSheet(), QString());
         QCOMPARE(sixth.pts_lbl->styleSheet(), QString());
@@ -246,10 +251,10 @@ private slots:
 
     void loading_a_team_restarts_the_rows() {
         make_page();
-        page->init_rows_from_team(ZEROS, ZEROS);
+        page->init_rows_from_team(ZEROS, ZERO_POINTS);
         run(QStringLiteral("0K2 0F1 0P2 1N 1F1"));
         // A second team without OK TEAM: counters stay, scoring starts over at obstacle 1.
-        page->init_rows_from_team(ZEROS, ZEROS);
+        page->init_rows_from_team(ZEROS, ZERO_POINTS);
         QCOMPARE(page->rows[0].kd->value(), 2);
         QCOMPARE(row_look(page->rows[0]), QStringLiteral("---"));
         QCOMPARE(row_enabled(page->rows[0]), QStringLiteral("10011"));
@@ -262,7 +267,7 @@ private slots:
 
     void stored_rows_are_shown_not_restored() {
         make_page();
-        page->init_rows_from_team(QVector<int>{1, 0}, QVector<int>{100});
+        page->init_rows_from_team(QVector<int>{1, 0}, QVector<qint64>{100});
         const ObstacleRow &first = page->rows[0];
         QCOMPARE(first.pts_lbl->text(), QStringLiteral("100"));
         QVERIFY(!first.done);

@@ -6,6 +6,7 @@
 #include "pages/ranking_page.h"
 #include "pages/ranking_row_delegate.h"
 #include "style/app_style.h"
+#include "style/look.h"
 #include "support/ranking_row_widget.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
@@ -40,6 +41,41 @@ int top_row(const QListWidget *list) {
     return list->indexAt(QPoint(4, 2)).row();
 }
 
+/// Rows wholly inside the list's view.
+QList<int> shown_rows(const QListWidget *list) {
+    QList<int> out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->viewport()->rect().contains(list->visualItemRect(list->item(i))))
+            out << i;
+    return out;
+}
+
+/// The top row after scrolling row to the top: row itself, unless the view ends before that.
+int reachable_top(const QListWidget *list, int row) {
+    const int whole = list->viewport()->height() / list->visualItemRect(list->item(0)).height();
+    return qMin(row, qMax(0, list->count() - whole));
+}
+
+/// Rows with the longest texts a board gets: keys of 1 to 5 digits and one of 12 characters,
+/// positions up to 1000, values such as -1234,5.
+std::vector<RankingRow> long_rows() {
+    std::vector<RankingRow> rows;
+    const QStringList keys{u"7"_s, u"99"_s, u"123"_s, u"4567"_s, u"88888"_s, u"ABCDEFGHIJKL"_s};
+    for (int i = 0; i < 1000; ++i)
+        rows.push_back({keys.at(i % keys.size()), i % 2 ? -1234.5 : 99999.0});
+    return rows;
+}
+
+/// Columns of pixels of one row where a colour class has ink.
+struct Ink {
+    int lo = INT_MAX, hi = -1;
+    void add(int x) {
+        lo = qMin(lo, x);
+        hi = qMax(hi, x);
+    }
+    bool any() const { return hi >= 0; }
+};
+
 Json worked_example() {
     return Json::parse(
         read_file_bytes(fixture_path(QStringLiteral("worked_example.vqr.json"))).toStdString());
@@ -72,8 +108,14 @@ private slots:
     void rows_look_like_row_widgets_data();
     void rows_look_like_row_widgets();
     void header_press_toggles_pager();
+    void nothing_is_cut_data();
+    void nothing_is_cut();
+    void headers_fit_their_column_data();
+    void headers_fit_their_column();
     void pager_short_list_never_scrolls();
     void pager_pages_through_25_rows();
+    void pager_shows_every_row_data();
+    void pager_shows_every_row();
     void pager_off_and_on_again();
     void refill_while_paging_returns_to_top();
 
@@ -85,9 +127,9 @@ private slots:
     void refresh_stops_at_unconvertible_value();
 
 private:
-    /// Shows the page small, so that only a few rows fit in a list and every page can reach the top.
-    void show_small() {
-        page->resize(1400, 320);
+    /// Shows the page at the size of a 1920 x 1080 screen, where ten rows or more fit in a list.
+    void show_full() {
+        page->resize(1920, 1080);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     }
@@ -335,6 +377,152 @@ void TestRankingBoard::rows_look_like_row_widgets() {
     QCOMPARE(current, grab_rgb(ref));
 }
 
+void TestRankingBoard::nothing_is_cut_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1280x800") << QSize(1280, 800);
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// Every shown row of every column, at the top and at the end of the lists, read back from the
+// painted pixels: the grey position, the green team and the red value each lie inside the row,
+// apart and in this order, and each is as wide as its text; a narrower team ends in the three
+// dots of "…", and only where the row is already at its smallest size.
+void TestRankingBoard::nothing_is_cut() {
+    QFETCH(QSize, screen);
+    QWidget root;
+    root.setObjectName(u"root"_s);
+    root.setStyleSheet(app_style_sheet());
+    auto *board = new RankingPage(&root);
+    root.resize(screen);
+    board->resize(screen);
+    const std::vector<RankingRow> rows = long_rows();
+    for (const QString &title : RankingPage::TITLES)
+        board->set_column(title, rows);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+
+    int elided = 0;
+    for (const QString &title : RankingPage::TITLES) {
+        QListWidget *list = board->cols.value(title);
+        const auto *delegate = static_cast<RankingRowDelegate *>(list->itemDelegate());
+        const double scale = delegate->row_scale();
+        QVERIFY(scale >= RankingRowDelegate::minimum_scale());
+        const QFontMetrics pos_fm(scaled_font(RankingRowDelegate::position_font(), scale), list->viewport());
+        const QFontMetrics team_fm(scaled_font(RankingRowDelegate::team_font(), scale), list->viewport());
+        const QFontMetrics value_fm(scaled_font(RankingRowDelegate::value_font(), scale), list->viewport());
+        for (const int scroll_to : {0, list->count() - 1}) {
+            list->scrollToItem(list->item(scroll_to));
+            const QImage img = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QList<int> shown = shown_rows(list);
+            QVERIFY(shown.size() >= 3);
+            for (const int i : shown) {
+                const QRect r = list->visualItemRect(list->item(i));
+                const QString where = u"%1 row %2"_s.arg(title).arg(i + 1);
+                Ink pos, team, value;
+                bool ink_on_edge = false;
+                for (int y = r.top(); y <= r.bottom(); ++y) {
+                    for (int x = r.left(); x <= r.right(); ++x) {
+                        const QRgb c = img.pixel(x, y);
+                        const int red = qRed(c), green = qGreen(c), blue = qBlue(c);
+                        Ink *ink = nullptr;
+                        if (red > 0x60 && qAbs(red - green) < 16 && qAbs(green - blue) < 16)
+                            ink = &pos;
+                        else if (green > red + 50 && green > blue + 30)
+                            ink = &team;
+                        else if (red > green + 80 && red > blue + 80)
+                            ink = &value;
+                        if (!ink)
+                            continue;
+                        ink->add(x);
+                        ink_on_edge |= x == r.left() || x == r.right() || y == r.top() || y == r.bottom();
+                    }
+                }
+                QVERIFY2(pos.any() && team.any() && value.any(), qPrintable(where));
+                QVERIFY2(!ink_on_edge, qPrintable(where));
+                QVERIFY2(pos.hi < team.lo && team.hi < value.lo,
+                         qPrintable(u"%1: position %2-%3, team %4-%5, value %6-%7"_s.arg(where)
+                                        .arg(pos.lo)
+                                        .arg(pos.hi)
+                                        .arg(team.lo)
+                                        .arg(team.hi)
+                                        .arg(value.lo)
+                                        .arg(value.hi)));
+                const QListWidgetItem *item = list->item(i);
+                const QString pos_text = QString::number(item->data(RankingRole::Position).toInt());
+                const QString team_text = item->data(RankingRole::Team).toString();
+                const QString value_text = item->data(RankingRole::Value).toString();
+                // The faint edges of smoothed glyphs fall below the ink thresholds; a cut text
+                // loses far more than these pixels.
+                constexpr int FAINT = 3;
+                QVERIFY2(pos.hi - pos.lo + 1 >= pos_fm.tightBoundingRect(pos_text).width() - FAINT,
+                         qPrintable(where));
+                QVERIFY2(value.hi - value.lo + 1 >= value_fm.tightBoundingRect(value_text).width() - FAINT,
+                         qPrintable(where));
+                if (team.hi - team.lo + 1 >= team_fm.tightBoundingRect(team_text).width() - FAINT)
+                    continue;
+                // Shortened: only at the smallest size, and it shows, with three dots at its end.
+                ++elided;
+                QCOMPARE(scale, RankingRowDelegate::minimum_scale());
+                const int dots_w = team_fm.tightBoundingRect(u"\u2026"_s).width();
+                int runs = 0;
+                bool in_run = false;
+                for (int x = team.hi - dots_w; x <= team.hi; ++x) {
+                    bool inked = false;
+                    for (int y = r.top(); y <= r.bottom() && !inked; ++y) {
+                        const QRgb c = img.pixel(x, y);
+                        inked = qGreen(c) > qRed(c) + 50 && qGreen(c) > qBlue(c) + 30;
+                    }
+                    runs += inked && !in_run;
+                    in_run = inked;
+                }
+                QVERIFY2(runs >= 3, qPrintable(u"%1: %2 dots"_s.arg(where).arg(runs)));
+            }
+        }
+    }
+    // Five-digit keys always fit; the twelve-character key is shortened only on small screens.
+    if (screen.width() >= 1920)
+        QCOMPARE(elided, 0);
+}
+
+void TestRankingBoard::headers_fit_their_column_data() {
+    nothing_is_cut_data();
+}
+
+// A header wider than its column is drawn smaller, whole and inside its label.
+void TestRankingBoard::headers_fit_their_column() {
+    QFETCH(QSize, screen);
+    QWidget root;
+    root.setObjectName(u"root"_s);
+    root.setStyleSheet(app_style_sheet());
+    auto *board = new RankingPage(&root);
+    root.resize(screen);
+    board->resize(screen);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    int right_of_last = -1;
+    const QImage shot = grab_rgb(&root);
+    for (const QString &title : RankingPage::TITLES) {
+        QLabel *hdr = board->hdrs.value(title);
+        const QImage img = shot.copy(QRect(hdr->mapTo(&root, QPoint(0, 0)), hdr->size()));
+        Ink ink;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qRed(img.pixel(x, y)) > 0x60)
+                    ink.add(x);
+        QVERIFY2(ink.any() && ink.lo > 0 && ink.hi < img.width() - 1, qPrintable(title));
+        QFont smallest = hdr->font();
+        smallest.setPointSizeF(MIN_READABLE_PT);
+        QVERIFY2(ink.hi - ink.lo + 1 >= QFontMetrics(smallest).tightBoundingRect(title).width() - 2,
+                 qPrintable(title));
+        const int left = hdr->mapTo(&root, QPoint(0, 0)).x();
+        QVERIFY(left > right_of_last);
+        right_of_last = left + hdr->width() - 1;
+    }
+    QVERIFY(right_of_last < screen.width());
+}
+
 void TestRankingBoard::header_press_toggles_pager() {
     QLabel *hdr = page->hdrs.value(u"Accuracy"_s);
     QTest::mousePress(hdr, Qt::LeftButton);
@@ -361,7 +549,7 @@ void TestRankingBoard::header_press_toggles_pager() {
 }
 
 void TestRankingBoard::pager_short_list_never_scrolls() {
-    show_small();
+    show_full();
     page->set_column(u"Trial"_s, numbered_rows(10));
     page->_toggle_pager(u"Trial"_s);
     QCOMPARE(page->hdrs.value(u"Trial"_s)->property("active").toBool(), true);
@@ -373,7 +561,7 @@ void TestRankingBoard::pager_short_list_never_scrolls() {
 }
 
 void TestRankingBoard::pager_pages_through_25_rows() {
-    show_small();
+    show_full();
     page->set_column(u"Trial"_s, numbered_rows(25));
     const QListWidget *list = page->cols.value(u"Trial"_s);
     page->_toggle_pager(u"Trial"_s);
@@ -382,42 +570,85 @@ void TestRankingBoard::pager_pages_through_25_rows() {
     // Ticks as the timer delivers them.
     for (const int expected : {10, 20, 0, 10}) {
         QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
-        QCOMPARE(top_row(list), expected);
+        QCOMPARE(top_row(list), reachable_top(list, expected));
+        QVERIFY(shown_rows(list).contains(expected));
         QCOMPARE(page->pagers.value(u"Trial"_s).page, expected / 10);
     }
 }
 
+void TestRankingBoard::pager_shows_every_row_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("step"); // rows a tick moves on by; 0: fewer than ten, as many as fit
+    // The room of the RANKING tab on a 1024 x 768 projector and a 1366 x 768 laptop.
+    QTest::newRow("1024x768") << QSize(1024, 420) << 0;
+    QTest::newRow("1366x768") << QSize(1366, 470) << 0;
+    QTest::newRow("1400x320") << QSize(1400, 320) << 0;
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << 10;
+}
+
+// Over one round of ticks every row is on screen at some tick, and each tick moves on by the
+// rows the view shows (ten where more fit).
+void TestRankingBoard::pager_shows_every_row() {
+    QFETCH(QSize, screen);
+    QFETCH(int, step);
+    page->setStyleSheet(app_style_sheet());
+    page->resize(screen);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    page->set_column(u"Speed"_s, numbered_rows(25));
+    const QListWidget *list = page->cols.value(u"Speed"_s);
+    const int fit = list->viewport()->height() / list->visualItemRect(list->item(0)).height();
+    if (step == 0) {
+        QVERIFY2(fit < 10, qPrintable(QString::number(fit)));
+        step = fit;
+    }
+    page->_toggle_pager(u"Speed"_s);
+    QSet<int> seen;
+    for (const int r : shown_rows(list))
+        seen.insert(r);
+    const int ticks = (25 + step - 1) / step;
+    for (int tick = 1; tick <= ticks; ++tick) {
+        page->_pager_step(u"Speed"_s);
+        const int expected = (tick * step) % (ticks * step);
+        QCOMPARE(top_row(list), reachable_top(list, expected));
+        for (const int r : shown_rows(list))
+            seen.insert(r);
+    }
+    QCOMPARE(top_row(list), 0); // round complete
+    QCOMPARE(seen.size(), 25);
+}
+
 void TestRankingBoard::pager_off_and_on_again() {
-    show_small();
+    show_full();
     page->set_column(u"CAP"_s, numbered_rows(25));
     const QListWidget *list = page->cols.value(u"CAP"_s);
     page->_toggle_pager(u"CAP"_s);
     page->_pager_step(u"CAP"_s);
-    QCOMPARE(top_row(list), 10);
+    QCOMPARE(top_row(list), reachable_top(list, 10));
     page->_toggle_pager(u"CAP"_s); // off: stays where it is
-    QCOMPARE(top_row(list), 10);
+    QCOMPARE(top_row(list), reachable_top(list, 10));
     QCOMPARE(page->pagers.value(u"CAP"_s).page, 1);
     page->_toggle_pager(u"CAP"_s); // on again: page 0, no scrolling
     QCOMPARE(page->pagers.value(u"CAP"_s).page, 0);
-    QCOMPARE(top_row(list), 10);
+    QCOMPARE(top_row(list), reachable_top(list, 10));
     page->_pager_step(u"CAP"_s);
-    QCOMPARE(top_row(list), 10);
+    QCOMPARE(top_row(list), reachable_top(list, 10));
 }
 
 void TestRankingBoard::refill_while_paging_returns_to_top() {
-    show_small();
+    show_full();
     page->set_column(u"RANKING"_s, numbered_rows(25));
     const QListWidget *list = page->cols.value(u"RANKING"_s);
     page->_toggle_pager(u"RANKING"_s);
     page->_pager_step(u"RANKING"_s);
     page->_pager_step(u"RANKING"_s);
-    QCOMPARE(top_row(list), 20);
+    QCOMPARE(top_row(list), reachable_top(list, 20));
     page->set_column(u"RANKING"_s, numbered_rows(25));
     QCOMPARE(top_row(list), 0);
     QCOMPARE(page->pagers.value(u"RANKING"_s).page, 0);
     QVERIFY(page->pagers.value(u"RANKING"_s).timer->isActive());
     page->_pager_step(u"RANKING"_s);
-    QCOMPARE(top_row(list), 10);
+    QCOMPARE(top_row(list), reachable_top(list, 10));
 }
 
 void TestRankingBoard::refresh_shows_every_column() {

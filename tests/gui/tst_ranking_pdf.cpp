@@ -60,6 +60,7 @@ private slots:
     void rows_continue_on_next_page();
     void values_and_title();
     void long_texts_are_not_cut();
+    void long_title_is_whole();
     void title_of_event_data();
     void title_of_event();
     void no_event_writes_nothing_data();
@@ -210,6 +211,39 @@ void TestRankingPdf::long_texts_are_not_cut() {
     const QStringList &last = rows.last();
     QCOMPARE(last.mid(0, 3), (QStringList{u"1005"_s, u"123456"_s, u"-98765,5"_s}));
     QCOMPARE(last.mid(3, 3), (QStringList{u"1005"_s, u"1505"_s, u"1005"_s}));
+}
+
+// A title wider than the page is written smaller: centred at full size it would run off both
+// edges of the page and lose its start and its end.
+void TestRankingPdf::long_title_is_whole() {
+    const QString title =
+        u"CAMPIONATO REGIONALE DI REGOLARITA TURISTICA - TROFEO DELLE VALLI ALTE 2026 (XV)"_s;
+    QCOMPARE(title.size(), 80);
+    const QString file = dir.filePath(u"title.pdf"_s);
+    QPrinter printer(QPrinter::HighResolution);
+    prepare(printer, file);
+    QVERIFY(draw_ranking_pdf(&printer, title, columns_of(3)));
+    // Word boxes of the first page: the title's words are the top line, all on the page.
+    const QString boxes = pdf_word_boxes(file, 1);
+    const double page_w =
+        QRegularExpression(u"<page width=\"([0-9.]+)\""_s).match(boxes).captured(1).toDouble();
+    QVERIFY(page_w > 0);
+    const QRegularExpression word_re(
+        u"<word xMin=\"([0-9.-]+)\" yMin=\"([0-9.-]+)\" xMax=\"([0-9.-]+)\" yMax=\"[0-9.-]+\">([^<]*)</word>"_s);
+    QStringList words;
+    double top = -1;
+    for (auto it = word_re.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const double y = m.captured(2).toDouble();
+        if (top < 0)
+            top = y;
+        if (qAbs(y - top) > 1)
+            continue;
+        QVERIFY2(m.captured(1).toDouble() >= 0 && m.captured(3).toDouble() <= page_w,
+                 qPrintable(m.captured(4)));
+        words << m.captured(4);
+    }
+    QCOMPARE(words.join(u' '), title);
 }
 
 void TestRankingPdf::title_of_event_data() {

@@ -10,13 +10,18 @@
 #include "support/window_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
+#include <QSpontaneKeyEvent>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace {
@@ -30,6 +35,20 @@ QVector<int> ints(const Json &arr) {
 QVector<int> with(int row, int value, QVector<int> base = QVector<int>(9, 0)) {
     base[row] = value;
     return base;
+}
+
+QStringList L(const char *csv) {
+    return QString::fromLatin1(csv).split(u',');
+}
+
+// One wheel notch over w as the window system delivers it: spontaneous, so that Qt hands the
+// focus out by focus policy and passes a notch the widget ignores on to its parents.
+void wheel(QWidget *w, int dy) {
+    const QPointF pos = QRectF(w->rect()).center();
+    QWheelEvent e(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QCoreApplication::instance()->notify(w, &e);
 }
 } // namespace
 
@@ -58,6 +77,16 @@ class TrialWindowTest : public QObject {
     void up(QSpinBox *s, int times) {
         for (int k = 0; k < times; ++k)
             QTest::keyClick(s, Qt::Key_Up);
+    }
+    // The page shows what the file holds for the team: the points of every row in use and both
+    // totals.
+    void shows_stored(const QString &key, const QString &total) {
+        const Json points = trial_of(key)["points"];
+        for (int r = 0; r < page->n_obst; ++r)
+            QCOMPARE(page->rows[static_cast<size_t>(r)].pts_lbl->text(),
+                     QString::number(points[r].get<qint64>()));
+        QCOMPARE(page->total_big->text(), total);
+        QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: ") + total);
     }
     QString item_colour(const QString &text) const {
         for (int k = 0; k < page->scanned_list->count(); ++k) {
@@ -151,25 +180,100 @@ private slots:
         QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: %1").arg(points));
     }
 
-    void counter_after_a_pass_is_not_stored() {
+    void penalties_after_the_conclusion_are_stored_data() {
+        QTest::addColumn<QString>("clicks"); // on row 0: F<a> / P<a>
+        QTest::addColumn<int>("knock_downs");
+        QTest::addColumn<int>("reverses");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("points");
+        QTest::newRow("pass at 1, then four knock-downs") << "P1" << 4 << 0 << 1 << 96;
+        QTest::newRow("pass at 2, then two reverses") << "F1 P2" << 0 << 2 << 2 << 54;
+        QTest::newRow("pass at 3, then below zero") << "F1 F2 P3" << 1 << 7 << 3 << -2;
+        QTest::newRow("failed out keeps 0") << "F1 F2 F3" << 2 << 1 << 0 << 0;
+    }
+    void penalties_after_the_conclusion_are_stored() {
+        // The judge calls knock-downs and reverses after the car has left the obstacle.
+        QFETCH(QString, clicks);
+        QFETCH(int, knock_downs);
+        QFETCH(int, reverses);
+        QFETCH(int, state);
+        QFETCH(int, points);
         QVERIFY(start());
-        enter(QStringLiteral("7"));
-        click(pass(0, 1));
-        up(page->rows[0].kd, 3);
-        QCOMPARE(page->rows[0].pts_lbl->text(), QStringLiteral("97"));
-        QCOMPARE(ints(trial_of(QStringLiteral("7"))["points"]), with(0, 100));
-        // The next stored conclusion reloads the stored points.
+        enter(QStringLiteral("40"));
+        for (const QString &c : clicks.split(u' '))
+            click(c[0] == u'F' ? fail(0, c.mid(1).toInt()) : pass(0, c.mid(1).toInt()));
+        const int base = trial_of(QStringLiteral("40"))["points"][0].get<int>();
+        shows_stored(QStringLiteral("40"), QString::number(base));
+        for (int k = 0; k < knock_downs + reverses; ++k) {
+            up(k < knock_downs ? page->rows[0].kd : page->rows[0].rv, 1);
+            const Json t = trial_of(QStringLiteral("40"));
+            QCOMPARE(ints(t["states"]), with(0, state));
+            shows_stored(QStringLiteral("40"), QString::number(t["points"][0].get<int>()));
+        }
+        QCOMPARE(ints(trial_of(QStringLiteral("40"))["points"]), with(0, points));
+
+        // The next obstacle adds to the stored points.
         open_row(1);
         click(pass(1, 1));
-        QCOMPARE(page->rows[0].pts_lbl->text(), QStringLiteral("100"));
+        QCOMPARE(ints(trial_of(QStringLiteral("40"))["points"]), with(1, 100, with(0, points)));
+        shows_stored(QStringLiteral("40"), QString::number(points + 100));
+        QCOMPARE(rank_trial(f->win->db).rows[0].value, double(points + 100));
     }
 
-    void cleared_pass_stays_stored() {
+    void a_cleared_pass_is_stored_as_not_concluded_data() {
+        QTest::addColumn<QString>("clicks"); // on row 0: F<a> / P<a>; the last click sets the pass
+        QTest::newRow("pass at 1") << "P1";
+        QTest::newRow("pass at 3") << "F1 F2 P3";
+    }
+    void a_cleared_pass_is_stored_as_not_concluded() {
+        QFETCH(QString, clicks);
+        QVERIFY(start({QStringLiteral("TRIAL")}, 2));
+        const QString key = QStringLiteral("12");
+        enter(key);
+        QPushButton *last = nullptr;
+        for (const QString &c : clicks.split(u' ')) {
+            last = c[0] == u'F' ? fail(0, c.mid(1).toInt()) : pass(0, c.mid(1).toInt());
+            click(last);
+        }
+        QVERIFY(ints(trial_of(key)["states"])[0] > 0);
+        QVERIFY(f->win->_is_team_completed(key));
+
+        click(last); // clears the pass
+        QCOMPARE(ints(trial_of(key)["states"]), QVector<int>(9, 0));
+        QCOMPARE(ints(trial_of(key)["points"]), QVector<int>(9, 0));
+        shows_stored(key, QStringLiteral("0"));
+        QVERIFY(!f->win->_is_team_completed(key));
+
+        // Left for another team and entered again, it is scored from obstacle 1.
+        enter(QStringLiteral("13"));
+        QCOMPARE(item_colour(key), QStringLiteral("#33cc66"));
+        enter(key);
+        QCOMPARE(item_colour(key), QStringLiteral("#ffff66"));
+        QCOMPARE(page->team_big->text(), key);
+        QVERIFY(pass(0, 1)->isEnabled() && !pass(0, 1)->isChecked() && !fail(0, 1)->isChecked());
+        QVERIFY(!page->rows[0].done);
+        shows_stored(key, QStringLiteral("0"));
+        click(pass(0, 1));
+        open_row(1);
+        click(fail(1, 1));
+        click(pass(1, 2));
+        click(page->ok_team_btn);
+        const Json t = trial_of(key);
+        QVERIFY(t["completed"].get<bool>());
+        QCOMPARE(ints(t["states"]), with(1, 2, with(0, 1)));
+        QCOMPARE(ints(t["points"]), with(1, 60, with(0, 100)));
+    }
+
+    void a_team_stays_completed_while_another_pass_is_stored() {
         QVERIFY(start());
-        enter(QStringLiteral("7"));
+        enter(QStringLiteral("12"));
         click(pass(0, 1));
-        click(pass(0, 1));
-        QCOMPARE(ints(trial_of(QStringLiteral("7"))["states"]), with(0, 1));
+        open_row(1);
+        click(pass(1, 1));
+        click(pass(1, 1)); // only the second pass is cleared
+        QCOMPARE(ints(trial_of(QStringLiteral("12"))["states"]), with(0, 1));
+        shows_stored(QStringLiteral("12"), QStringLiteral("100"));
+        QVERIFY(f->win->_is_team_completed(QStringLiteral("12")));
     }
 
     void second_team_without_ok_team() {
@@ -231,7 +335,8 @@ private slots:
         click(page->ok_team_btn);
         const Json t = trial_of(QStringLiteral("12"));
         QVERIFY(t["completed"].get<bool>());
-        QCOMPARE(ints(t["points"]), (QVector<int>{100, 100, 100, 0, 0, 0, 0, 0, 0}));
+        // The reverse after the last pass counts; the counters the reset then clears do not.
+        QCOMPARE(ints(t["points"]), (QVector<int>{100, 100, 97, 0, 0, 0, 0, 0, 0}));
         QCOMPARE(item_colour(QStringLiteral("12")), QStringLiteral("#33cc66"));
         QVERIFY(page->team_big->text().isEmpty());
         QVERIFY(page->finish_trial_btn->isEnabled());
@@ -242,6 +347,172 @@ private slots:
         enter(QStringLiteral("12"));
         QVERIFY(page->team_big->text().isEmpty());
         QVERIFY(!pass(0, 1)->isEnabled());
+    }
+
+    void re_entering_a_completed_team_says_why_data() {
+        QTest::addColumn<QString>("clicks"); // on row 0: F<a> / P<a>; O presses OK TEAM
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a stored pass") << "P1"
+                                       << "12";
+        QTest::newRow("typed with a leading zero") << "P1"
+                                                   << "012";
+        QTest::newRow("OK TEAM after a fail-out") << "F1 F2 F3 O"
+                                                  << "12";
+    }
+    void re_entering_a_completed_team_says_why() {
+        QFETCH(QString, clicks);
+        QFETCH(QString, typed);
+        QVERIFY(start({QStringLiteral("TRIAL")}, 1));
+        auto *notice = page->findChild<QLabel *>(QStringLiteral("trialTeamNotice"));
+        QVERIFY(notice);
+        enter(QStringLiteral("12"));
+        for (const QString &c : clicks.split(u' ')) {
+            if (c == u'O')
+                click(page->ok_team_btn);
+            else
+                click(c[0] == u'F' ? fail(0, c.mid(1).toInt()) : pass(0, c.mid(1).toInt()));
+        }
+        QVERIFY(notice->text().isEmpty());
+        const QByteArray before = read_file_bytes(f->event_file());
+        f->calls.clear();
+
+        enter(typed);
+        QCOMPARE(notice->text(), QStringLiteral("TEAM %1 già completato").arg(typed));
+        QVERIFY(notice->isVisible());
+        QVERIFY(f->calls.isEmpty()); // no box: the keyboard stays where it was
+        QVERIFY(page->team_big->text().isEmpty());
+        QCOMPARE(page->total_big->text(), QStringLiteral("points"));
+        QCOMPARE(read_file_bytes(f->event_file()), before);
+
+        // The next team that is loaded takes the notice away.
+        enter(QStringLiteral("13"));
+        QVERIFY(notice->text().isEmpty());
+        QCOMPARE(page->team_big->text(), QStringLiteral("13"));
+    }
+
+    void opening_another_event_ends_the_team() {
+        QVERIFY(start());
+        const QString first = f->event_file();
+        const QString other = f->dir.filePath(QStringLiteral("other.vqr.json"));
+        QVERIFY(QFile::copy(first, other)); // an event without teams
+        enter(QStringLiteral("12"));
+        up(page->rows[0].kd, 2);
+        click(pass(0, 1));
+        open_row(1);
+        up(page->rows[1].rv, 1);
+        click(fail(1, 1));
+        const QByteArray first_before = read_file_bytes(first);
+        QCOMPARE(ints(trial_of(QStringLiteral("12"))["points"]), with(0, 98));
+
+        f->answers << other;
+        click(f->win->header->open_btn);
+        QCOMPARE(f->win->db_path, other);
+        QCOMPARE(f->win->tabs->currentIndex(), 2);
+        QVERIFY(page->team_big->text().isEmpty());
+        QVERIFY(!page->_current_team);
+        QCOMPARE(page->scanned_list->count(), 0);
+        QCOMPARE(page->total_big->text(), QStringLiteral("points"));
+        QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: 0"));
+        QVERIFY(!page->ok_team_btn->isEnabled());
+        for (const ObstacleRow &row : page->rows) {
+            QVERIFY(row.locked && !row.done);
+            QVERIFY(row.kd->value() == 0 && row.rv->value() == 0);
+            QVERIFY(!row.kd->isEnabled() && !row.pair(1).pass->isEnabled());
+            QVERIFY(!row.pair(1).pass->isChecked() && !row.pair(1).fail->isChecked());
+        }
+        QCOMPARE(file()["teams"].size(), size_t(0));
+
+        // A row the operator goes on scoring belongs to no team of either event.
+        open_row(0);
+        click(pass(0, 1));
+        QCOMPARE(file()["teams"].size(), size_t(0));
+        QCOMPARE(read_file_bytes(first), first_before);
+    }
+
+    void creating_an_event_ends_the_team() {
+        // The TRIAL tab is disabled before the first event, so the team is put on the page directly.
+        f = std::make_unique<WindowFixture>();
+        page = f->win->page_trial;
+        page->team_big->setText(QStringLiteral("12"));
+        page->_on_team_entered();
+        QCOMPARE(page->_current_team, std::optional<QString>(QStringLiteral("12")));
+        QVERIFY(f->create_event({QStringLiteral("TRIAL")}));
+        QVERIFY(page->team_big->text().isEmpty());
+        QVERIFY(!page->_current_team);
+        open_row(0);
+        click(pass(0, 1));
+        QCOMPARE(file()["teams"].size(), size_t(0));
+    }
+
+    void the_wheel_scrolls_the_page_unless_a_counter_has_the_focus() {
+        QVERIFY(start());
+        QVERIFY(QTest::qWaitForWindowActive(f->win.get()));
+        QScrollBar *bar = qobject_cast<QScrollArea *>(f->win->tabs->widget(2))->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "the TRIAL page has to scroll on the test screen");
+
+        // Before any team: the header's attempt points.
+        wheel(page->p1, -120);
+        QCOMPARE(page->p1->value(), 100);
+        QVERIFY(bar->value() > 0);
+        bar->setValue(0);
+
+        enter(QStringLiteral("12"));
+        QSpinBox *kd = page->rows[0].kd;
+        for (int k = 0; k < 3; ++k)
+            wheel(kd, -120);
+        const int scrolled = bar->value();
+        QVERIFY(scrolled > 0);
+        for (int k = 0; k < 3; ++k)
+            wheel(kd, 120);
+        QCOMPARE(kd->value(), 0);
+        QVERIFY(!kd->hasFocus());
+        QVERIFY(bar->value() < scrolled);
+        shows_stored(QStringLiteral("12"), QStringLiteral("0"));
+        click(pass(0, 1));
+        shows_stored(QStringLiteral("12"), QStringLiteral("100"));
+
+        // A disabled counter lets the page scroll as well.
+        wheel(page->rows[8].kd, -120);
+        QVERIFY(bar->value() > 0);
+
+        // Clicked first, the counter takes the wheel.
+        QTest::mouseClick(kd, Qt::LeftButton);
+        QVERIFY(kd->hasFocus());
+        const int before = bar->value();
+        wheel(kd, 120);
+        QCOMPARE(kd->value(), 1);
+        QCOMPARE(bar->value(), before);
+        QCOMPARE(ints(trial_of(QStringLiteral("12"))["points"]), with(0, 99));
+        shows_stored(QStringLiteral("12"), QStringLiteral("99"));
+    }
+
+    void stored_points_add_up_in_64_bits_data() {
+        QTest::addColumn<QString>("points"); // the stored list
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("two int minimums")
+            << "[-2147483648, -2147483648]" << L("-2147483648,-2147483648") << "-4294967296";
+        QTest::newRow("beyond int") << "[-3000000000, \"-5\"]" << L("-3000000000,-5") << "-3000000005";
+        QTest::newRow("sum beyond 64 bits")
+            << "[-9223372036854775808, -9223372036854775808, -9223372036854775808, -9223372036854775808, "
+               "-9223372036854775808, -9223372036854775808, -9223372036854775808, -9223372036854775808, "
+               "-9223372036854775808]"
+            << QStringList(9, QStringLiteral("-9223372036854775808")) << "-83010348331692982272";
+    }
+    void stored_points_add_up_in_64_bits() {
+        QFETCH(QString, points);
+        QFETCH(QStringList, labels);
+        QFETCH(QString, total);
+        QVERIFY(start());
+        f->win->db["teams"]["5"]["trial"]["points"] = Json::parse(points.toStdString());
+        enter(QStringLiteral("5"));
+        QCOMPARE(f->win->db["teams"]["5"]["trial"]["points"], Json::parse(points.toStdString()));
+        for (int r = 0; r < labels.size(); ++r)
+            QCOMPARE(page->rows[static_cast<size_t>(r)].pts_lbl->text(), labels[r]);
+        QCOMPARE(page->total_big->text(), total);
+        QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: ") + total);
+        if (labels.size() < 9) // the ranking adds the same
+            QCOMPARE(QString::number(qint64(rank_trial(f->win->db).rows[0].value)), total);
     }
 
     void row_with_an_empty_team_box_is_not_stored() {

@@ -27,6 +27,37 @@ private slots:
         QCOMPARE(trial_int(Json::parse(json.toStdString())), value);
     }
 
+    void stored_points_in_64_bits_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("beyond int") << "-99999999999" << qint64(-99999999999);
+        QTest::newRow("text beyond int") << "\" 3000000000 \"" << qint64(3000000000);
+        QTest::newRow("beyond 64 bits") << "18446744073709551615" << LLONG_MAX;
+        QTest::newRow("fraction beyond 64 bits") << "-1e30" << LLONG_MIN;
+        QTest::newRow("fraction cut toward zero") << "-2.9" << qint64(-2);
+    }
+    void stored_points_in_64_bits() {
+        QFETCH(QString, json);
+        QFETCH(qint64, value);
+        QCOMPARE(trial_int64(Json::parse(json.toStdString())), value);
+    }
+
+    void points_total_data() {
+        QTest::addColumn<QVector<qint64>>("points");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("none") << QVector<qint64>{} << "0";
+        QTest::newRow("two int minimums") << QVector<qint64>{INT_MIN, INT_MIN} << "-4294967296";
+        QTest::newRow("up to the 64-bit maximum")
+            << QVector<qint64>{LLONG_MAX - 5, 5} << "9223372036854775807";
+        QTest::newRow("past the 64-bit maximum") << QVector<qint64>{LLONG_MAX, 1} << "9223372036854775808";
+        QTest::newRow("past the 64-bit minimum")
+            << QVector<qint64>{LLONG_MIN, LLONG_MIN} << "-18446744073709551616";
+    }
+    void points_total() {
+        QFETCH(QVector<qint64>, points);
+        QTEST(trial_points_total_text(points), "total");
+    }
+
     void row_into_a_new_team() {
         Json db = Json::parse(R"({"teams": {}})");
         QVERIFY(store_trial_row(db, QStringLiteral("12"), 3, 2, 57));

@@ -35,3 +35,9 @@ QString pdf_text(const QString &pdf, int page) {
     args << pdf << QStringLiteral("-");
     return run_tool(QStringLiteral("pdftotext"), args);
 }
+
+QString pdf_word_boxes(const QString &pdf, int page) {
+    return run_tool(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                     QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+}

@@ -22,6 +22,8 @@ WindowFixture::WindowFixture()
             return folder;
         if (call.kind == QLatin1String("question"))
             return QStringLiteral("no");
+        if (call.kind == QLatin1String("confirm"))
+            return QStringLiteral("yes");
         return QString();
     });
     win = std::make_unique<MainWindow>();
@@ -36,17 +38,20 @@ WindowFixture::~WindowFixture() {
 
 bool WindowFixture::create_event(const QStringList &criteria, const QString &title, const QString &date,
                                  int n_obst) {
-    win->header->event_title->setText(title);
-    win->header->event_date->setCursorPosition(0);
-    type(win->header->event_date, date);
-    for (ToggleCard *card :
-         {win->card_accuracy, win->card_cap, win->card_speed, win->card_regularity, win->card_trial}) {
+    return create_event_in(*win, criteria, title, date, n_obst);
+}
+
+bool WindowFixture::create_event_in(MainWindow &w, const QStringList &criteria, const QString &title,
+                                    const QString &date, int n_obst) {
+    w.header->event_title->setText(title);
+    w.header->event_date->setCursorPosition(0);
+    type(w.header->event_date, date);
+    for (ToggleCard *card : {w.card_accuracy, w.card_cap, w.card_speed, w.card_regularity, w.card_trial})
         card->button->setChecked(criteria.contains(card->button->text()));
-    }
-    win->trial_n_spin->setValue(n_obst);
-    win->ok_btn->click();
+    w.trial_n_spin->setValue(n_obst);
+    w.ok_btn->click();
     QCoreApplication::processEvents();
-    return !win->db_path.isEmpty() && QFile::exists(win->db_path);
+    return !w.db_path.isEmpty() && QFile::exists(w.db_path);
 }
 
 void WindowFixture::scan(const QString &line) {

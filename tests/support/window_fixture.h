@@ -14,7 +14,8 @@ class QWidget;
 ///
 /// Dialogs: each call is recorded in `calls`. The next entry of `answers` (if any) is the answer;
 /// otherwise a folder dialog answers `folder` (the temporary folder `dir` unless changed), a
-/// question answers "no" and a file dialog is cancelled.
+/// question answers "no", a confirmation (FINISH) answers "yes", so that flows go on as the
+/// operator who clicked meant, and a file dialog is cancelled.
 ///
 ///     WindowFixture f;
 ///     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
@@ -32,6 +33,9 @@ public:
     /// and presses OK. True when the event file exists afterwards.
     bool create_event(const QStringList &criteria, const QString &title = QStringLiteral("Spring Rally 2024"),
                       const QString &date = QStringLiteral("250524"), int n_obst = 9);
+    /// The same in another window (a second copy of the program), answered by this fixture.
+    static bool create_event_in(MainWindow &w, const QStringList &criteria, const QString &title,
+                                const QString &date = QStringLiteral("250524"), int n_obst = 9);
 
     /// Types line into the SCAN input and presses Return, as the scanner does.
     void scan(const QString &line);

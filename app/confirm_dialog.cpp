@@ -1,0 +1,83 @@
+#include "app/confirm_dialog.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QString &yes_text,
+                             QWidget *parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("confirmDialog"));
+    setWindowTitle(title);
+    setModal(true);
+
+    text_label = new QLabel(text, this);
+    text_label->setObjectName(QStringLiteral("confirmText"));
+    text_label->setWordWrap(true);
+    text_label->setTextFormat(Qt::PlainText);
+
+    // Button texts carry no '&': a letter of a scanned code must never press a button.
+    yes_btn = new QPushButton(yes_text, this);
+    yes_btn->setObjectName(QStringLiteral("confirmYesBtn"));
+    yes_btn->setAutoDefault(false);
+    yes_btn->setAccessibleName(yes_text);
+    no_btn = new QPushButton(QStringLiteral("No"), this);
+    no_btn->setObjectName(QStringLiteral("confirmNoBtn"));
+    no_btn->setDefault(true);
+    no_btn->setAccessibleName(QStringLiteral("No"));
+    connect(yes_btn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(no_btn, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(yes_btn);
+    buttons->addWidget(no_btn);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(text_label);
+    lay->addLayout(buttons);
+
+    // Key presses reach the focused button before the dialog: watch both buttons.
+    yes_btn->installEventFilter(this);
+    no_btn->installEventFilter(this);
+    no_btn->setFocus();
+}
+
+void ConfirmDialog::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    _shown.start();
+    no_btn->setFocus();
+}
+
+bool ConfirmDialog::_in_guard_time() const {
+    return !_shown.isValid() || _shown.elapsed() < guard_ms;
+}
+
+bool ConfirmDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+        event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (_in_guard_time())
+            return true;
+        // Return on a focused Yes would answer Yes: it always means No here.
+        if (event->type() == QEvent::KeyPress &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ConfirmDialog::keyPressEvent(QKeyEvent *event) {
+    if (_in_guard_time()) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

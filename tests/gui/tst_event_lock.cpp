@@ -1,0 +1,193 @@
+#include "app/header.h"
+#include "app/main_window.h"
+#include "model/event_lock.h"
+#include "model/model_error.h"
+#include "support/cli_run.h"
+#include "support/test_support.h"
+#include "support/window_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QSysInfo>
+#include <QtTest>
+
+namespace {
+
+QString lock_of(const QString &event) {
+    return event + QStringLiteral(".lock");
+}
+
+/// Whether some copy holds the event: a lock of our own on it is refused.
+bool is_held(const QString &event) {
+    try {
+        EventLock probe(event);
+        return false;
+    } catch (const LockError &) {
+        return true;
+    }
+}
+
+void open_in(WindowFixture &f, MainWindow &w, const QString &path) {
+    f.answers << path;
+    w.header->open_btn->click();
+    QCoreApplication::processEvents();
+}
+
+QString copy_event(const QString &from, const QString &to) {
+    QFile::remove(to);
+    return QFile::copy(from, to) ? to : QString();
+}
+
+} // namespace
+
+class TestEventLock : public QObject {
+    Q_OBJECT
+private slots:
+    void second_copy_is_refused_data();
+    void second_copy_is_refused();
+    void lock_follows_the_open_event();
+    void lock_of_ended_copy_is_taken_over_data();
+    void lock_of_ended_copy_is_taken_over();
+    void readers_need_no_lock();
+};
+
+void TestEventLock::second_copy_is_refused_data() {
+    QTest::addColumn<bool>("by_opening");
+    QTest::newRow("OPEN…") << true;
+    QTest::newRow("creation") << false;
+}
+
+// Two windows in one process stand for two copies of the program: a lock file refuses a second
+// owner within one process as it does across processes.
+void TestEventLock::second_copy_is_refused() {
+    QFETCH(bool, by_opening);
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    const QString event = f.event_file();
+    QVERIFY(QFile::exists(lock_of(event)));
+    const QByteArray stored = read_file_bytes(event);
+
+    MainWindow other;
+    other.show();
+    QString other_event;
+    if (by_opening) {
+        QVERIFY(
+            WindowFixture::create_event_in(other, {QStringLiteral("CAP")}, QStringLiteral("Altro Raduno")));
+        other_event = other.db_path;
+        open_in(f, other, event);
+    } else {
+        f.answers << f.folder;
+        QVERIFY(!WindowFixture::create_event_in(other, {QStringLiteral("CAP")},
+                                                QStringLiteral("Spring Rally 2024")));
+        QVERIFY(f.titles(QStringLiteral("question")).isEmpty()); // not offered for replacing
+        QVERIFY(other.db_dir.isEmpty());                         // the next OK asks for a folder again
+        QVERIFY(other.ok_btn->isEnabled());
+    }
+
+    QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Evento in uso")});
+    const QString text = f.calls.last().text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(event)), qPrintable(text));
+    QVERIFY2(text.contains(QSysInfo::machineHostName()), qPrintable(text));
+    QVERIFY2(text.contains(QString::number(QCoreApplication::applicationPid())), qPrintable(text));
+    QVERIFY2(text.contains(QFileInfo(QCoreApplication::applicationFilePath()).fileName()), qPrintable(text));
+    QCOMPARE(read_file_bytes(event), stored);
+    QCOMPARE(f.win->db_path, event);
+    QVERIFY(is_held(event));
+
+    // The event that was open in the refused window stays open there, with its lock.
+    QCOMPARE(other.db_path, other_event);
+    if (by_opening) {
+        QCOMPARE(other.db["event_title"].get<std::string>(), std::string("Altro Raduno"));
+        QVERIFY(is_held(other_event));
+    } else {
+        QVERIFY(other.db.is_null());
+    }
+}
+
+void TestEventLock::lock_follows_the_open_event() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    const QString first = f.event_file();
+    const QString second = copy_event(first, QDir(f.folder).filePath(QStringLiteral("second.vqr.json")));
+    QVERIFY(!second.isEmpty());
+
+    open_in(f, *f.win, first); // the window's own event opens again
+    QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
+    QVERIFY(is_held(first));
+
+    open_in(f, *f.win, second);
+    QCOMPARE(f.win->db_path, second);
+    QVERIFY(!QFile::exists(lock_of(first)));
+    QVERIFY(is_held(second));
+
+    MainWindow other;
+    other.show();
+    open_in(f, other, first);
+    QCOMPARE(other.db_path, first);
+    QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
+
+    // A read that fails drops the lock just taken and keeps the open event's.
+    const QString broken = QDir(f.folder).filePath(QStringLiteral("broken.vqr.json"));
+    write_file_bytes(broken, "{");
+    open_in(f, *f.win, broken);
+    QCOMPARE(f.win->db_path, second);
+    QVERIFY(!QFile::exists(lock_of(broken)));
+    QVERIFY(is_held(second));
+
+    f.win.reset(); // leaving the program
+    QVERIFY(!QFile::exists(lock_of(second)));
+    QVERIFY(is_held(first));
+}
+
+void TestEventLock::lock_of_ended_copy_is_taken_over_data() {
+    QTest::addColumn<bool>("pid_reused");
+    QTest::newRow("process gone") << false;
+    QTest::newRow("process number reused by another program") << true;
+}
+
+void TestEventLock::lock_of_ended_copy_is_taken_over() {
+    QFETCH(bool, pid_reused);
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    const QString event =
+        copy_event(f.event_file(), QDir(f.folder).filePath(QStringLiteral("left.vqr.json")));
+    QVERIFY(!event.isEmpty());
+
+    // The lock a crashed copy left behind: its process number is gone, or now belongs to
+    // another program.
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {pid_reused ? QStringLiteral("30") : QStringLiteral("0")});
+    QVERIFY(other.waitForStarted());
+    const qint64 pid = other.processId();
+    if (!pid_reused)
+        QVERIFY(other.waitForFinished());
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    write_file_bytes(
+        lock_of(event),
+        QStringLiteral("%1\n%2\n%3\n").arg(pid).arg(program, QSysInfo::machineHostName()).toUtf8());
+
+    open_in(f, *f.win, event);
+    QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
+    QCOMPARE(f.win->db_path, event);
+    qint64 holder = 0;
+    QString host, app;
+    QVERIFY(QLockFile(lock_of(event)).getLockInfo(&holder, &host, &app));
+    QCOMPARE(holder, QCoreApplication::applicationPid());
+    other.kill();
+    other.waitForFinished();
+}
+
+void TestEventLock::readers_need_no_lock() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    const CliRun run = run_cli({QStringLiteral("rank"), f.event_file()});
+    QCOMPARE(run.code, 0);
+    QVERIFY(is_held(f.event_file()));
+}
+
+QTEST_MAIN(TestEventLock)
+#include "tst_event_lock.moc"

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Builds the Debian package from this build tree, unpacks it into a scratch root, checks its
+# dependencies, files, desktop entry and metadata, and starts both installed programs from there.
+# Usage: test_package.sh CPACK BUILD_DIR
+set -euo pipefail
+cpack=$1
+build=$2
+app_id=org.vezuvuzid.VeZuvuzid
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The Debian package that holds a library, under either name of a merged /usr (/lib or /usr/lib).
+package_of() {
+    local real path
+    real=$(readlink -f "$1")
+    for path in "$1" "$real" "${real#/usr}" "/usr${1}"; do
+        if dpkg -S "$path" >/dev/null 2>&1; then
+            dpkg -S "$path" | head -n1 | cut -d: -f1
+            return
+        fi
+    done
+}
+
+if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log" >&2
+    fail "cpack could not build the package"
+fi
+debs=("$work"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in $work/out"
+deb=${debs[0]}
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+
+# Files: both programs and nothing else in bin/; the logo, the examples, the desktop entry,
+# the metadata and the icons under share/.
+[ "$(ls "$root/usr/bin" | tr '\n' ' ')" = "ve-zuvuzid ve-zuvuzid-cli " ] ||
+    fail "usr/bin holds: $(ls "$root/usr/bin" | tr '\n' ' ')"
+for f in "share/ve-zuvuzid/VE Zuvuzid.png" \
+    share/ve-zuvuzid/examples/raduno-delle-colline-2026.vqr.json \
+    share/ve-zuvuzid/examples/meta-lines.txt share/ve-zuvuzid/examples/README.md \
+    "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
+    "share/icons/hicolor/scalable/apps/$app_id.svg" "share/icons/hicolor/48x48/apps/$app_id.png" \
+    "share/icons/hicolor/256x256/apps/$app_id.png"; do
+    [ -f "$root/usr/$f" ] || fail "missing in the package: /usr/$f"
+done
+
+# Dependencies: every library the two programs link directly comes from a package the .deb
+# depends on.
+depends=$(dpkg-deb -f "$deb" Depends)
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')
+for prog in ve-zuvuzid ve-zuvuzid-cli; do
+    needed=$(objdump -p "$root/usr/bin/$prog" | awk '$1 == "NEEDED" { print $2 }')
+    grep -q libQt6Core <<<"$needed" || fail "$prog links no Qt library"
+    for name in $needed; do
+        lib=$(ldd "$root/usr/bin/$prog" | awk -v n="$name" '$1 == n { print $3 }')
+        [ -n "$lib" ] || fail "$prog: $name not found"
+        pkg=$(package_of "$lib")
+        [ -n "$pkg" ] || fail "$prog: no Debian package holds $lib"
+        grep -qxF "$pkg" <<<"$depends_names" || fail "$prog links $name from $pkg, which Depends lacks: $depends"
+    done
+done
+grep -qxF fonts-liberation <<<"$depends_names" || fail "Depends lacks fonts-liberation: $depends"
+
+desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry does not validate"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.log" 2>&1 || {
+    cat "$work/appstream.log" >&2
+    fail "metainfo does not validate"
+}
+# The entry starts a program of the package and names an icon it installs.
+grep -qx 'Exec=ve-zuvuzid' "$root/usr/share/applications/$app_id.desktop" || fail "Exec is not ve-zuvuzid"
+grep -qx "Icon=$app_id" "$root/usr/share/applications/$app_id.desktop" || fail "Icon is not $app_id"
+
+version=$("$root/usr/bin/ve-zuvuzid-cli" --version) || fail "ve-zuvuzid-cli --version failed"
+[ "$version" = "ve-zuvuzid-cli $(dpkg-deb -f "$deb" Version)" ] || fail "unexpected version line: $version"
+"$root/usr/bin/ve-zuvuzid-cli" rank "$root/usr/share/ve-zuvuzid/examples/raduno-delle-colline-2026.vqr.json" \
+    >"$work/rank.json" || fail "ve-zuvuzid-cli rank refused the installed sample event"
+grep -q '"RANKING"' "$work/rank.json" || fail "rank printed no RANKING column"
+
+# The installed program comes up offscreen, builds its window, runs its event loop and leaves by
+# itself, without a word on stderr.
+status=0
+VZ_QUIT_AFTER_START=1 timeout 60 "$root/usr/bin/ve-zuvuzid" >"$work/app.out" 2>"$work/app.err" || status=$?
+[ "$status" -eq 0 ] || fail "the installed program ended with status $status: $(cat "$work/app.err")"
+# The offscreen platform itself says that it cannot pass size hints on; that is not the program's.
+grep -vx 'This plugin does not support propagateSizeHints()' "$work/app.err" >"$work/app.errors" || true
+[ ! -s "$work/app.errors" ] || fail "the installed program wrote to stderr: $(cat "$work/app.errors")"
+echo "package $(basename "$deb") checked"
