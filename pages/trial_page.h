@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pages/obstacle_row.h"
 #include "model/trial_setup.h"
+#include "pages/obstacle_row.h"
 
 #include <QHash>
 #include <QWidget>
