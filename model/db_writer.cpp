@@ -1,24 +1,14 @@
 #include "model/db_writer.h"
 
 #include "model/model_error.h"
+#include "model/replacing_file.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -185,62 +175,6 @@ void append_compact(std::string &out, const Json &v) {
     }
 }
 
-QString system_reason(int err) {
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-
-[[noreturn]] void fail(const QString &path, const QString &reason) {
-    throw SaveError(QStringLiteral("Impossibile salvare %1: %2").arg(QDir::toNativeSeparators(path), reason));
-}
-
-// Makes the data of an open file durable before it replaces the target.
-bool sync_handle(int fd) {
-#ifdef Q_OS_WIN
-    return _commit(fd) == 0;
-#else
-    return ::fsync(fd) == 0;
-#endif
-}
-
-bool replace_file(const QString &from, const QString &to) {
-#ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-#endif
-}
-
-#ifdef Q_OS_WIN
-QString last_reason() {
-    return qt_error_string(static_cast<int>(GetLastError()));
-}
-#else
-QString last_reason() {
-    return system_reason(errno);
-}
-#endif
-
-// The rename itself lives in the folder's entry list: without this a power cut can bring back
-// the old file, or no file at all, on some file systems.
-void sync_folder(const QString &path) {
-#ifndef Q_OS_WIN
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        fail(path, system_reason(errno));
-    const bool ok = ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    // Some file systems cannot sync a folder; the rename has happened, nothing more to do there.
-    if (!ok && err != EINVAL && err != ENOTSUP)
-        fail(path, system_reason(err));
-#else
-    Q_UNUSED(path);
-#endif
-}
-
 std::string pretty_text(const Json &db) {
     std::string out;
     append_pretty(out, db, 0);
@@ -262,30 +196,12 @@ QByteArray format_json_compact(const Json &value) {
 void save_db_atomic(const Json &db, const QString &path) {
     // Written from the text as built: a copy into a QByteArray would cost as much as the write.
     const std::string bytes = pretty_text(db);
-    const QString tmp_path = path + QStringLiteral(".tmp");
-
-    // Unbuffered, so that a failing write (disk full) is seen at the write itself and not lost
-    // in a flush at close.
-    QFile tmp(tmp_path);
-    if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        fail(path, QStringLiteral("%1 (%2)").arg(tmp.errorString(), QDir::toNativeSeparators(tmp_path)));
-
-    const auto discard = [&](const QString &reason) {
-        tmp.close();
-        tmp.remove();
-        fail(path, reason);
-    };
-    if (tmp.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
-        discard(tmp.errorString());
-    if (!tmp.flush())
-        discard(tmp.errorString());
-    if (!sync_handle(tmp.handle()))
-        discard(system_reason(errno));
-    tmp.close();
-    if (tmp.error() != QFileDevice::NoError)
-        discard(tmp.errorString());
-
-    if (!replace_file(tmp_path, path))
-        fail(path, last_reason());
-    sync_folder(path);
+    try {
+        ReplacingFile file(path);
+        file.write(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        file.commit();
+    } catch (const FileError &e) {
+        throw SaveError(
+            QStringLiteral("Impossibile salvare %1: %2").arg(QDir::toNativeSeparators(path), e.message()));
+    }
 }

@@ -7,6 +7,7 @@ VZ_PACKAGES=(
     nlohmann-json3-dev
     fonts-liberation poppler-utils
     dpkg-dev file desktop-file-utils appstream
+    clang-format
 )
 
 # What scripts/bench needs beyond the build.
