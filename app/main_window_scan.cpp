@@ -35,8 +35,10 @@ bool MainWindow::on_scan(const QString &meta_text) {
         return true;
     }
 
-    if (!_save_db()) {
-        page_scan->show_rejected(QStringLiteral("ERRORE: QR non salvato su disco"));
+    // No box while scanning: the scanner's next Return would close it and its code would be lost.
+    if (!_save_db(SaveReport::bar_only)) {
+        page_scan->show_rejected(
+            QStringLiteral("ERRORE: QR non salvato su disco \u2014 %1").arg(save_failure));
         return false;
     }
 
