@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "model/replacing_file.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -7,6 +8,8 @@
 int main(int argc, char *argv[]) {
     // Silence the image plug-ins' log lines before the toolkit starts.
     qputenv("QT_LOGGING_RULES", "qt.gui.imageio.*=false");
+    // A file-size limit then fails the save with its reason instead of ending the session.
+    report_file_size_limit_as_error();
     QApplication app(argc, argv);
     // The names place whatever the toolkit keeps for the program under the program's own
     // folders; the trial values keep their own store, named explicitly where they are saved.

@@ -17,6 +17,11 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     text_label->setObjectName(QStringLiteral("confirmText"));
     text_label->setWordWrap(true);
     text_label->setTextFormat(Qt::PlainText);
+    // Read from a step back in a dark hall: larger than the window's small print.
+    QFont big = text_label->font();
+    big.setPointSize(14);
+    text_label->setFont(big);
+    text_label->setMinimumWidth(560);
 
     // Button texts carry no '&': a letter of a scanned code must never press a button.
     yes_btn = new QPushButton(yes_text, this);
@@ -35,6 +40,9 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     buttons->addWidget(yes_btn);
     buttons->addWidget(no_btn);
     auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(24, 24, 24, 24);
+    lay->setSpacing(24);
+    lay->setSizeConstraint(QLayout::SetFixedSize);
     lay->addWidget(text_label);
     lay->addLayout(buttons);
 

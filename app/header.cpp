@@ -44,6 +44,15 @@ Header::Header(QWidget *parent)
     open_btn->setFixedHeight(28);
     open_btn->setAccessibleName(QStringLiteral("Open event"));
 
+    board_btn = new QPushButton(QStringLiteral("BOARD"), this);
+    board_btn->setObjectName(QStringLiteral("hdrBtn"));
+    board_btn->setFixedHeight(28);
+    board_btn->setCheckable(true);
+    // A click must leave the focus where the scanner types.
+    board_btn->setFocusPolicy(Qt::NoFocus);
+    board_btn->setToolTip(QStringLiteral("Ctrl+B"));
+    board_btn->setAccessibleName(QStringLiteral("Show or hide the ranking board window (second screen)"));
+
     date_label = new QLabel(QStringLiteral("DATE"), this);
     date_label->setObjectName(QStringLiteral("trialLabel"));
     date_label->setAlignment(Qt::AlignCenter);
@@ -83,6 +92,7 @@ Header::Header(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     buttons->addWidget(open_btn);
+    buttons->addWidget(board_btn);
 
     auto *right = new QVBoxLayout;
     right->setSpacing(6);

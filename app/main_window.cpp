@@ -53,6 +53,10 @@ MainWindow::MainWindow() {
     tabs->addTab(_scrollable(page_trial), QStringLiteral("TRIAL"));
     tabs->addTab(_scrollable(page_ranking), QStringLiteral("RANKING"));
 
+    auto *board_key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+B")), this);
+    board_key->setContext(Qt::WindowShortcut);
+    connect(board_key, &QShortcut::activated, this, &MainWindow::toggle_board_window);
+
     auto *print = new QShortcut(QKeySequence(QStringLiteral("Ctrl+P")), this);
     print->setContext(Qt::WindowShortcut);
     connect(print, &QShortcut::activated, this, &MainWindow::print_ranking_pdf_dialog);
@@ -67,6 +71,7 @@ MainWindow::MainWindow() {
             enable_trial_and_ranking();
     });
     connect(header->open_btn, &QPushButton::clicked, this, &MainWindow::open_db_dialog);
+    connect(header->board_btn, &QPushButton::clicked, this, &MainWindow::toggle_board_window);
     page_trial->confirm_finish = [this] { return _confirm_trial_finish(); };
     connect(page_trial, &TrialPage::finish_confirmed, this, &MainWindow::on_trial_finish);
 
@@ -146,6 +151,7 @@ void MainWindow::resizeEvent(QResizeEvent *event) {
 bool MainWindow::_save_db() {
     try {
         save_db_atomic(db, db_path);
+        _refresh_board_window();
         return true;
     } catch (const SaveError &e) {
         Dialogs::warning(this, QStringLiteral("Salvataggio non riuscito"),

@@ -9,6 +9,7 @@
 #include <QtWidgets/QWidget>
 #include <memory>
 
+class BoardWindow;
 class EventLock;
 class Header;
 class QFrame;
@@ -44,6 +45,8 @@ public:
     ScanPane *page_scan = nullptr;
     TrialPage *page_trial = nullptr;
     RankingPage *page_ranking = nullptr;
+    /// The rankings for the hall in a window of their own; made on first opening.
+    BoardWindow *board_window = nullptr;
     ToggleCard *card_accuracy = nullptr;
     ToggleCard *card_cap = nullptr;
     ToggleCard *card_speed = nullptr;
@@ -94,6 +97,10 @@ public:
     void _rebuild_ranking_regularity();
     void _rebuild_ranking_total();
     void _refresh_board();
+    /// Opens the board window beside this one, or closes it when it is open.
+    void toggle_board_window();
+    /// The board refresh for the board window, while it is shown; never moves the focus.
+    void _refresh_board_window();
     void print_ranking_pdf_dialog();
     void print_ranking_pdf(QPrinter *printer);
 

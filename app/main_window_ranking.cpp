@@ -1,12 +1,17 @@
 #include "app/main_window.h"
 
 #include "app/dialogs.h"
+#include "app/header.h"
 #include "export/ranking_pdf.h"
+#include "export/ranking_pdf_file.h"
+#include "model/clock.h"
 #include "model/event_db.h"
 #include "model/model_error.h"
+#include "pages/board_window.h"
 #include "pages/ranking_page.h"
 
 #include <QPrinter>
+#include <QPushButton>
 
 namespace {
 const QString RANKING_FAILED_TITLE = QStringLiteral("Ranking non calcolabile");
@@ -63,6 +68,36 @@ void MainWindow::_refresh_board() {
     }
 }
 
+void MainWindow::toggle_board_window() {
+    if (!board_window) {
+        board_window = new BoardWindow(this);
+        // However it is closed (Ctrl+B, the button, its window manager) the button follows.
+        connect(board_window, &BoardWindow::shown_changed, header->board_btn, &QPushButton::setChecked);
+    }
+    if (board_window->isVisible()) {
+        board_window->close();
+    } else {
+        board_window->open_beside(screen());
+        _refresh_board_window();
+    }
+}
+
+void MainWindow::_refresh_board_window() {
+    if (!board_window || !board_window->isVisible())
+        return;
+    if (db.is_null()) {
+        board_window->show_no_event();
+        return;
+    }
+    try {
+        // All six are computed before any is shown: a failure leaves the board as it was.
+        const std::vector<RankingColumn> columns = build_ranking_columns(db);
+        board_window->show_ranking(ranking_pdf_title(db), columns, now_iso_seconds().mid(11));
+    } catch (const RankingError &e) {
+        board_window->show_failure(e.message());
+    }
+}
+
 void MainWindow::print_ranking_pdf_dialog() {
     QString name = Dialogs::save_file(this, QStringLiteral("Salva ranking come PDF"), db_dir,
                                       QStringLiteral("PDF (*.pdf)"));
@@ -88,5 +123,10 @@ void MainWindow::print_ranking_pdf(QPrinter *printer) {
     }
     if (columns.empty())
         return;
-    draw_ranking_pdf(printer, ranking_pdf_title(db), columns);
+    try {
+        write_ranking_pdf(printer, db_path, ranking_pdf_title(db), columns);
+    } catch (const PdfError &e) {
+        Dialogs::warning(this, QStringLiteral("Salvataggio non riuscito"),
+                         QStringLiteral("Il PDF non è stato scritto.\n\n%1").arg(e.message()));
+    }
 }

@@ -1,5 +1,7 @@
 #include "cli/console.h"
 
+#include <QStringDecoder>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +27,26 @@ void binary_streams() {
 #endif
 }
 
+// The escaping of every line on standard error.
+QString single_line(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                 c == QChar::ParagraphSeparator)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 QStringList command_line_words(int argc, char *argv[]) {
@@ -39,8 +61,11 @@ QStringList command_line_words(int argc, char *argv[]) {
         words << QString::fromWCharArray(wide[i]);
     LocalFree(wide);
 #else
-    for (int i = 1; i < argc; ++i)
-        words << QString::fromLocal8Bit(argv[i]);
+    // fromLocal8Bit would drop a leading byte-order mark: a META line must reach the parser as given.
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
+        words << decode(QByteArrayView(argv[i]));
+    }
 #endif
     return words;
 }
@@ -61,26 +86,7 @@ bool write_stdout(const QByteArray &bytes) {
 
 void write_stderr_line(const QString &line) {
     binary_streams();
-    const QByteArray bytes = line.toUtf8() + '\n';
+    const QByteArray bytes = single_line(line).toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fflush(stderr);
-}
-
-QString single_line(const QString &text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'\n')
-            out += QStringLiteral("\\n");
-        else if (c == u'\r')
-            out += QStringLiteral("\\r");
-        else if (c == u'\t')
-            out += QStringLiteral("\\t");
-        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-                 c == QChar::ParagraphSeparator)
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
 }

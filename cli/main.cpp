@@ -5,6 +5,7 @@
 #include "cli/meta_command.h"
 #include "cli/pdf_command.h"
 #include "cli/rank_command.h"
+#include "model/replacing_file.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ const QString USAGE = QStringLiteral(
 
 int usage_error(const QString &problem) {
     write_stderr_line(QStringLiteral("ve-zuvuzid-cli: %1").arg(problem));
-    write_stderr_line(USAGE);
+    for (const QString &line : USAGE.split(u'\n'))
+        write_stderr_line(line);
     return 2;
 }
 
@@ -41,6 +43,7 @@ int rank(const QStringList &args) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    report_file_size_limit_as_error();
     const QStringList words = command_line_words(argc, argv);
     if (words.isEmpty())
         return usage_error(QStringLiteral("manca il comando"));

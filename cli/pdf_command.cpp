@@ -1,13 +1,10 @@
 #include "cli/pdf_command.h"
 
 #include "cli/console.h"
+#include "cli/ranked_event.h"
 #include "export/ranking_pdf.h"
-#include "model/db_migration.h"
-#include "model/db_reader.h"
-#include "model/model_error.h"
+#include "export/ranking_pdf_file.h"
 
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPrinter>
 
@@ -15,10 +12,6 @@ namespace {
 int fail(const QString &line) {
     write_stderr_line(line);
     return 1;
-}
-
-QString shown(const QString &path) {
-    return QDir::toNativeSeparators(path);
 }
 
 // The toolkit's own remarks (a runtime folder's permissions, a missing font) are no concern of
@@ -41,32 +34,16 @@ int run_pdf_command(int argc, char *argv[], const QStringList &args) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    Json db;
-    std::vector<RankingColumn> columns;
-    try {
-        db = read_db_file(in);
-        migrate_db(db);
-        columns = build_ranking_columns(db);
-    } catch (const RankingError &e) {
-        return fail(QStringLiteral("%1: ranking non calcolabile: %2").arg(shown(in), e.message()));
-    } catch (const ModelError &e) {
-        return fail(e.message());
-    } catch (const std::exception &e) {
-        return fail(QStringLiteral("%1: %2").arg(shown(in), QString::fromUtf8(e.what())));
-    }
-    if (columns.empty())
-        return fail(QStringLiteral("%1: nessun evento nel file").arg(shown(in)));
-
-    // Checked here so that an unwritable name gets the system's reason rather than the
-    // painter's bare refusal.
-    QFile probe(out);
-    if (!probe.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("%1: %2").arg(shown(out), probe.errorString()));
-    probe.close();
+    const std::optional<RankedEvent> event = load_ranked_event(in);
+    if (!event)
+        return 1;
 
     QPrinter printer(QPrinter::HighResolution);
     setup_ranking_printer(&printer, out);
-    if (!draw_ranking_pdf(&printer, ranking_pdf_title(db), columns))
-        return fail(QStringLiteral("%1: il PDF non si può scrivere").arg(shown(out)));
+    try {
+        write_ranking_pdf(&printer, in, ranking_pdf_title(event->db), event->columns);
+    } catch (const PdfError &e) {
+        return fail(e.message());
+    }
     return 0;
 }

@@ -1,14 +1,11 @@
 #include "cli/rank_command.h"
 
 #include "cli/console.h"
-#include "model/db_migration.h"
-#include "model/db_reader.h"
+#include "cli/ranked_event.h"
 #include "model/db_writer.h"
-#include "model/model_error.h"
 #include "model/number_conv.h"
 #include "model/value_text.h"
 
-#include <QDir>
 #include <QRegularExpression>
 
 namespace {
@@ -79,24 +76,9 @@ QByteArray ranking_csv(const std::vector<RankingColumn> &columns) {
 }
 
 int run_rank_command(const QString &path, bool csv) {
-    QByteArray text;
-    try {
-        Json db = read_db_file(path);
-        migrate_db(db);
-        const std::vector<RankingColumn> columns = build_ranking_columns(db);
-        text = csv ? ranking_csv(columns) : ranking_json(columns) + '\n';
-    } catch (const RankingError &e) {
-        // The message already names the team and the key; a key may hold a line break.
-        write_stderr_line(
-            single_line(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), e.message())));
+    const std::optional<RankedEvent> event = load_ranked_event(path);
+    if (!event)
         return 1;
-    } catch (const ModelError &e) {
-        write_stderr_line(single_line(e.message()));
-        return 1;
-    } catch (const std::exception &e) {
-        write_stderr_line(single_line(
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what()))));
-        return 1;
-    }
+    const QByteArray text = csv ? ranking_csv(event->columns) : ranking_json(event->columns) + '\n';
     return write_stdout(text) ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "model/trial_store.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -151,27 +152,27 @@ MigrationResult migrate_db(Json &db) {
     if (!teams.is_object())
         return result;
 
+    // Entries move into their groups and from there into the rebuilt object: a team with one
+    // entry is never copied. Groups are found by key through a hash, in first-seen order.
     std::vector<Group> groups;
+    std::unordered_map<std::string, size_t> group_of;
     for (auto it = teams.begin(); it != teams.end(); ++it) {
-        const std::string key = team_key(QString::fromStdString(it.key())).toStdString();
-        Json entry = it.value();
+        std::string key = team_key(QString::fromStdString(it.key())).toStdString();
+        Json entry = std::move(it.value());
         normalise_entry(entry);
-        auto group = groups.begin();
-        while (group != groups.end() && group->key != key)
-            ++group;
-        if (group == groups.end()) {
-            groups.push_back({key, {}, {}});
-            group = groups.end() - 1;
-        }
-        group->stored_keys.push_back(it.key());
-        group->entries.push_back(std::move(entry));
+        const auto [found, added] = group_of.emplace(key, groups.size());
+        if (added)
+            groups.push_back({std::move(key), {}, {}});
+        Group &group = groups[found->second];
+        group.stored_keys.push_back(it.key());
+        group.entries.push_back(std::move(entry));
     }
 
     Json rebuilt = Json::object();
     int scans_dropped = 0;
-    for (const Group &g : groups)
-        rebuilt[g.key] =
-            g.entries.size() == 1 ? g.entries.front() : merge_group(g, result.notes, scans_dropped);
+    for (Group &g : groups)
+        rebuilt[g.key] = g.entries.size() == 1 ? std::move(g.entries.front())
+                                               : merge_group(g, result.notes, scans_dropped);
     teams = std::move(rebuilt);
 
     // scan_count counts the scanned entries; only a merge that dropped a scan makes it wrong.

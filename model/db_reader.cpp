@@ -4,11 +4,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -184,6 +193,78 @@ private:
     std::vector<Frame> m_frames;
 };
 
+// Builds the tree as the library's own parser does and shows each step to the tracker first.
+// The library's callback parser would do the same, but after every object or array it searches
+// the parent for a discarded member: with many teams that search made reading quadratic.
+class CheckedTreeBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+
+public:
+    CheckedTreeBuilder(Json &root, PathTracker &tracker)
+        : Base(root, true)
+        , m_tracker(tracker) {}
+
+    bool null() {
+        scalar();
+        return Base::null();
+    }
+    bool boolean(bool v) {
+        scalar();
+        return Base::boolean(v);
+    }
+    bool number_integer(Json::number_integer_t v) {
+        scalar();
+        return Base::number_integer(v);
+    }
+    bool number_unsigned(Json::number_unsigned_t v) {
+        scalar();
+        return Base::number_unsigned(v);
+    }
+    bool number_float(Json::number_float_t v, const Json::string_t &text) {
+        m_tracker.on_event(Json::parse_event_t::value, Json(v));
+        // An integer that no 64-bit type holds arrives as a fraction: kept, it would be written
+        // back as 1.0e+20.
+        if (text.find_first_of(".eE") == std::string::npos)
+            reject(QStringLiteral("%1: intero troppo grande (oltre 64 bit)").arg(m_tracker.where()));
+        return Base::number_float(v, text);
+    }
+    bool string(Json::string_t &v) {
+        scalar();
+        return Base::string(v);
+    }
+    bool binary(Json::binary_t &v) {
+        scalar();
+        return Base::binary(v);
+    }
+    bool start_object(std::size_t n) {
+        m_tracker.on_event(Json::parse_event_t::object_start, m_none);
+        return Base::start_object(n);
+    }
+    bool key(Json::string_t &v) {
+        m_tracker.on_event(Json::parse_event_t::key, Json(v));
+        return Base::key(v);
+    }
+    bool end_object() {
+        m_tracker.on_event(Json::parse_event_t::object_end, m_none);
+        return Base::end_object();
+    }
+    bool start_array(std::size_t n) {
+        m_tracker.on_event(Json::parse_event_t::array_start, m_none);
+        return Base::start_array(n);
+    }
+    bool end_array() {
+        m_tracker.on_event(Json::parse_event_t::array_end, m_none);
+        return Base::end_array();
+    }
+
+private:
+    // The tracker looks only at keys and fractional numbers; other values it merely counts.
+    void scalar() { m_tracker.on_event(Json::parse_event_t::value, m_none); }
+
+    PathTracker &m_tracker;
+    const Json m_none;
+};
+
 QString key_path(const QStringList &parts) {
     return parts.join(u'/');
 }
@@ -267,12 +348,67 @@ void check_event_shape(const Json &db) {
     }
 }
 
+#ifndef Q_OS_WIN
+QString kind_of(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("una cartella");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("una FIFO");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("un dispositivo");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("un socket");
+    return QStringLiteral("un file speciale");
+}
+#endif
+
+[[noreturn]] void reject_not_regular(const QString &path, const QString &kind) {
+    throw DbReadError(
+        QStringLiteral("%1: non è un file regolare (è %2)").arg(QDir::toNativeSeparators(path), kind));
+}
+
+// Opens path for reading only when it is a regular file: reading a FIFO or a terminal would wait
+// for a writer that never comes. The kind is checked before opening and again on the open file,
+// which opens without waiting, in case the name changed in between.
+void open_regular_file(QFile &file, const QString &path) {
+    const QString name = QDir::toNativeSeparators(path);
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        reject_not_regular(path, info.isDir() ? QStringLiteral("una cartella")
+                                              : QStringLiteral("un file speciale"));
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbReadError(QStringLiteral("%1: %2").arg(name, file.errorString()));
+#else
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(encoded.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        reject_not_regular(path, kind_of(st.st_mode));
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw DbReadError(QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        reject_not_regular(path, kind_of(st.st_mode));
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw DbReadError(QStringLiteral("%1: %2").arg(name, file.errorString()));
+    }
+#endif
+}
+
 } // namespace
 
 Json parse_db_text(const QByteArray &bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         reject(
             QStringLiteral("il file inizia con un byte-order mark (BOM): va salvato come UTF-8 senza BOM"));
+    // The parser stops at a NUL and would ignore whatever follows it.
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        reject(QStringLiteral("il file contiene un byte NUL (%1): non è un database evento")
+                   .arg(at_position(bytes, nul)));
     if (const qsizetype bad = first_invalid_utf8(bytes); bad >= 0)
         reject(QStringLiteral("testo non UTF-8 valido (%1)").arg(at_position(bytes, bad)));
     if (bytes.trimmed().isEmpty())
@@ -285,11 +421,8 @@ Json parse_db_text(const QByteArray &bytes) {
     PathTracker tracker;
     Json db;
     try {
-        db = Json::parse(bytes.cbegin(), bytes.cend(),
-                         [&tracker](int, Json::parse_event_t event, Json &parsed) {
-                             tracker.on_event(event, parsed);
-                             return true;
-                         });
+        CheckedTreeBuilder builder(db, tracker);
+        Json::sax_parse(bytes.cbegin(), bytes.cend(), &builder);
     } catch (const Json::parse_error &e) {
         const auto offset = e.byte > 0 ? static_cast<qsizetype>(e.byte) - 1 : 0;
         reject(QStringLiteral("JSON non valido (%1)").arg(at_position(bytes, offset)));
@@ -303,11 +436,10 @@ Json parse_db_text(const QByteArray &bytes) {
 
 Json read_db_file(const QString &path) {
     const QString name = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DbReadError(QStringLiteral("%1: %2").arg(name, file.errorString()));
-    // One entry per team keeps an event far below this; the cap stops a wrong pick (a device, a
-    // huge dump) from filling memory.
+    QFile file;
+    open_regular_file(file, path);
+    // One entry per team keeps an event far below this; the cap stops a wrong pick (a huge dump)
+    // from filling memory.
     const QByteArray bytes = file.read(MAX_FILE_BYTES + 1);
     if (file.error() != QFileDevice::NoError)
         throw DbReadError(QStringLiteral("%1: %2").arg(name, file.errorString()));

@@ -1,24 +1,14 @@
 #include "model/db_writer.h"
 
 #include "model/model_error.h"
+#include "model/replacing_file.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -89,6 +79,12 @@ void append_float(std::string &out, double v) {
     out += text;
 }
 
+template <class Integer> void append_integer(std::string &out, Integer v) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+}
+
 void append_scalar(std::string &out, const Json &v) {
     switch (v.type()) {
     case Json::value_t::string:
@@ -98,10 +94,10 @@ void append_scalar(std::string &out, const Json &v) {
         out += v.get<bool>() ? "true" : "false";
         break;
     case Json::value_t::number_integer:
-        out += std::to_string(v.get<Json::number_integer_t>());
+        append_integer(out, v.get<Json::number_integer_t>());
         break;
     case Json::value_t::number_unsigned:
-        out += std::to_string(v.get<Json::number_unsigned_t>());
+        append_integer(out, v.get<Json::number_unsigned_t>());
         break;
     case Json::value_t::number_float:
         append_float(out, v.get<double>());
@@ -111,9 +107,7 @@ void append_scalar(std::string &out, const Json &v) {
     }
 }
 
-void append_pretty(std::string &out, const Json &v, int indent) {
-    const std::string inner(static_cast<size_t>(indent + 2), ' ');
-    const std::string outer(static_cast<size_t>(indent), ' ');
+void append_pretty(std::string &out, const Json &v, size_t indent) {
     if (v.is_object()) {
         if (v.empty()) {
             out += "{}";
@@ -124,14 +118,14 @@ void append_pretty(std::string &out, const Json &v, int indent) {
         for (auto it = v.begin(); it != v.end(); ++it) {
             out += first ? "" : ",";
             out += LINE_END;
-            out += inner;
+            out.append(indent + 2, ' ');
             append_string(out, it.key());
             out += ": ";
             append_pretty(out, it.value(), indent + 2);
             first = false;
         }
         out += LINE_END;
-        out += outer;
+        out.append(indent, ' ');
         out += '}';
     } else if (v.is_array()) {
         if (v.empty()) {
@@ -143,12 +137,12 @@ void append_pretty(std::string &out, const Json &v, int indent) {
         for (const Json &item : v) {
             out += first ? "" : ",";
             out += LINE_END;
-            out += inner;
+            out.append(indent + 2, ' ');
             append_pretty(out, item, indent + 2);
             first = false;
         }
         out += LINE_END;
-        out += outer;
+        out.append(indent, ' ');
         out += ']';
     } else {
         append_scalar(out, v);
@@ -181,68 +175,16 @@ void append_compact(std::string &out, const Json &v) {
     }
 }
 
-QString system_reason(int err) {
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-
-[[noreturn]] void fail(const QString &path, const QString &reason) {
-    throw SaveError(QStringLiteral("Impossibile salvare %1: %2").arg(QDir::toNativeSeparators(path), reason));
-}
-
-// Makes the data of an open file durable before it replaces the target.
-bool sync_handle(int fd) {
-#ifdef Q_OS_WIN
-    return _commit(fd) == 0;
-#else
-    return ::fsync(fd) == 0;
-#endif
-}
-
-bool replace_file(const QString &from, const QString &to) {
-#ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-#endif
-}
-
-#ifdef Q_OS_WIN
-QString last_reason() {
-    return qt_error_string(static_cast<int>(GetLastError()));
-}
-#else
-QString last_reason() {
-    return system_reason(errno);
-}
-#endif
-
-// The rename itself lives in the folder's entry list: without this a power cut can bring back
-// the old file, or no file at all, on some file systems.
-void sync_folder(const QString &path) {
-#ifndef Q_OS_WIN
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        fail(path, system_reason(errno));
-    const bool ok = ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    // Some file systems cannot sync a folder; the rename has happened, nothing more to do there.
-    if (!ok && err != EINVAL && err != ENOTSUP)
-        fail(path, system_reason(err));
-#else
-    Q_UNUSED(path);
-#endif
+std::string pretty_text(const Json &db) {
+    std::string out;
+    append_pretty(out, db, 0);
+    return out;
 }
 
 } // namespace
 
 QByteArray format_db(const Json &db) {
-    std::string out;
-    append_pretty(out, db, 0);
-    return QByteArray::fromStdString(out);
+    return QByteArray::fromStdString(pretty_text(db));
 }
 
 QByteArray format_json_compact(const Json &value) {
@@ -252,31 +194,14 @@ QByteArray format_json_compact(const Json &value) {
 }
 
 void save_db_atomic(const Json &db, const QString &path) {
-    const QByteArray bytes = format_db(db);
-    const QString tmp_path = path + QStringLiteral(".tmp");
-
-    // Unbuffered, so that a failing write (disk full) is seen at the write itself and not lost
-    // in a flush at close.
-    QFile tmp(tmp_path);
-    if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        fail(path, QStringLiteral("%1 (%2)").arg(tmp.errorString(), QDir::toNativeSeparators(tmp_path)));
-
-    const auto discard = [&](const QString &reason) {
-        tmp.close();
-        tmp.remove();
-        fail(path, reason);
-    };
-    if (tmp.write(bytes) != bytes.size())
-        discard(tmp.errorString());
-    if (!tmp.flush())
-        discard(tmp.errorString());
-    if (!sync_handle(tmp.handle()))
-        discard(system_reason(errno));
-    tmp.close();
-    if (tmp.error() != QFileDevice::NoError)
-        discard(tmp.errorString());
-
-    if (!replace_file(tmp_path, path))
-        fail(path, last_reason());
-    sync_folder(path);
+    // Written from the text as built: a copy into a QByteArray would cost as much as the write.
+    const std::string bytes = pretty_text(db);
+    try {
+        ReplacingFile file(path);
+        file.write(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        file.commit();
+    } catch (const FileError &e) {
+        throw SaveError(
+            QStringLiteral("Impossibile salvare %1: %2").arg(QDir::toNativeSeparators(path), e.message()));
+    }
 }

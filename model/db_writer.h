@@ -8,8 +8,9 @@
 /// The exact text of the event file for db (UTF-8, two-blank indent, native line ends, no final break).
 QByteArray format_db(const Json &db);
 
-/// Writes db to path through path + ".tmp" and a replace in one step, flushed to the device.
-/// Throws SaveError naming the file and the system's reason; the old file then stays whole.
+/// Writes db to path through path + ".tmp" (see ReplacingFile) and a replace in one step, flushed
+/// to the device; the file keeps its permission bits. Throws SaveError naming the file and the
+/// reason; the old file then stays whole.
 void save_db_atomic(const Json &db, const QString &path);
 
 /// The same value as one line of compact JSON, with the escaping and number forms of the file.

@@ -19,6 +19,12 @@ public:
     using ModelError::ModelError;
 };
 
+/// A file could not be written or replaced; the message is the reason alone, the caller names the file.
+class FileError : public ModelError {
+public:
+    using ModelError::ModelError;
+};
+
 /// A file could not be read as an event database; the message says why.
 class DbReadError : public ModelError {
 public:

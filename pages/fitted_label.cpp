@@ -11,6 +11,8 @@ FittedLabel::FittedLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent) {}
 
 void FittedLabel::set_type_scale(double scale) {
+    if (scale == type_scale)
+        return;
     type_scale = scale;
     updateGeometry();
     update();

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 /// Width a label takes for this text: its bounding box in whole pixels, which can be a pixel more
@@ -21,17 +22,19 @@ int scaled(int px, double scale) {
     return scale == 1.0 ? px : qRound(px * scale);
 }
 
-/// The three fonts and the gaps of a row at one scale.
+/// The three fonts and the gaps of a row at one scale. The gaps shrink faster than the type
+/// (with the scale to the power 1.5), so that a narrow column spends its room on the texts.
 struct RowType {
     explicit RowType(double s)
         : pos(scaled_font(RankingRowDelegate::position_font(), s))
         , team(scaled_font(RankingRowDelegate::team_font(), s))
         , value(scaled_font(RankingRowDelegate::value_font(), s))
-        , margin_h(scaled(RankingRowDelegate::MARGIN_H, s))
+        , margin_h(scaled(RankingRowDelegate::MARGIN_H, gap_scale(s)))
         , margin_v(scaled(RankingRowDelegate::MARGIN_V, s))
-        , spacing(scaled(RankingRowDelegate::SPACING, s))
+        , spacing(scaled(RankingRowDelegate::SPACING, gap_scale(s)))
         , pos_w(scaled(RankingRowDelegate::POS_W, s))
         , min_extra_h(scaled(RankingRowDelegate::MIN_EXTRA_H, s)) {}
+    static double gap_scale(double s) { return s < 1.0 ? s * std::sqrt(s) : s; }
     QFont pos, team, value;
     int margin_h, margin_v, spacing, pos_w, min_extra_h;
 
@@ -75,6 +78,8 @@ double RankingRowDelegate::minimum_scale() {
 }
 
 void RankingRowDelegate::set_type_scale(double s) {
+    if (s == type_scale)
+        return;
     type_scale = s;
     scale = s;
     slot_width = 0;

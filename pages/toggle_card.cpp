@@ -5,6 +5,7 @@
 
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -91,6 +92,26 @@ void ToggleCard::_fit_button_font() {
     const QRect inside = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
     const int w = std::max(10, std::min(widest - 24, inside.width()));
     const int h = std::max(10, std::min(button->height() - 24, inside.height()));
+    // Each size tried loads a font engine, and the cards are fitted again on every resize and
+    // at start-up: the size found for a title, font and room is kept for all cards.
+    // The search sets weight and size itself, so the key holds the font with those fixed.
+    static QHash<QString, int> fitted;
+    QFont family = button->font();
+    family.setBold(true);
+    family.setPointSize(12);
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(family.key(), text).arg(w).arg(h);
+    auto found = fitted.constFind(key);
+    if (found == fitted.constEnd())
+        found = fitted.insert(key, _largest_fitting_size(text, w, h));
+    const int best = *found;
+    // The application sheet gives every push button its font, and a sheet's font outranks
+    // setFont(); only the button's own sheet can carry the fitted size.
+    const QString sheet = QStringLiteral("font: bold %1pt;").arg(best);
+    if (button->styleSheet() != sheet)
+        button->setStyleSheet(sheet);
+}
+
+int ToggleCard::_largest_fitting_size(const QString &text, int w, int h) const {
     // Binary search: a resize measures only a handful of sizes.
     int lo = 12;
     int hi = std::max(22, static_cast<int>(h * 0.45));
@@ -108,11 +129,7 @@ void ToggleCard::_fit_button_font() {
             hi = mid - 1;
         }
     }
-    // The application sheet gives every push button its font, and a sheet's font outranks
-    // setFont(); only the button's own sheet can carry the fitted size.
-    const QString sheet = QStringLiteral("font: bold %1pt;").arg(best);
-    if (button->styleSheet() != sheet)
-        button->setStyleSheet(sheet);
+    return best;
 }
 
 void ToggleCard::resizeEvent(QResizeEvent *event) {

@@ -18,6 +18,7 @@ public:
     void set_control_value(double value);
 
     void _fit_button_font();
+    int _largest_fitting_size(const QString &text, int w, int h) const;
 
     QPushButton *button = nullptr;
     /// A MultiplierControl ("mult"), a QDoubleSpinBox ("regularity") or null.

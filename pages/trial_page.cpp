@@ -257,6 +257,8 @@ QWidget *TrialPage::_build_teams_column() {
     lay->addWidget(caption);
     scanned_list = new QListWidget(col);
     scanned_list->setFixedWidth(120);
+    // Every item is one line of the same font: the list need not measure each one.
+    scanned_list->setUniformItemSizes(true);
     scanned_list->setStyleSheet(
         QStringLiteral("QListWidget{background:#111;color:#eee;border:1px solid #333; font: 16pt 'Arial';}"));
     scanned_list->setAccessibleName(QStringLiteral("Teams"));

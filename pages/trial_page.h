@@ -3,6 +3,7 @@
 #include "pages/obstacle_row.h"
 #include "pages/trial_setup.h"
 
+#include <QHash>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -73,6 +74,8 @@ public:
     void _update_ok_team_enabled();
     QListWidgetItem *_find_item(const QString &team) const;
     QListWidgetItem *_ensure_item(const QString &team);
+    QListWidgetItem *_add_item(const QString &team);
+    void _clear_items();
     enum class ItemLook { Yellow, Green };
     void _mark_item(QListWidgetItem *item, ItemLook look);
     void _resort_list_numeric();
@@ -113,6 +116,8 @@ public:
     QPushButton *finish_trial_btn = nullptr;
     QListWidget *scanned_list = nullptr;
     std::optional<QString> _current_team;
+    /// Each team's item in the TEAMS list, kept with the list so that a lookup costs the same at any size.
+    QHash<QString, QListWidgetItem *> _items_by_team;
 
 signals:
     /// FINISH was clicked, confirmed, and the page's own FINISH handler has run.

@@ -144,19 +144,27 @@ void TrialPage::load_team_points(const QVector<qint64> &points) {
 }
 
 QListWidgetItem *TrialPage::_find_item(const QString &team) const {
-    for (int k = 0; k < scanned_list->count(); ++k) {
-        if (scanned_list->item(k)->text() == team)
-            return scanned_list->item(k);
-    }
-    return nullptr;
+    return _items_by_team.value(team, nullptr);
+}
+
+QListWidgetItem *TrialPage::_add_item(const QString &team) {
+    auto *item = new QListWidgetItem(team, scanned_list);
+    item->setTextAlignment(Qt::AlignCenter);
+    // A repeated text keeps pointing at its first item, the one a search of the list would find.
+    if (!_items_by_team.contains(team))
+        _items_by_team.insert(team, item);
+    return item;
 }
 
 QListWidgetItem *TrialPage::_ensure_item(const QString &team) {
     if (QListWidgetItem *found = _find_item(team))
         return found;
-    auto *item = new QListWidgetItem(team, scanned_list);
-    item->setTextAlignment(Qt::AlignCenter);
-    return item;
+    return _add_item(team);
+}
+
+void TrialPage::_clear_items() {
+    _items_by_team.clear();
+    scanned_list->clear();
 }
 
 void TrialPage::_mark_item(QListWidgetItem *item, ItemLook look) {
@@ -171,10 +179,9 @@ void TrialPage::_resort_list_numeric() {
         texts << scanned_list->item(k)->text();
     std::stable_sort(texts.begin(), texts.end(), team_text_less);
     // Colours are rebuilt from the event's state, not carried over.
-    scanned_list->clear();
+    _clear_items();
     for (const QString &t : texts) {
-        auto *item = new QListWidgetItem(t, scanned_list);
-        item->setTextAlignment(Qt::AlignCenter);
+        QListWidgetItem *item = _add_item(t);
         if (_completed(t))
             _mark_item(item, ItemLook::Green);
         else if (_current_team && *_current_team == t)
@@ -183,11 +190,9 @@ void TrialPage::_resort_list_numeric() {
 }
 
 void TrialPage::set_scanned_teams(const QStringList &teams) {
-    scanned_list->clear();
-    for (const QString &t : teams) {
-        auto *item = new QListWidgetItem(t, scanned_list);
-        item->setTextAlignment(Qt::AlignCenter);
-    }
+    _clear_items();
+    for (const QString &t : teams)
+        _add_item(t);
 }
 
 void TrialPage::mark_completed(const QStringList &teams) {

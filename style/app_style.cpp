@@ -20,6 +20,7 @@ QLineEdit#eventDate[required="true"] { border:2px solid #c44; }
 QLineEdit#counter { background:#fff; color:#000; border:2px solid #222; font:bold 22pt "Arial"; border-radius:6px; }
 QPushButton#hdrBtn { background:#222; color:#ddd; border:1px solid #444; padding:4px 10px; border-radius:4px; font: 10pt "Arial"; }
 QPushButton#hdrBtn:hover { background:#2e2e2e; }
+QPushButton#hdrBtn:checked { background:#1db954; color:#000; }
 QLabel#trialLabel { color:#ddd; font: 11pt "Arial"; }
 QLabel:disabled { color:#777; }
 QPushButton { background:#cfcfcf; color:#000; border:none; border-radius:6px; padding:14px 20px; font:bold 18pt; }
@@ -59,5 +60,8 @@ QLabel#rkHdr:hover { color:#ffffff; }
 QLabel#rkHdr[active="true"] { color:#1db954; }
 QListWidget#rkList { background:#111; color:#ffffff; border:1px solid #333; font: 24pt "Arial"; }
 QListWidget#rkList::item { padding: 10px 6px; }
+QLabel#boardTitle { color:#e6e6e6; font: 28pt "Arial Black"; }
+QLabel#boardFooter { color:#bbb; font: 14pt "Arial"; }
+QLabel#boardFooter[failed="true"] { color:#ff3b30; }
 )");
 }

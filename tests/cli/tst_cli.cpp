@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QByteArray WORKED_EXAMPLE_JSON =
@@ -76,6 +78,20 @@ private slots:
         QTest::newRow("short") << QStringLiteral("00725012510300011420000120003000000050001012454") << 1
                                << QByteArray()
                                << QByteArray("META incompleto: attesi 49 char, ricevuti 47\n");
+        // U+FEFF is not white space: the line is one character too long, as the parser sees it.
+        QTest::newRow("byte-order mark before a fixed line")
+            << QStringLiteral("\uFEFF0072501251030001142000012000300000005000101245450") << 1 << QByteArray()
+            << QByteArray("META incompleto: attesi 49 char, ricevuti 50\n");
+        // The messages quote the line: its control characters come out escaped, on one line.
+        QTest::newRow("line feed inside a fixed field")
+            << QStringLiteral("007250125103000114200"
+                              "0\n12"
+                              "0003000000050001"
+                              "01245450")
+            << 1 << QByteArray() << QByteArray("punti_T non numerico: '0\\n12'\n");
+        QTest::newRow("terminal escape in a field")
+            << QStringLiteral("7 250125 103000 114200 1\x1b[31m 2 3 4 5 6 7") << 1 << QByteArray()
+            << QByteArray("punti_T non numerico: '1\\u001b[31m'\n");
     }
 
     void meta() {
@@ -172,6 +188,55 @@ private slots:
             QVERIFY2(err.startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ")), qPrintable(err));
             QVERIFY2(err.contains(message), qPrintable(err));
         }
+    }
+
+    // rank and pdf load the event the same way, so a bad file gets the same single line from both,
+    // with the control characters of stored keys escaped.
+    void event_file_failures_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("NUL byte, then more text")
+            << QByteArray("{\"teams\":{}}\0garbage", 20) << QStringLiteral("byte NUL (riga 1, colonna 13)");
+        QTest::newRow("integer beyond 64 bits")
+            << QByteArray("{\"teams\": {\"7\": {\"meta\": {\"km_VQ\": 99999999999999999999}}}}")
+            << QStringLiteral("teams/7/meta/km_VQ: intero troppo grande");
+        QTest::newRow("FIFO") << QByteArray("fifo") << QStringLiteral("non è un file regolare (è una FIFO)");
+        QTest::newRow("line feed in the key of a bad value")
+            << QByteArray("{\"teams\": {\"a\\nb\": {\"meta\": {\"P_CAP\": \"x\"}}}}")
+            << QStringLiteral("ranking non calcolabile: squadra a\\nb, meta/P_CAP");
+        QTest::newRow("terminal escape in a key the reader refuses")
+            << QByteArray("{\"teams\": {\"\\u001b[2J\\u2028\": 5}}")
+            << QStringLiteral("teams/\\u001b[2J\\u2028: non è un oggetto");
+    }
+
+    void event_file_failures() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("event.vqr.json"));
+        if (content == "fifo")
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        else
+            QVERIFY(write_file_bytes(path, content));
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        QList<QByteArray> errors;
+        for (const QStringList &args : {QStringList{QStringLiteral("rank"), path},
+                                        QStringList{QStringLiteral("rank"), QStringLiteral("--csv"), path},
+                                        QStringList{QStringLiteral("pdf"), path, pdf}}) {
+            const CliRun r = run_cli(args);
+            QCOMPARE(r.code, 1);
+            QCOMPARE(r.out, QByteArray());
+            errors << r.err;
+        }
+        const QString err = QString::fromUtf8(errors.front());
+        QVERIFY2(err.endsWith(u'\n') && err.count(u'\n') == 1, qPrintable(err));
+        QVERIFY2(err.startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ")), qPrintable(err));
+        QVERIFY2(err.contains(message), qPrintable(err));
+        for (const QChar c : err.chopped(1))
+            QVERIFY2(c.category() != QChar::Other_Control && c != QChar::LineSeparator, qPrintable(err));
+        QCOMPARE(errors.at(1), errors.front());
+        QCOMPARE(errors.at(2), errors.front());
+        QVERIFY(!QFile::exists(pdf));
     }
 
     // Team keys are whatever a crew's QR code held; the values can pass the 64-bit range.

@@ -323,6 +323,9 @@ private slots:
         QTest::newRow("states of the wrong type")
             << QByteArray("{\"teams\": {\"7\": {\"trial\": {\"states\": \"x\"}}}}");
         QTest::newRow("deep nesting") << QByteArray(100000, '[');
+        QTest::newRow("NUL byte, then more text") << QByteArray("{\"teams\": {}}\0garbage", 21);
+        QTest::newRow("integer beyond 64 bits")
+            << QByteArray("{\"teams\": {\"7\": {\"meta\": {\"km_VQ\": 99999999999999999999}}}}");
     }
 
     void rejected_files_keep_what_was_open() {

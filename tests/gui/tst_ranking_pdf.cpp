@@ -6,6 +6,7 @@
 #include "export/ranking_pdf_layout.h"
 #include "support/cli_run.h"
 #include "support/pdf_text.h"
+#include "support/small_tmpfs.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
@@ -13,6 +14,11 @@
 #include <QtGui/QFontMetrics>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -69,7 +75,10 @@ private slots:
     void dialog_suffix_data();
     void dialog_suffix();
     void dialog_cancelled();
-    void unwritable_file_shows_nothing();
+    void unwritable_file_is_reported();
+    void export_refuses_the_event_file_data();
+    void export_refuses_the_event_file();
+    void failed_export_keeps_existing_pdf();
     void command_line_writes_the_same();
 
 private:
@@ -354,13 +363,64 @@ void TestRankingPdf::dialog_cancelled() {
     QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
 }
 
-void TestRankingPdf::unwritable_file_shows_nothing() {
+// A failed export is told, naming the file and the reason; nothing is left behind.
+void TestRankingPdf::unwritable_file_is_reported() {
     WindowFixture f;
     f.win->db = worked_example();
-    f.answers << dir.filePath(u"no/such/folder/r.pdf"_s);
+    const QString target = dir.filePath(u"no/such/folder/r.pdf"_s);
+    f.answers << target;
     f.win->print_ranking_pdf_dialog();
-    QCOMPARE(f.calls.size(), 1);
-    QVERIFY(!QFile::exists(dir.filePath(u"no/such/folder/r.pdf"_s)));
+    QCOMPARE(f.titles(u"warning"_s), QStringList{u"Salvataggio non riuscito"_s});
+    const QString text = f.calls.back().text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(target)), qPrintable(text));
+    QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(text));
+    QVERIFY(!QFile::exists(target));
+}
+
+void TestRankingPdf::export_refuses_the_event_file_data() {
+    QTest::addColumn<bool>("symbolic");
+    QTest::newRow("hard link named .pdf") << false;
+    QTest::newRow("symbolic link named .pdf") << true;
+}
+
+// A PDF name that leads to the open event's own file is refused; the event file stays whole.
+void TestRankingPdf::export_refuses_the_event_file() {
+    QFETCH(bool, symbolic);
+    WindowFixture f;
+    QVERIFY(f.create_event({u"Accuracy"_s}));
+    const QString event = f.event_file();
+    const QByteArray stored = read_file_bytes(event);
+    const QString link = f.dir.filePath(u"classifica.pdf"_s);
+    if (symbolic)
+        QVERIFY(QFile::link(event, link));
+    else
+        QVERIFY(::link(QFile::encodeName(event).constData(), QFile::encodeName(link).constData()) == 0);
+    f.answers << link;
+    f.win->print_ranking_pdf_dialog();
+    QCOMPARE(f.titles(u"warning"_s), QStringList{u"Salvataggio non riuscito"_s});
+    QVERIFY2(f.calls.back().text.contains(u"è il file dell'evento"_s), qPrintable(f.calls.back().text));
+    QCOMPARE(read_file_bytes(event), stored);
+}
+
+// A disk that fills during the export: the warning names the file and the reason, and the PDF
+// written earlier under that name is still there as it was.
+void TestRankingPdf::failed_export_keeps_existing_pdf() {
+    SmallTmpfs disk(64 * 1024);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.why()));
+    WindowFixture f;
+    f.win->db = worked_example();
+    const QString target = disk.file_path(u"classifica.pdf"_s);
+    QVERIFY(write_file_bytes(target, "%PDF-1.4 the earlier export"));
+    QVERIFY(disk.fill_leaving(4096));
+    f.answers << target;
+    f.win->print_ranking_pdf_dialog();
+    QCOMPARE(f.titles(u"warning"_s), QStringList{u"Salvataggio non riuscito"_s});
+    const QString text = f.calls.back().text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(target)), qPrintable(text));
+    QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(text));
+    QCOMPARE(read_file_bytes(target), QByteArray("%PDF-1.4 the earlier export"));
+    QVERIFY(!QFile::exists(target + u".tmp"_s));
 }
 
 // The command-line tool and the window write the same pages for the same event file.

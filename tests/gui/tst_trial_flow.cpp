@@ -294,6 +294,28 @@ private slots:
         QCOMPARE(page->scanned_list->count(), 3);
     }
 
+    // Items are found through an index from team to item; the re-sort replaces every item, and
+    // the teams entered afterwards must land on the new ones, without doubles.
+    void teams_entered_after_a_resort_find_their_items() {
+        make_page();
+        completed = {QStringLiteral("10"), QStringLiteral("2")};
+        page->set_scanned_teams(L("10,2,7"));
+        page->mark_completed(L("10,2"));
+        enter(QStringLiteral("7"));
+        QCOMPARE(list_state(), L("2:green,7:yellow,10:green"));
+        QCOMPARE(page->scanned_list->currentItem()->text(), QStringLiteral("7"));
+
+        completed << QStringLiteral("5");
+        page->mark_completed(L("5"));
+        QCOMPARE(list_state(), L("2:green,5:green,7:yellow,10:green"));
+        enter(QStringLiteral("3"));
+        QCOMPARE(list_state(), L("2:green,5:green,7:green,10:green,3:yellow"));
+        QCOMPARE(page->scanned_list->currentItem()->text(), QStringLiteral("3"));
+        enter(QStringLiteral("7"));
+        QCOMPARE(list_state(), L("2:green,5:green,7:yellow,10:green,3:green"));
+        QCOMPARE(page->scanned_list->currentItem()->text(), QStringLiteral("7"));
+    }
+
     void resort_rebuilds_the_colours() {
         make_page();
         enter(QStringLiteral("8"));

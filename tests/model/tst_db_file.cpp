@@ -3,6 +3,8 @@
 #include "model/db_reader.h"
 #include "model/db_writer.h"
 #include "model/model_error.h"
+#include "model/replacing_file.h"
+#include "support/small_tmpfs.h"
 #include "support/test_json.h"
 #include "support/test_support.h"
 
@@ -11,8 +13,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
+
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +62,14 @@ Json layout_db() {
     team["scanned_at"] = "2025-01-25T10:31:02";
     db["teams"]["12"] = Json::object();
     db["scan_count"] = 1; // replacing a value keeps its place
+    return db;
+}
+
+// An event with n scanned teams, large enough for a write to meet a full disk or a size limit.
+Json teams_db(int n) {
+    Json db = layout_db();
+    for (int i = 1; i <= n; ++i)
+        db["teams"][std::to_string(i)] = db["teams"]["7"];
     return db;
 }
 
@@ -141,55 +159,214 @@ private slots:
         QVERIFY(!QFile::exists(path + QStringLiteral(".tmp")));
     }
 
+    // A stale .tmp that is a second name of a file elsewhere: the save drops the name and never
+    // writes into that file.
+    void stale_hard_link_is_not_written_through() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rally.vqr.json"));
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.txt"));
+        QVERIFY(write_file_bytes(elsewhere, "keep me"));
+        QVERIFY(::link(QFile::encodeName(elsewhere).constData(),
+                       QFile::encodeName(path + QStringLiteral(".tmp")).constData()) == 0);
+        save_db_atomic(layout_db(), path);
+        QCOMPARE(read_file_bytes(path), format_db(layout_db()));
+        QCOMPARE(read_file_bytes(elsewhere), QByteArray("keep me"));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".tmp")));
+    }
+
+    void save_keeps_permission_bits_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("private") << 0600;
+        QTest::newRow("group reads") << 0640;
+        QTest::newRow("group writes") << 0664;
+    }
+
+    void save_keeps_permission_bits() {
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rally.vqr.json"));
+        save_db_atomic(layout_db(), path);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode)) == 0);
+        save_db_atomic(Json{{"version", 2}}, path);
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 0777), mode);
+    }
+
     // Each failure must leave the previous file byte for byte and name the file and the cause.
     // All of them work as root, where permission bits stop nothing.
     void save_failure_keeps_old_file_data() {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<int>("err");
-        QTest::newRow("temporary path is a folder") << QStringLiteral("tmp-dir") << EISDIR;
-        QTest::newRow("disk full while writing") << QStringLiteral("dev-full") << ENOSPC;
-        QTest::newRow("target cannot be replaced") << QStringLiteral("target-dir") << EISDIR;
-        QTest::newRow("folder does not exist") << QStringLiteral("no-folder") << ENOENT;
+        QTest::addColumn<QString>("why");
+        QTest::newRow("temporary path is a folder") << QStringLiteral("tmp-dir") << reason(EISDIR);
+        QTest::newRow("temporary path links outside the folder")
+            << QStringLiteral("tmp-symlink")
+            << QStringLiteral("collegamento simbolico, che non viene seguito");
+        QTest::newRow("temporary path is a FIFO")
+            << QStringLiteral("tmp-fifo") << QStringLiteral("il file temporaneo non è un file regolare");
+        QTest::newRow("temporary file of a save in progress")
+            << QStringLiteral("tmp-busy") << QStringLiteral("in uso da un altro salvataggio");
+        QTest::newRow("disk fills part-way through the write")
+            << QStringLiteral("disk-full") << reason(ENOSPC);
+        QTest::newRow("target cannot be replaced") << QStringLiteral("target-dir") << reason(EISDIR);
+        QTest::newRow("folder does not exist") << QStringLiteral("no-folder") << reason(ENOENT);
     }
 
     void save_failure_keeps_old_file() {
         QFETCH(QString, kind);
-        QFETCH(int, err);
+        QFETCH(QString, why);
         QTemporaryDir dir;
+        QTemporaryDir outside;
+        SmallTmpfs small_disk(64 * 1024);
         QString path = dir.filePath(QStringLiteral("rally.vqr.json"));
         const QByteArray old = format_db(layout_db());
+        const QString outside_file = outside.filePath(QStringLiteral("other.txt"));
+        QFile busy;
+
+        if (kind == QLatin1String("disk-full")) {
+            if (!small_disk.mounted())
+                QSKIP(qPrintable(small_disk.why()));
+            path = small_disk.file_path(QStringLiteral("rally.vqr.json"));
+        }
         const QString tmp = path + QStringLiteral(".tmp");
+        if (kind == QLatin1String("target-dir")) {
+            QVERIFY(QDir().mkpath(path + QStringLiteral("/keep")));
+        } else if (kind == QLatin1String("no-folder")) {
+            path = dir.filePath(QStringLiteral("missing/rally.vqr.json"));
+        } else {
+            QVERIFY(write_file_bytes(path, old));
+        }
 
         if (kind == QLatin1String("tmp-dir")) {
-            QVERIFY(write_file_bytes(path, old));
             QVERIFY(QDir().mkdir(tmp));
-        } else if (kind == QLatin1String("dev-full")) {
-            if (!QFile::exists(QStringLiteral("/dev/full")))
-                QSKIP("no /dev/full here");
-            QVERIFY(write_file_bytes(path, old));
-            QVERIFY(QFile::link(QStringLiteral("/dev/full"), tmp));
-        } else if (kind == QLatin1String("target-dir")) {
-            QVERIFY(QDir().mkpath(path + QStringLiteral("/keep")));
-        } else {
-            path = dir.filePath(QStringLiteral("missing/rally.vqr.json"));
+        } else if (kind == QLatin1String("tmp-symlink")) {
+            QVERIFY(write_file_bytes(outside_file, "not the event"));
+            QVERIFY(QFile::link(outside_file, tmp));
+        } else if (kind == QLatin1String("tmp-fifo")) {
+            QVERIFY(::mkfifo(QFile::encodeName(tmp).constData(), 0600) == 0);
+        } else if (kind == QLatin1String("tmp-busy")) {
+            // What another copy of the program holds while it writes.
+            QVERIFY(write_file_bytes(tmp, "half written"));
+            busy.setFileName(tmp);
+            QVERIFY(busy.open(QIODevice::ReadWrite));
+            QVERIFY(::flock(busy.handle(), LOCK_EX | LOCK_NB) == 0);
+        } else if (kind == QLatin1String("disk-full")) {
+            QVERIFY(small_disk.fill_leaving(4096));
         }
 
         try {
-            save_db_atomic(Json{{"version", 2}}, path);
+            save_db_atomic(teams_db(400), path);
             QFAIL("save reported success");
         } catch (const SaveError &e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("Impossibile salvare ") +
                                             QDir::toNativeSeparators(path)),
                      qPrintable(e.message()));
-            QVERIFY2(e.message().contains(reason(err)), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(why), qPrintable(e.message()));
         }
 
         if (kind == QLatin1String("target-dir"))
             QVERIFY(QFileInfo(path + QStringLiteral("/keep")).isDir());
         else if (kind != QLatin1String("no-folder"))
             QCOMPARE(read_file_bytes(path), old);
-        if (kind == QLatin1String("dev-full"))
-            QVERIFY(!QFileInfo::exists(tmp) && !QFileInfo(tmp).isSymLink());
+        if (kind == QLatin1String("tmp-symlink")) {
+            QCOMPARE(read_file_bytes(outside_file), QByteArray("not the event"));
+            QVERIFY(QFileInfo(tmp).isSymLink());
+        }
+        if (kind == QLatin1String("tmp-busy"))
+            QCOMPARE(read_file_bytes(tmp), QByteArray("half written"));
+        if (kind == QLatin1String("disk-full"))
+            QVERIFY(!QFileInfo::exists(tmp));
+    }
+
+    // Under a file-size limit the write fails with its reason instead of the signal ending the
+    // program. Run in a child process, which the limit and the signal would otherwise end.
+    void save_past_file_size_limit_reports_reason() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rally.vqr.json"));
+        const QByteArray old = format_db(layout_db());
+        QVERIFY(write_file_bytes(path, old));
+        int out[2];
+        QVERIFY(::pipe(out) == 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(out[0]);
+            const rlimit limit{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            report_file_size_limit_as_error();
+            QByteArray message = "saved";
+            try {
+                save_db_atomic(teams_db(400), path);
+            } catch (const SaveError &e) {
+                message = e.message().toUtf8();
+            }
+            [[maybe_unused]] const auto n = ::write(out[1], message.constData(), size_t(message.size()));
+            ::_exit(0);
+        }
+        ::close(out[1]);
+        QByteArray message;
+        char buf[512];
+        for (qsizetype n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+            message.append(buf, n);
+        ::close(out[0]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status),
+                 WIFSIGNALED(status) ? qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status)))
+                                     : "did not exit");
+        QVERIFY2(message.contains(reason(EFBIG).toUtf8()), message.constData());
+        QCOMPARE(read_file_bytes(path), old);
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".tmp")));
+    }
+
+    // Two copies saving the same event at once: whatever each reports, the file is always one of
+    // the two documents whole.
+    void racing_saves_never_publish_a_torn_file() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rally.vqr.json"));
+        const Json first = teams_db(500);
+        Json second = teams_db(500);
+        second["event_title"] = "second";
+        const QByteArray first_text = format_db(first);
+        const QByteArray second_text = format_db(second);
+        save_db_atomic(first, path);
+
+        std::atomic<bool> done{false};
+        std::atomic<int> saved{0};
+        std::atomic<int> arrived{0};
+        constexpr int ROUNDS = 100;
+        const auto saver = [&](const Json &db) {
+            for (int round = 0; round < ROUNDS; ++round) {
+                // Both start each round together, so that the saves overlap.
+                ++arrived;
+                while (arrived < 2 * (round + 1))
+                    std::this_thread::yield();
+                try {
+                    save_db_atomic(db, path);
+                    ++saved;
+                } catch (const SaveError &) {
+                    // The other copy holds the temporary file: this save is refused whole.
+                }
+            }
+        };
+        int torn = 0;
+        std::thread a(saver, std::cref(first));
+        std::thread b(saver, std::cref(second));
+        std::thread reader([&] {
+            while (!done) {
+                const QByteArray now = read_file_bytes(path);
+                if (now != first_text && now != second_text)
+                    ++torn;
+            }
+        });
+        a.join();
+        b.join();
+        done = true;
+        reader.join();
+        QCOMPARE(torn, 0);
+        QVERIFY(saved > 0);
+        const QByteArray last = read_file_bytes(path);
+        QVERIFY(last == first_text || last == second_text);
     }
 
     void reader_accepts_data() {
@@ -206,6 +383,14 @@ private slots:
             << js_text("{'extra':[[1]],'teams':{'7':{'note':'x','trial':{'states':[1],'custom':1.5}}}}");
         QTest::newRow("big integer") << js_text("{'scan_count':18446744073709551615}")
                                      << js_text("{'scan_count':18446744073709551615}");
+        QTest::newRow("64-bit limits")
+            << js_text("{'a':-9223372036854775808,'b':[0,-0,18446744073709551615]}")
+            << js_text("{'a':-9223372036854775808,'b':[0,-0,18446744073709551615]}");
+        QTest::newRow("large fractions stay fractions") << js_text("{'a':1e20,'b':99999999999999999999.5}")
+                                                        << js_text("{'a':1e20,'b':99999999999999999999.5}");
+        QTest::newRow("long digits in texts and escapes")
+            << js_text("{'99999999999999999999':'99999999999999999999','t':'\\u0000'}")
+            << js_text("{'99999999999999999999':'99999999999999999999','t':'\\u0000'}");
     }
 
     void reader_accepts() {
@@ -237,6 +422,20 @@ private slots:
         QTest::newRow("overflow in a list")
             << js_text("{'teams': {'7': {'trial': {'points': [1, -1e999]}}}}")
             << QStringLiteral("teams/7/trial/points/1: numero fuori intervallo");
+        QTest::newRow("NUL byte, then more text")
+            << QByteArray("{\"teams\":{}}\0garbage", 20)
+            << QStringLiteral("il file contiene un byte NUL (riga 1, colonna 13)");
+        QTest::newRow("NUL byte in a text") << QByteArray("{\"event_title\": \"a\0b\"}", 21)
+                                            << QStringLiteral("byte NUL (riga 1, colonna 19)");
+        QTest::newRow("integer beyond 64 bits")
+            << js_text("{'teams': {'7': {'meta': {'km_VQ': 99999999999999999999}}}}")
+            << QStringLiteral("teams/7/meta/km_VQ: intero troppo grande (oltre 64 bit)");
+        QTest::newRow("one past the unsigned limit, in a list")
+            << js_text("{'extra': [1.5e3, '7', -2, 18446744073709551616]}")
+            << QStringLiteral("extra/3: intero troppo grande");
+        QTest::newRow("one past the negative limit")
+            << js_text("{'x': '-1', 'scan_count': -9223372036854775809}")
+            << QStringLiteral("scan_count: intero troppo grande");
         QTest::newRow("repeated team key") << js_text("{'teams': {'7': {}, '12': {}, '7': {}}}")
                                            << QStringLiteral("teams: chiave \"7\" ripetuta");
         QTest::newRow("top level array") << QByteArray("[]") << QStringLiteral("non è un oggetto JSON");
@@ -295,6 +494,13 @@ private slots:
                                  << QStringLiteral("file troppo grande");
         QTest::newRow("bad content") << QStringLiteral("bad.vqr.json") << js_text("{'teams': {'7': 1}}")
                                      << QStringLiteral("teams/7: non è un oggetto");
+        // Reading any of these would wait for a writer, or read forever.
+        QTest::newRow("FIFO") << QStringLiteral("pipe.vqr.json") << QByteArray("fifo")
+                              << QStringLiteral("non è un file regolare (è una FIFO)");
+        QTest::newRow("folder") << QStringLiteral("dir.vqr.json") << QByteArray("folder")
+                                << QStringLiteral("non è un file regolare (è una cartella)");
+        QTest::newRow("device") << QStringLiteral("/dev/zero") << QByteArray()
+                                << QStringLiteral("non è un file regolare (è un dispositivo)");
     }
 
     void read_file_names_the_file() {
@@ -302,8 +508,12 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString path = dir.filePath(name);
-        if (bytes == "sparse") {
+        const QString path = QFileInfo(name).isAbsolute() ? name : dir.filePath(name);
+        if (bytes == "fifo") {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (bytes == "folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else if (bytes == "sparse") {
             QFile big(path);
             QVERIFY(big.open(QIODevice::WriteOnly) && big.resize((qint64(64) << 20) + 1));
         } else if (!bytes.isEmpty()) {

@@ -2,6 +2,10 @@
 
 #include <QProcess>
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
 QProcessEnvironment cli_environment(const QString &locale) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), locale);
@@ -9,8 +13,19 @@ QProcessEnvironment cli_environment(const QString &locale) {
     return env;
 }
 
-CliRun run_cli(const QStringList &args, const QProcessEnvironment &env, const QString &stdout_file) {
+CliRun run_cli(const QStringList &args, const QProcessEnvironment &env, const QString &stdout_file,
+               qint64 file_size_limit) {
     QProcess p;
+#ifdef Q_OS_UNIX
+    if (file_size_limit >= 0) {
+        p.setChildProcessModifier([file_size_limit] {
+            const rlimit limit{rlim_t(file_size_limit), rlim_t(file_size_limit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
+#else
+    Q_UNUSED(file_size_limit);
+#endif
     if (!stdout_file.isEmpty())
         p.setStandardOutputFile(stdout_file);
     p.setProcessEnvironment(env);

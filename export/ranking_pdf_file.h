@@ -1,0 +1,24 @@
+#pragma once
+
+#include "model/model_error.h"
+#include "model/ranking.h"
+
+#include <QString>
+
+#include <vector>
+
+class QPrinter;
+
+/// The ranking PDF could not be written; the message names the file and the reason.
+class PdfError : public ModelError {
+public:
+    using ModelError::ModelError;
+};
+
+/// Writes the ranking PDF to the output file of a prepared printer (setup_ranking_printer) without
+/// ever leaving a damaged file there: the pages go to a temporary file beside it, which replaces
+/// the output file only once it is checked complete, so a failed export leaves an existing file as
+/// it was. An output file that is the event file itself (event_path, the same file under any name)
+/// is refused. Throws PdfError.
+void write_ranking_pdf(QPrinter *printer, const QString &event_path, const QString &title,
+                       const std::vector<RankingColumn> &columns);

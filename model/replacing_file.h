@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+/// A new version of a file, written under `<target>.tmp` beside it and moved over the target in
+/// one step. The temporary file is created exclusively and never through a link: a regular `.tmp`
+/// left by an interrupted run is replaced, anything else under that name (a link, a FIFO, a
+/// folder) or a `.tmp` another writer holds fails at once. The new file gets the permission bits
+/// of the target it replaces. Every failure throws FileError with the reason alone; the target
+/// then keeps its previous content, and a temporary file this object made is removed.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(const QString &target);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+
+    QString temp_path() const { return m_temp_path; }
+
+    /// Writes all of bytes at the end of the temporary file.
+    void write(QByteArrayView bytes);
+
+    /// What the temporary file holds now, as read back from it (for output written by others,
+    /// such as a printer that writes to temp_path() by name).
+    QByteArray read_back() const;
+
+    /// Makes the data durable, checks that `.tmp` still names this object's file and replaces the
+    /// target by it.
+    void commit();
+
+private:
+    bool temp_name_is_ours() const;
+
+    QString m_target;
+    QString m_temp_path;
+    int m_fd = -1;
+    bool m_committed = false;
+};
+
+/// Lets a write past the process's file-size limit fail with its reason ("File too large")
+/// instead of the signal that by default ends the process there. Called once at start-up.
+void report_file_size_limit_as_error();

@@ -1,0 +1,158 @@
+#include "pages/board_window.h"
+
+#include "pages/fitted_label.h"
+#include "pages/ranking_page.h"
+#include "style/app_style.h"
+#include "style/repolish.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QLabel>
+#include <QListWidget>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+/// Lines of a projected picture that the board's full-size team text (24 pt, 32 px) is made
+/// for: at this height it is 1/24 of the screen, legible from the back of a hall.
+constexpr int LEGIBLE_SCREEN_LINES = 768;
+} // namespace
+
+BoardWindow::BoardWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("root"));
+    setWindowTitle(QStringLiteral("VE Zuvuzid \u2013 Ranking"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setStyleSheet(app_style_sheet());
+
+    title = new FittedLabel(QString(), this);
+    title->setObjectName(QStringLiteral("boardTitle"));
+    title->setAlignment(Qt::AlignCenter);
+
+    board = new RankingPage(this);
+    // Nothing here is typed into: a focused list would mark its current row for the whole hall.
+    for (QListWidget *list : std::as_const(board->cols))
+        list->setFocusPolicy(Qt::NoFocus);
+
+    footer = new QLabel(this);
+    footer->setObjectName(QStringLiteral("boardFooter"));
+    footer->setAlignment(Qt::AlignCenter);
+    footer->setProperty("failed", false);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 12, 0, 8);
+    lay->setSpacing(0);
+    lay->addWidget(title);
+    lay->addWidget(board, 1);
+    lay->addWidget(footer);
+
+    auto *full = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    connect(full, &QShortcut::activated, this, &BoardWindow::_toggle_full_screen);
+    auto *leave = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(leave, &QShortcut::activated, this, [this] {
+        if (isFullScreen())
+            showNormal();
+    });
+    show_no_event();
+}
+
+double BoardWindow::type_scale_for(int screen_height) {
+    return std::max(1.0, double(screen_height) / LEGIBLE_SCREEN_LINES);
+}
+
+void BoardWindow::open_beside(QScreen *main_screen) {
+    QScreen *other = nullptr;
+    for (QScreen *s : QGuiApplication::screens()) {
+        if (s != main_screen) {
+            other = s;
+            break;
+        }
+    }
+    if (other) {
+        setScreen(other);
+        setGeometry(other->geometry());
+        showFullScreen();
+    } else {
+        if (main_screen)
+            setScreen(main_screen);
+        if (!isVisible() && main_screen)
+            resize(main_screen->availableSize() * 3 / 4);
+        show();
+    }
+    _fit_type_to_screen();
+}
+
+void BoardWindow::show_ranking(const QString &event_title, const std::vector<RankingColumn> &columns,
+                               const QString &at) {
+    title->setText(event_title);
+    std::size_t crews = 0;
+    for (const RankingColumn &col : columns) {
+        board->set_column(col.title, col.rows);
+        crews = std::max(crews, col.rows.size());
+    }
+    last_update = QStringLiteral("%1 equipaggi in classifica \u00b7 aggiornato alle %2").arg(crews).arg(at);
+    _set_footer(last_update, false);
+}
+
+void BoardWindow::show_no_event() {
+    title->setText(QString());
+    board->clear_all();
+    last_update.clear();
+    _set_footer(QStringLiteral("Nessun evento aperto"), false);
+}
+
+void BoardWindow::show_failure(const QString &reason) {
+    const QString failure = QStringLiteral("Ranking non calcolabile: %1").arg(reason);
+    _set_footer(
+        last_update.isEmpty()
+            ? failure
+            : QStringLiteral("%1 \u00b7 mostrata la classifica di prima (%2)").arg(failure, last_update),
+        true);
+}
+
+void BoardWindow::_set_footer(const QString &text, bool failed) {
+    footer->setText(text);
+    if (footer->property("failed").toBool() != failed) {
+        footer->setProperty("failed", failed);
+        repolish(footer);
+    }
+}
+
+void BoardWindow::_toggle_full_screen() {
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
+}
+
+void BoardWindow::_fit_type_to_screen() {
+    const QScreen *s = screen();
+    const double scale = type_scale_for(s ? s->geometry().height() : height());
+    board->set_type_scale(scale);
+    title->set_type_scale(scale);
+}
+
+void BoardWindow::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    emit shown_changed(true);
+}
+
+void BoardWindow::hideEvent(QHideEvent *event) {
+    QWidget::hideEvent(event);
+    emit shown_changed(false);
+}
+
+void BoardWindow::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        _fit_type_to_screen();
+}
+
+void BoardWindow::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    _fit_type_to_screen();
+}
