@@ -6,6 +6,7 @@
 #include "model/event_lock.h"
 #include "model/model_error.h"
 #include "model/value_text.h"
+#include "pages/board_window.h"
 #include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"

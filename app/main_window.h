@@ -45,8 +45,9 @@ public:
     ScanPane *page_scan = nullptr;
     TrialPage *page_trial = nullptr;
     RankingPage *page_ranking = nullptr;
-    /// The rankings for the hall in a window of their own; made on first opening.
-    BoardWindow *board_window = nullptr;
+    /// The rankings for the hall in a window of their own; made on first opening. It has no
+    /// parent, so that window managers do not keep it stacked above this window.
+    std::unique_ptr<BoardWindow> board_window;
     ToggleCard *card_accuracy = nullptr;
     ToggleCard *card_cap = nullptr;
     ToggleCard *card_speed = nullptr;

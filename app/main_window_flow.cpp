@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "model/event_db.h"
+#include "model/event_document.h"
 #include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
@@ -13,34 +14,6 @@
 namespace {
 
 enum Tab { CRITERIA = 0, SCAN = 1, TRIAL = 2, RANKING = 3 };
-
-/// A boolean member found by key path; anything absent or of another type counts as false.
-bool flag(const Json &db, std::initializer_list<const char *> path) {
-    const Json *node = &db;
-    for (const char *key : path) {
-        if (!node->is_object())
-            return false;
-        const auto it = node->find(key);
-        if (it == node->end())
-            return false;
-        node = &*it;
-    }
-    return node->is_boolean() && node->get<bool>();
-}
-
-bool trial_on(const Json &db) {
-    return event_is_open(db) && flag(db, {"criteria", "trial", "enabled"});
-}
-
-bool trial_only(const Json &db) {
-    return trial_on(db) && !flag(db, {"criteria", "accuracy", "enabled"}) &&
-           !flag(db, {"criteria", "cap", "enabled"}) && !flag(db, {"criteria", "speed", "enabled"}) &&
-           !flag(db, {"criteria", "regularity", "enabled"});
-}
-
-bool scan_closed(const Json &db) {
-    return event_is_open(db) && flag(db, {"scan_closed"});
-}
 
 } // namespace
 
@@ -127,7 +100,7 @@ void MainWindow::enable_trial_and_ranking() {
                          QStringLiteral("Scansiona almeno un equipaggio prima di concludere lo SCAN."));
         return;
     }
-    db["scan_closed"] = true;
+    close_scan(db);
     if (!_save_db())
         return;
 
@@ -144,7 +117,7 @@ void MainWindow::on_trial_finish() {
     if (!event_is_open(db))
         return;
     trial_finished = true;
-    db["trial_closed"] = true;
+    close_trial(db);
     if (!_save_db())
         return;
 

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "model/event_db.h"
+#include "model/event_document.h"
 #include "model/trial_store.h"
 #include "pages/trial_page.h"
 
@@ -17,10 +18,10 @@ void MainWindow::on_trial_team_change(const QString &team, bool only_setup) {
         return;
 
     const QString key = team_key(team);
-    Json &trial = prepared_team_trial(db, key, true);
+    const Json &trial = prepared_team_trial(db, key, true);
     if (trial_has_positive(trial)) {
         // Results on record (a legacy file, say): the team cannot be scored again.
-        trial["completed"] = true;
+        mark_trial_completed(db, key);
         if (!_save_db())
             return;
         page_trial->mark_completed({key});
@@ -28,13 +29,13 @@ void MainWindow::on_trial_team_change(const QString &team, bool only_setup) {
     }
     if (trial_completed_flag(trial))
         return;
-    const QVector<int> states = trial_ints(trial["states"]);
-    const QVector<qint64> points = trial_points(trial["points"]);
+    const QVector<int> states = trial_states_of(trial);
+    const QVector<qint64> points = trial_points_of(trial);
     page_trial->init_rows_from_team(states, points);
     if (!_save_db())
         return;
     page_trial->load_team_points(points);
-    _set_counter(static_cast<long long>(db["teams"].size()));
+    _set_counter(team_count(db));
 }
 
 void MainWindow::on_trial_row_update(int row_idx, int state, int points) {
@@ -49,7 +50,7 @@ void MainWindow::on_trial_row_update(int row_idx, int state, int points) {
         return;
     if (!_save_db())
         return;
-    page_trial->load_team_points(trial_points(db["teams"][key.toStdString()]["trial"]["points"]));
+    page_trial->load_team_points(team_trial_points(db, key));
 }
 
 bool MainWindow::_is_team_completed(const QString &team) const {

@@ -8,6 +8,9 @@
 /// blanks, U+200B is not).
 bool is_white_space(char32_t c);
 
+/// text without the white space (as is_white_space() has it) at both ends.
+QStringView trim_white_space(QStringView text);
+
 /// A whole decimal number: optional white space, optional "+" or "-", one or more ASCII digits,
 /// optional white space. Nothing when the syntax does not match or the value leaves 64 bits;
 /// out_of_range, when given, tells the second case from the first.

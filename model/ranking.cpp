@@ -1,6 +1,5 @@
 #include "model/ranking.h"
 
-#include "model/meta_line.h"
 #include "model/model_error.h"
 #include "model/number_conv.h"
 #include "model/ranking_values.h"
@@ -182,17 +181,12 @@ std::optional<qint64> hhmmss_to_sec(const Json &field) {
     else
         return std::nullopt;
 
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && is_meta_space(text[begin].unicode()))
-        ++begin;
-    while (end > begin && is_meta_space(text[end - 1].unicode()))
-        --end;
-    if (end - begin != 6)
+    const QStringView digits = trim_white_space(text);
+    if (digits.size() != 6)
         return std::nullopt;
     std::array<int, 6> d{};
     for (int i = 0; i < 6; ++i) {
-        const QChar c = text[begin + i];
+        const QChar c = digits[i];
         if (c < u'0' || c > u'9')
             return std::nullopt;
         d[std::size_t(i)] = c.unicode() - u'0';

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pages/obstacle_row.h"
-#include "pages/trial_setup.h"
+#include "model/trial_setup.h"
 
 #include <QHash>
 #include <QWidget>

@@ -56,7 +56,7 @@ class TestBoardWindow : public QObject {
         f->win->activateWindow();
         if (!QTest::qWaitForWindowActive(f->win.get()))
             return nullptr;
-        return f->win->board_window;
+        return f->win->board_window.get();
     }
 
     /// The main window still has the keyboard and the scanner's input still has the focus.
@@ -196,6 +196,21 @@ void TestBoardWindow::pagers_survive_refreshes() {
     QCOMPARE(board->board->pagers.size(), 1);
     // The tab's pagers are its own.
     QVERIFY(f->win->page_ranking->pagers.isEmpty());
+
+    // A paging column stays on its page through a refresh, where the tab starts again at the top.
+    std::vector<RankingRow> rows;
+    for (int i = 1; i <= 60; ++i)
+        rows.push_back({QString::number(i), double(i)});
+    board->show_ranking(u"Rally"_s, {{u"Speed"_s, rows}}, u"10:00:00"_s);
+    board->board->_pager_step(u"Speed"_s);
+    const QListWidget *list = board->board->cols.value(u"Speed"_s);
+    const int top = list->indexAt(QPoint(4, 2)).row();
+    QVERIFY(top > 0);
+    QCOMPARE(board->board->pagers.value(u"Speed"_s).page, 1);
+    rows.push_back({u"61"_s, 61.0});
+    board->show_ranking(u"Rally"_s, {{u"Speed"_s, rows}}, u"10:00:05"_s);
+    QCOMPARE(board->board->pagers.value(u"Speed"_s).page, 1);
+    QCOMPARE(list->indexAt(QPoint(4, 2)).row(), top);
 }
 
 // With one screen the board is a window beside the main one; F11 and Esc switch full screen.

@@ -3,6 +3,7 @@
 #include "app/header.h"
 #include "app/main_window.h"
 #include "model/db_writer.h"
+#include "pages/multiplier_control.h"
 #include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
@@ -11,6 +12,7 @@
 #include "support/window_fixture.h"
 
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -194,6 +196,38 @@ private slots:
         QTRY_VERIFY(f->win->page_scan->scan_input->hasFocus());
         QCOMPARE(f->win->db_path, path);
         QCOMPARE(QDir(f->win->db_dir), QDir(f->dir.path()));
+    }
+
+    // The cards read a stored value as the ranking does: a weight kept as text shows the weight
+    // the ranking uses.
+    void cards_read_values_as_the_ranking_data() {
+        QTest::addColumn<Json>("weight");
+        QTest::addColumn<Json>("speed");
+        QTest::addColumn<QString>("weight_text");
+        QTest::addColumn<QString>("speed_text");
+        QTest::newRow("numbers") << Json(1.25) << Json(12.5) << QStringLiteral("1.25")
+                                 << QStringLiteral("12.50 km/h");
+        QTest::newRow("texts with blanks")
+            << Json(" 0.5 ") << Json("22.75") << QStringLiteral("0.50") << QStringLiteral("22.75 km/h");
+        QTest::newRow("unconvertible texts: defaults")
+            << Json("heavy") << Json("fast") << QStringLiteral("1.00") << QStringLiteral("0.00 km/h");
+        QTest::newRow("empty texts: defaults")
+            << Json("") << Json("") << QStringLiteral("1.00") << QStringLiteral("0.00 km/h");
+    }
+
+    void cards_read_values_as_the_ranking() {
+        QFETCH(Json, weight);
+        QFETCH(Json, speed);
+        QFETCH(QString, weight_text);
+        QFETCH(QString, speed_text);
+        Json db = stored_event(true, false, 0, false, false);
+        db["criteria"]["accuracy"]["weight"] = weight;
+        db["criteria"]["regularity"]["avg_kmh"] = speed;
+        open_event(db);
+        const auto *control = qobject_cast<MultiplierControl *>(f->win->card_accuracy->control);
+        QVERIFY(control);
+        QCOMPARE(control->spin->text(), weight_text);
+        QCOMPARE(qobject_cast<QDoubleSpinBox *>(f->win->card_regularity->control)->text(), speed_text);
     }
 
     void file_without_trial_setup_shows_defaults() {
