@@ -10,6 +10,9 @@ VZ_PACKAGES=(
     clang-format
 )
 
+# What scripts/bench needs beyond the build.
+VZ_BENCH_PACKAGES=(libbenchmark-dev)
+
 vz_install_missing() {
     local missing=()
     local pkg
