@@ -5,6 +5,7 @@
 #include "model/event_db.h"
 #include "model/event_document.h"
 #include "model/event_lock.h"
+#include "model/number_conv.h"
 #include "model/trial_store.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
@@ -93,7 +94,7 @@ void MainWindow::_build_criteria_page() {
 }
 
 void MainWindow::lock_criteria_and_open_scan() {
-    const QString title = header->event_title->text().trimmed();
+    const QString title = trim_white_space(header->event_title->text()).toString();
     if (title.isEmpty()) {
         header->event_title->setFocus();
         return;

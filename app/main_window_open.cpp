@@ -55,10 +55,8 @@ void MainWindow::open_db_dialog() {
     trial_finished = trial_closed(db);
     db_path = path;
     db_dir = QFileInfo(path).absolutePath();
-    scan_count = stored_scan_count(db);
+    _take_scan_count();
     const bool closed = scan_closed(db);
-    page_scan->finish_btn->setEnabled(scan_count > 0 && !closed);
-    scan_started = scan_count > 0;
     header->event_title->setText(event_title(db));
     _set_counter(scan_count);
 
@@ -131,5 +129,14 @@ bool MainWindow::_migrate_db() {
         return true;
     if (!result.notes.isEmpty())
         page_scan->meta_box->setText(result.notes.join(QStringLiteral(" — ")));
+    // A merge of keys like 7 and 007 that dropped a scan recounted scan_count: show the new count.
+    _take_scan_count();
+    _set_counter(scan_count);
     return _save_db();
+}
+
+void MainWindow::_take_scan_count() {
+    scan_count = stored_scan_count(db);
+    page_scan->finish_btn->setEnabled(scan_count > 0 && !scan_closed(db));
+    scan_started = scan_count > 0;
 }

@@ -2,6 +2,7 @@
 
 #include "model/event_db.h"
 #include "model/event_document.h"
+#include "model/number_conv.h"
 #include "model/trial_store.h"
 #include "pages/trial_page.h"
 
@@ -42,7 +43,7 @@ void MainWindow::on_trial_row_update(int row_idx, int state, int points) {
     if (!event_is_open(db))
         return;
     // A row concluded while no team is in the box belongs to nobody.
-    const QString team = page_trial->team_big->text().trimmed();
+    const QString team = trim_white_space(page_trial->team_big->text()).toString();
     if (team.isEmpty())
         return;
     const QString key = team_key(team);

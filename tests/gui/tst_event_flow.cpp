@@ -9,6 +9,7 @@
 #include "support/window_fixture.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -51,6 +52,11 @@ void block_saves(const QString &event_file) {
 
 void unblock_saves(const QString &event_file) {
     QVERIFY(QDir(event_file + QStringLiteral(".tmp")).removeRecursively());
+}
+
+/// The red bar under the header, shown and naming the file; empty when it is hidden.
+QString save_notice(const MainWindow &w) {
+    return w.save_notice->isVisible() ? w.save_notice->text() : QString();
 }
 
 } // namespace
@@ -238,6 +244,7 @@ void TestEventFlow::creation_save_failure_keeps_page_editable() {
     QVERIFY(f.win->card_trial->isEnabled());
     QVERIFY(f.win->ok_btn->isEnabled());
     QCOMPARE(tab_state(*f.win), QStringLiteral("CRITERIA:CRITERIA"));
+    QVERIFY(save_notice(*f.win).contains(QDir::toNativeSeparators(path)));
 
     // OK again repeats the creation in the same folder without asking for it.
     unblock_saves(path);
@@ -246,6 +253,7 @@ void TestEventFlow::creation_save_failure_keeps_page_editable() {
     QCOMPARE(f.titles(QStringLiteral("folder")).size(), 1);
     QVERIFY(QFile::exists(path));
     QCOMPARE(tab_state(*f.win), QStringLiteral("TRIAL:TRIAL"));
+    QCOMPARE(save_notice(*f.win), QString());
 }
 
 void TestEventFlow::course_of_event_data() {
@@ -353,6 +361,7 @@ void TestEventFlow::closing_save_failure_leaves_tabs() {
 
     QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Salvataggio non riuscito")});
     QVERIFY(f.calls.last().text.contains(QDir::toNativeSeparators(f.event_file())));
+    QVERIFY(save_notice(*f.win).contains(QDir::toNativeSeparators(f.event_file())));
     QCOMPARE(tab_state(*f.win), before);
     QCOMPARE(read_file_bytes(f.event_file()), file_before);
     if (which == QLatin1String("scan")) {

@@ -91,7 +91,7 @@ class TestOpenEvent : public QObject {
 
     // Writes db as an event file in the fixture's folder and opens it through OPEN….
     QString open_event(const Json &db, const QString &name = QStringLiteral("evento.vqr.json")) {
-        const QString path = f->dir.filePath(name);
+        QString path = f->dir.filePath(name);
         save_db_atomic(db, path);
         open_path(path);
         return path;
@@ -342,6 +342,22 @@ private slots:
         QCOMPARE(f->win->db["teams"]["7"]["trial"]["points"][1], Json(60));
         QVERIFY(f->win->page_scan->meta_box->text().contains(QStringLiteral("7")));
         QVERIFY(!f->win->page_scan->meta_box->text().isEmpty());
+    }
+
+    // Keys 1 and 001 both scanned: the merge keeps one scan and recounts the file's scan_count,
+    // and the header counter, the count label and FINISH show that count at once.
+    void merge_that_drops_a_scan_shows_the_file_count() {
+        Json db = stored_event(true, false, 2, false, false);
+        db["teams"]["001"] = scanned_team("1");
+        db["scan_count"] = 3;
+        const QString path = open_event(db);
+        QCOMPARE(f->win->db["teams"].size(), std::size_t(2));
+        QVERIFY(read_file_bytes(path).contains("\"scan_count\": 2"));
+        QCOMPARE(f->win->scan_count, 2);
+        QCOMPARE(f->win->header->counter->text(), QStringLiteral("002"));
+        QCOMPARE(f->win->page_scan->scanned_label->text(), QStringLiteral("crew scanned 2"));
+        QVERIFY(f->win->page_scan->finish_btn->isEnabled());
+        QVERIFY(f->win->scan_started);
     }
 
     void rejected_files_keep_what_was_open_data() {
