@@ -35,8 +35,12 @@ bool MainWindow::on_scan(const QString &meta_text) {
         return true;
     }
 
-    if (!_save_db())
+    // No box while scanning: the scanner's next Return would close it and its code would be lost.
+    if (!_save_db(SaveReport::bar_only)) {
+        page_scan->meta_box->setText(
+            QStringLiteral("ERRORE: QR non salvato su disco \u2014 %1").arg(save_failure));
         return false;
+    }
 
     scan_count = stored_scan_count(db);
     page_scan->set_scanned_count(scan_count);

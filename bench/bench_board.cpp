@@ -54,7 +54,7 @@ double median_ms(int runs, const std::function<void()> &work) {
         QElapsedTimer t;
         t.start();
         work();
-        ms.push_back(t.nsecsElapsed() / 1e6);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
@@ -104,8 +104,8 @@ int main(int argc, char *argv[]) {
     win.db["trial_closed"] = true;
     win.scan_started = true;
     win.trial_finished = true;
-    win.tabs->setTabEnabled(3, true);
-    win.tabs->setCurrentIndex(3);
+    win.tabs->setTabEnabled(TAB_RANKING, true);
+    win.tabs->setCurrentIndex(TAB_RANKING);
     settle();
     if (!win.page_ranking->isVisible()) {
         std::fputs("the RANKING page is not visible: painting would not be measured\n", stderr);
