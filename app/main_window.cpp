@@ -65,9 +65,9 @@ MainWindow::MainWindow() {
     print->setContext(Qt::WindowShortcut);
     connect(print, &QShortcut::activated, this, &MainWindow::print_ranking_pdf_dialog);
 
-    tabs->setTabEnabled(1, false);
-    tabs->setTabEnabled(2, false);
-    tabs->setTabEnabled(3, false);
+    tabs->setTabEnabled(TAB_SCAN, false);
+    tabs->setTabEnabled(TAB_TRIAL, false);
+    tabs->setTabEnabled(TAB_RANKING, false);
 
     connect(ok_btn, &QPushButton::clicked, this, &MainWindow::lock_criteria_and_open_scan);
     connect(page_scan->finish_btn, &QPushButton::clicked, this, [this] {

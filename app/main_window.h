@@ -3,8 +3,6 @@
 #include "model/event_json.h"
 #include "model/ranking.h"
 
-// Module-prefixed so that code built without the widgets include path (the test support
-// library) can still include this header.
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 #include <memory>
@@ -23,6 +21,9 @@ class RankingPage;
 class ScanPane;
 class ToggleCard;
 class TrialPage;
+
+/// The four tabs, in their order on the tab bar.
+enum Tab : int { TAB_CRITERIA = 0, TAB_SCAN = 1, TAB_TRIAL = 2, TAB_RANKING = 3 };
 
 inline const QString APP_TITLE = QStringLiteral("VE ZUVUZID");
 inline const QString BYLINE = QStringLiteral("scoring & ranking station");
@@ -59,7 +60,8 @@ public:
     /// The red bar under the header while the file lacks changes that memory holds.
     QLabel *save_notice = nullptr;
 
-    // State of the running event. db is null while no event is open.
+    // State of the running event. No event is open (event_is_open() false) until one is created or
+    // opened: db is null then, or the empty document of an opened empty file.
     Json db;
     QString db_path;
     QString db_dir;

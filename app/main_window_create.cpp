@@ -182,14 +182,14 @@ void MainWindow::lock_criteria_and_open_scan() {
 
     const bool trial = trial_on(db);
 
-    tabs->setTabEnabled(0, false);
-    tabs->setTabEnabled(1, true);
-    tabs->setTabEnabled(2, trial);
-    tabs->setTabEnabled(3, false);
-    tabs->setCurrentIndex(trial ? 2 : 1);
+    tabs->setTabEnabled(TAB_CRITERIA, false);
+    tabs->setTabEnabled(TAB_SCAN, true);
+    tabs->setTabEnabled(TAB_TRIAL, trial);
+    tabs->setTabEnabled(TAB_RANKING, false);
+    tabs->setCurrentIndex(trial ? TAB_TRIAL : TAB_SCAN);
 
     _enforce_flow_locks();
 
-    if (tabs->currentIndex() == 1)
+    if (tabs->currentIndex() == TAB_SCAN)
         QTimer::singleShot(0, page_scan->scan_input, [this] { page_scan->scan_input->setFocus(); });
 }

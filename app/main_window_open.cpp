@@ -46,7 +46,7 @@ void MainWindow::open_db_dialog() {
         return;
     }
 
-    const bool ranking_was_current = tabs->currentIndex() == 3;
+    const bool ranking_was_current = tabs->currentIndex() == TAB_RANKING;
 
     db = std::move(opened);
     _hold_lock(std::move(lock));
@@ -98,26 +98,26 @@ void MainWindow::open_db_dialog() {
     ok_btn->setEnabled(false);
 
     const bool trial = trial_on(db);
-    tabs->setTabEnabled(0, false);
-    tabs->setTabEnabled(1, !closed);
-    tabs->setTabEnabled(2, trial && !trial_finished);
-    tabs->setTabEnabled(3, closed && (!trial || trial_finished));
+    tabs->setTabEnabled(TAB_CRITERIA, false);
+    tabs->setTabEnabled(TAB_SCAN, !closed);
+    tabs->setTabEnabled(TAB_TRIAL, trial && !trial_finished);
+    tabs->setTabEnabled(TAB_RANKING, closed && (!trial || trial_finished));
 
     if (trial && !trial_finished)
-        tabs->setCurrentIndex(2);
+        tabs->setCurrentIndex(TAB_TRIAL);
     else if (closed)
-        tabs->setCurrentIndex(3);
+        tabs->setCurrentIndex(TAB_RANKING);
     else
-        tabs->setCurrentIndex(1);
+        tabs->setCurrentIndex(TAB_SCAN);
 
     _enforce_flow_locks();
 
     // Staying on RANKING passes through no tab change; refresh so the board never shows the
     // columns of the event that was open before.
-    if (ranking_was_current && tabs->currentIndex() == 3)
+    if (ranking_was_current && tabs->currentIndex() == TAB_RANKING)
         _refresh_board();
 
-    if (tabs->currentIndex() == 1) {
+    if (tabs->currentIndex() == TAB_SCAN) {
         page_scan->set_scanned_count(scan_count);
         QTimer::singleShot(0, page_scan->scan_input, [input = page_scan->scan_input] { input->setFocus(); });
     }

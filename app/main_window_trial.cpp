@@ -61,12 +61,7 @@ bool MainWindow::_is_team_completed(const QString &team) const {
 void MainWindow::_mark_team_completed(const QString &team) {
     if (!event_is_open(db))
         return;
-    try {
-        mark_trial_completed(db, team_key(team));
-    } catch (const Json::exception &) {
-        // A database the normalisation could not make sense of: OK TEAM carries on regardless.
-        return;
-    }
+    mark_trial_completed(db, team_key(team));
     // A failed save has been reported to the operator; the page moves on to the next team.
     _save_db();
 }

@@ -126,7 +126,7 @@ void TestEventFlow::creation_outcome() {
     QVERIFY(!f.win->ok_btn->isEnabled());
     QVERIFY(!f.win->page_criteria->isEnabled());
 
-    if (f.win->tabs->currentIndex() == 1)
+    if (f.win->tabs->currentIndex() == TAB_SCAN)
         QTRY_VERIFY(f.win->page_scan->scan_input->hasFocus());
 }
 
@@ -319,7 +319,7 @@ void TestEventFlow::course_of_event() {
         QVERIFY2(
             tab_state(*f.win) == expected.at(i),
             qPrintable(QStringLiteral("after step %1 (%2): %3").arg(i + 1).arg(step, tab_state(*f.win))));
-        if (step == QLatin1String("select scan") && f.win->tabs->currentIndex() == 1)
+        if (step == QLatin1String("select scan") && f.win->tabs->currentIndex() == TAB_SCAN)
             QVERIFY(f.win->page_scan->scan_input->hasFocus());
         // Whatever the nested tab changes did, the page on show can be worked on.
         QVERIFY(f.win->tabs->currentWidget()->isEnabled());
@@ -534,7 +534,7 @@ void TestEventFlow::board_rebuilt_only_when_ranking_becomes_current() {
     // A third crew in memory: staying on RANKING, even through the flow locks, rebuilds nothing.
     f.win->db["teams"]["3"] = f.win->db["teams"]["2"];
     f.win->_enforce_flow_locks();
-    f.win->tabs->setCurrentIndex(3);
+    f.win->tabs->setCurrentIndex(TAB_RANKING);
     QCoreApplication::processEvents();
     QCOMPARE(total->count(), 2);
 }

@@ -65,6 +65,7 @@ private slots:
     void save_failure_keeps_line_and_counters();
     void white_space_of_the_meta_parser_data();
     void white_space_of_the_meta_parser();
+    void frozen_header_fields_give_up_the_focus();
     void scanner_keys_reach_the_input_data();
     void scanner_keys_reach_the_input();
     void save_failure_loses_no_code_of_a_burst();
@@ -161,7 +162,7 @@ void TestScan::accepted_scans_count() {
 void TestScan::team_met_on_trial_tab_is_completed_by_scan() {
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
-    f.win->tabs->setCurrentIndex(1);
+    f.win->tabs->setCurrentIndex(TAB_SCAN);
     f.scan(WindowFixture::meta_line(QStringLiteral("1")));
     // Team 4 rode the trial before its scan, with a file of the older format ("scores").
     f.win->db["teams"]["4"] = Json::parse(R"({"trial": {"scores": [0, 80, 0, 0, 0, 0, 0, 0, 0]}})");
@@ -213,7 +214,7 @@ void TestScan::no_date_rule_accepts_every_date() {
 void TestScan::save_failure_keeps_line_and_counters() {
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
-    f.win->tabs->setCurrentIndex(1);
+    f.win->tabs->setCurrentIndex(TAB_SCAN);
     const QByteArray file = read_file_bytes(f.event_file());
     QVERIFY(QDir().mkpath(f.event_file() + QStringLiteral(".tmp")));
 
@@ -236,7 +237,7 @@ void TestScan::save_failure_keeps_line_and_counters() {
     QCOMPARE(f.win->page_scan->scan_input->selectedText(), line);
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 0|000|no finish|not started"));
     QCOMPARE(read_file_bytes(f.event_file()), file);
-    QVERIFY(f.win->tabs->isTabEnabled(2)); // no flow rule ran: TRIAL is still open
+    QVERIFY(f.win->tabs->isTabEnabled(TAB_TRIAL)); // no flow rule ran: TRIAL is still open
     // Memory keeps the scan, so the same code is now a repeat.
     QCOMPARE(f.win->db["scan_count"].get<int>(), 1);
     f.win->page_scan->scan_input->clear();
@@ -274,6 +275,16 @@ void TestScan::white_space_of_the_meta_parser() {
         QCOMPARE(f.win->page_scan->meta_box->text(), shown);
         QCOMPARE(f.win->scan_count, 1);
     }
+}
+
+// The date was typed last before OK: once frozen it must not keep the keystrokes that follow.
+void TestScan::frozen_header_fields_give_up_the_focus() {
+    WindowFixture f;
+    f.win->header->event_date->setFocus();
+    QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
+    QCOMPARE(f.win->tabs->currentIndex(), 2);
+    QVERIFY(!f.win->header->event_date->hasFocus());
+    QVERIFY(!f.win->header->event_title->hasFocus());
 }
 
 void TestScan::scanner_keys_reach_the_input_data() {
