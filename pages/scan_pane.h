@@ -3,6 +3,7 @@
 #include <QtWidgets/QWidget>
 #include <functional>
 
+class CrewsPanel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,4 +27,6 @@ public:
     QLineEdit *meta_box = nullptr;
     QLabel *scanned_label = nullptr;
     QPushButton *finish_btn = nullptr;
+    /// The crews scanned, with the scan corrections beside them.
+    CrewsPanel *crews = nullptr;
 };
