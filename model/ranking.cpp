@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Sums of 64-bit values cannot overflow here; the result is rounded once to a double.
-__extension__ typedef __int128 WideSum;
+__extension__ using WideSum = __int128;
 
 const QString RANKING = u"RANKING"_s;
 constexpr std::array<const char *, 5> OVERRIDE_KEYS = {"P_REG", "PReg", "PRegularity", "REG_PEN", "pen_reg"};
@@ -248,6 +248,7 @@ RankingColumn rank_trial(const Json &db) {
     const qint64 n = trial_n(db);
     const std::vector<Team> teams = teams_of(db);
     std::vector<double> values;
+    values.reserve(teams.size());
     for (const Team &team : teams)
         values.push_back(trial_of(team, n));
     return sorted(column(u"Trial"_s, teams, values), true);

@@ -76,7 +76,7 @@ bool RankingPage::eventFilter(QObject *watched, QEvent *event) {
 QString RankingPage::_column_for(const QString &title) const {
     if (cols.contains(title))
         return title;
-    const QString capitalised = title.left(1).toUpper() + title.mid(1).toLower();
+    QString capitalised = title.left(1).toUpper() + title.mid(1).toLower();
     if (cols.contains(capitalised))
         return capitalised;
     return QString();

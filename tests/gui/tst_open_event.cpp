@@ -93,7 +93,7 @@ class TestOpenEvent : public QObject {
 
     // Writes db as an event file in the fixture's folder and opens it through OPEN….
     QString open_event(const Json &db, const QString &name = QStringLiteral("evento.vqr.json")) {
-        const QString path = f->dir.filePath(name);
+        QString path = f->dir.filePath(name);
         save_db_atomic(db, path);
         open_path(path);
         return path;

@@ -340,6 +340,7 @@ void TestRankingBoard::rows_look_like_row_widgets() {
     ref->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     std::vector<RankingRow> rows;
+    rows.reserve(12);
     for (int i = 0; i < 12; ++i)
         rows.push_back({QString::number(7 * i + 1), -1000.0 + step * i * i});
     board->set_column(title, rows);
