@@ -10,6 +10,24 @@
 #include <QVBoxLayout>
 
 namespace {
+/// The replaced values on lines of their own, each at most about width characters, broken after
+/// a comma: an item view shows every line of its text, while it cuts one long line.
+QString broken_into_lines(const QString &words, int width) {
+    QStringList lines;
+    for (const QString &part : words.split(QStringLiteral("; "))) {
+        QString line;
+        for (const QString &piece : part.split(QStringLiteral(", "))) {
+            if (!line.isEmpty() && line.size() + piece.size() + 2 > width) {
+                lines << line + u',';
+                line.clear();
+            }
+            line += (line.isEmpty() ? QString() : QStringLiteral(", ")) + piece;
+        }
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
+
 QLabel *caption(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("correctionsCaption"));
@@ -29,12 +47,14 @@ CorrectionsWindow::CorrectionsWindow(QWidget *parent)
     records->setObjectName(QStringLiteral("correctionsList"));
     records->setAccessibleName(QStringLiteral("Corrections of the event"));
     records->setRootIsDecorated(false);
-    records->setWordWrap(true);
+    records->setTextElideMode(Qt::ElideNone);
     records->setSelectionMode(QAbstractItemView::NoSelection);
     records->setFocusPolicy(Qt::NoFocus);
     records->setHeaderLabels({QStringLiteral("Ora"), QStringLiteral("Correzione"), QStringLiteral("TEAM"),
                               QStringLiteral("Valori sostituiti")});
     records->header()->setStretchLastSection(true);
+    for (int col = 0; col < 3; ++col)
+        records->header()->setSectionResizeMode(col, QHeaderView::ResizeToContents);
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(24, 24, 24, 24);
@@ -53,11 +73,10 @@ void CorrectionsWindow::show_event(const std::vector<ScannedCrew> &crew_list, bo
     crews->show_crews(crew_list, late_crew_allowed);
     records->clear();
     for (const CorrectionInWords &c : corrections) {
-        auto *item = new QTreeWidgetItem(records, {c.at, c.action, c.team, c.replaced});
+        auto *item =
+            new QTreeWidgetItem(records, {c.at, c.action, c.team, broken_into_lines(c.replaced, 70)});
         item->setToolTip(3, c.replaced);
     }
-    for (int col = 0; col < 3; ++col)
-        records->resizeColumnToContents(col);
 }
 
 void CorrectionsWindow::keyPressEvent(QKeyEvent *event) {
