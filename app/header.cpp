@@ -1,6 +1,7 @@
 #include "app/header.h"
 
 #include "app/data_files.h"
+#include "app/date_field.h"
 #include "app/main_window.h"
 #include "style/repolish.h"
 
@@ -38,11 +39,13 @@ Header::Header(QWidget *parent)
     counter->setAlignment(Qt::AlignCenter);
     counter->setReadOnly(true);
     counter->setAccessibleName(QStringLiteral("Crews scanned"));
+    counter->setFocusPolicy(Qt::NoFocus); // display only: keystrokes typed here would vanish
 
     open_btn = new QPushButton(QStringLiteral("OPEN\u2026"), this);
     open_btn->setObjectName(QStringLiteral("hdrBtn"));
     open_btn->setFixedHeight(28);
     open_btn->setAccessibleName(QStringLiteral("Open event"));
+    open_btn->setFocusPolicy(Qt::NoFocus); // a blank in a scanned code would press it
 
     board_btn = new QPushButton(QStringLiteral("BOARD"), this);
     board_btn->setObjectName(QStringLiteral("hdrBtn"));
@@ -63,7 +66,7 @@ Header::Header(QWidget *parent)
     date_label->setObjectName(QStringLiteral("trialLabel"));
     date_label->setAlignment(Qt::AlignCenter);
 
-    event_date = new QLineEdit(this);
+    event_date = new DateField(this);
     event_date->setObjectName(QStringLiteral("eventDate"));
     event_date->setFixedWidth(160);
     event_date->setAlignment(Qt::AlignCenter);
@@ -122,4 +125,7 @@ void Header::freeze(QLineEdit *field) {
     repolish(field);
     field->setReadOnly(true);
     field->setFocusPolicy(Qt::NoFocus);
+    // The policy keeps the focus out from now on; the focus it may hold must go too, or keystrokes
+    // (a scanned code) would keep arriving in a field that drops them.
+    field->clearFocus();
 }

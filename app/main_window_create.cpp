@@ -5,6 +5,7 @@
 #include "model/event_db.h"
 #include "model/event_document.h"
 #include "model/event_lock.h"
+#include "model/number_conv.h"
 #include "model/trial_store.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
@@ -93,14 +94,21 @@ void MainWindow::_build_criteria_page() {
 }
 
 void MainWindow::lock_criteria_and_open_scan() {
-    const QString title = header->event_title->text().trimmed();
+    const QString title = trim_white_space(header->event_title->text()).toString();
     if (title.isEmpty()) {
         header->event_title->setFocus();
         return;
     }
     // The masked field leaves out positions not typed yet, so only a full date has 8 characters.
     const QString date = header->event_date->text().trimmed();
-    if (date.size() != 8 || !date.contains(QLatin1Char('/'))) {
+    const bool complete = date.size() == 8 && date.contains(QLatin1Char('/'));
+    if (!complete || !is_calendar_date(date)) {
+        // Said once, plainly: a red border alone does not tell what the field wants.
+        const QString expected = tr("Scrivi giorno, mese e anno con due cifre ciascuno (GG/MM/AA), "
+                                    "per esempio 25/05/24.");
+        Dialogs::warning(this, tr("Data non valida"),
+                         complete ? tr("%1 non è una data del calendario.\n%2").arg(date, expected)
+                                  : tr("La data dell'evento è incompleta.\n%1").arg(expected));
         header->event_date->setFocus();
         return;
     }
@@ -174,14 +182,14 @@ void MainWindow::lock_criteria_and_open_scan() {
 
     const bool trial = trial_on(db);
 
-    tabs->setTabEnabled(0, false);
-    tabs->setTabEnabled(1, true);
-    tabs->setTabEnabled(2, trial);
-    tabs->setTabEnabled(3, false);
-    tabs->setCurrentIndex(trial ? 2 : 1);
+    tabs->setTabEnabled(TAB_CRITERIA, false);
+    tabs->setTabEnabled(TAB_SCAN, true);
+    tabs->setTabEnabled(TAB_TRIAL, trial);
+    tabs->setTabEnabled(TAB_RANKING, false);
+    tabs->setCurrentIndex(trial ? TAB_TRIAL : TAB_SCAN);
 
     _enforce_flow_locks();
 
-    if (tabs->currentIndex() == 1)
+    if (tabs->currentIndex() == TAB_SCAN)
         QTimer::singleShot(0, page_scan->scan_input, [this] { page_scan->scan_input->setFocus(); });
 }

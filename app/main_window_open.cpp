@@ -46,7 +46,7 @@ void MainWindow::open_db_dialog() {
         return;
     }
 
-    const bool ranking_was_current = tabs->currentIndex() == 3;
+    const bool ranking_was_current = tabs->currentIndex() == TAB_RANKING;
 
     db = std::move(opened);
     _hold_lock(std::move(lock));
@@ -55,10 +55,8 @@ void MainWindow::open_db_dialog() {
     trial_finished = trial_closed(db);
     db_path = path;
     db_dir = QFileInfo(path).absolutePath();
-    scan_count = stored_scan_count(db);
+    _take_scan_count();
     const bool closed = scan_closed(db);
-    page_scan->finish_btn->setEnabled(scan_count > 0 && !closed);
-    scan_started = scan_count > 0;
     header->event_title->setText(event_title(db));
     _set_counter(scan_count);
 
@@ -100,26 +98,26 @@ void MainWindow::open_db_dialog() {
     ok_btn->setEnabled(false);
 
     const bool trial = trial_on(db);
-    tabs->setTabEnabled(0, false);
-    tabs->setTabEnabled(1, !closed);
-    tabs->setTabEnabled(2, trial && !trial_finished);
-    tabs->setTabEnabled(3, closed && (!trial || trial_finished));
+    tabs->setTabEnabled(TAB_CRITERIA, false);
+    tabs->setTabEnabled(TAB_SCAN, !closed);
+    tabs->setTabEnabled(TAB_TRIAL, trial && !trial_finished);
+    tabs->setTabEnabled(TAB_RANKING, closed && (!trial || trial_finished));
 
     if (trial && !trial_finished)
-        tabs->setCurrentIndex(2);
+        tabs->setCurrentIndex(TAB_TRIAL);
     else if (closed)
-        tabs->setCurrentIndex(3);
+        tabs->setCurrentIndex(TAB_RANKING);
     else
-        tabs->setCurrentIndex(1);
+        tabs->setCurrentIndex(TAB_SCAN);
 
     _enforce_flow_locks();
 
     // Staying on RANKING passes through no tab change; refresh so the board never shows the
     // columns of the event that was open before.
-    if (ranking_was_current && tabs->currentIndex() == 3)
+    if (ranking_was_current && tabs->currentIndex() == TAB_RANKING)
         _refresh_board();
 
-    if (tabs->currentIndex() == 1) {
+    if (tabs->currentIndex() == TAB_SCAN) {
         page_scan->set_scanned_count(scan_count);
         QTimer::singleShot(0, page_scan->scan_input, [input = page_scan->scan_input] { input->setFocus(); });
     }
@@ -131,5 +129,14 @@ bool MainWindow::_migrate_db() {
         return true;
     if (!result.notes.isEmpty())
         page_scan->meta_box->setText(result.notes.join(QStringLiteral(" — ")));
+    // A merge of keys like 7 and 007 that dropped a scan recounted scan_count: show the new count.
+    _take_scan_count();
+    _set_counter(scan_count);
     return _save_db();
+}
+
+void MainWindow::_take_scan_count() {
+    scan_count = stored_scan_count(db);
+    page_scan->finish_btn->setEnabled(scan_count > 0 && !scan_closed(db));
+    scan_started = scan_count > 0;
 }

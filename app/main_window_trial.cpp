@@ -2,6 +2,7 @@
 
 #include "model/event_db.h"
 #include "model/event_document.h"
+#include "model/number_conv.h"
 #include "model/trial_store.h"
 #include "pages/trial_page.h"
 
@@ -42,7 +43,7 @@ void MainWindow::on_trial_row_update(int row_idx, int state, int points) {
     if (!event_is_open(db))
         return;
     // A row concluded while no team is in the box belongs to nobody.
-    const QString team = page_trial->team_big->text().trimmed();
+    const QString team = trim_white_space(page_trial->team_big->text()).toString();
     if (team.isEmpty())
         return;
     const QString key = team_key(team);
@@ -60,12 +61,7 @@ bool MainWindow::_is_team_completed(const QString &team) const {
 void MainWindow::_mark_team_completed(const QString &team) {
     if (!event_is_open(db))
         return;
-    try {
-        mark_trial_completed(db, team_key(team));
-    } catch (const Json::exception &) {
-        // A database the normalisation could not make sense of: OK TEAM carries on regardless.
-        return;
-    }
+    mark_trial_completed(db, team_key(team));
     // A failed save has been reported to the operator; the page moves on to the next team.
     _save_db();
 }

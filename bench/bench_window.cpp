@@ -123,7 +123,7 @@ SizeResult measure(int crews, int runs, const QString &dir) {
             r.open.b.push_back(b);
         }
     }
-    if (win.tabs->currentIndex() != 2 || !win.page_trial->isVisible())
+    if (win.tabs->currentIndex() != TAB_TRIAL || !win.page_trial->isVisible())
         qFatal("the TRIAL page is not shown after opening: tab %d, %s", win.tabs->currentIndex(),
                qPrintable(win.page_scan->meta_box->text()));
 

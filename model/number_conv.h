@@ -8,7 +8,8 @@
 /// blanks, U+200B is not).
 bool is_white_space(char32_t c);
 
-/// text without the white space (as is_white_space() has it) at both ends.
+/// text without the white space above at either end: the one trim of every text the program
+/// reads (scanned lines, team numbers, titles). Empty for text that is only white space.
 QStringView trim_white_space(QStringView text);
 
 /// A whole decimal number: optional white space, optional "+" or "-", one or more ASCII digits,

@@ -69,4 +69,5 @@ Json &prepared_team_trial(Json &db, const QString &key, bool move_legacy_scores)
 bool store_trial_row(Json &db, const QString &key, int row_idx, int state, int points);
 
 /// Sets teams/<key>/trial/completed true (entry and arrays prepared first, without moving "scores").
+/// db is an object; whatever else it holds is made fit, so nothing here throws.
 void mark_trial_completed(Json &db, const QString &key);

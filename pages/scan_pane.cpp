@@ -2,6 +2,10 @@
 
 #include "pages/crews_panel.h"
 
+#include "model/number_conv.h"
+#include "style/repolish.h"
+
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,12 +24,26 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     meta_box->setReadOnly(true);
     meta_box->setPlaceholderText(QStringLiteral("Preview META\u2026"));
     meta_box->setAccessibleName(QStringLiteral("META preview"));
+    // Display only: a click to read it must not take the scanner's keystrokes away from the input.
+    meta_box->setFocusPolicy(Qt::NoFocus);
 
     scanned_label = new QLabel(QStringLiteral("crew scanned 0"), this);
     scanned_label->setObjectName(QStringLiteral("scannedLabel"));
     scanned_label->setAlignment(Qt::AlignCenter);
     scanned_label->setMinimumHeight(120);
-    scanned_label->setAccessibleName(QStringLiteral("Crews scanned count"));
+    // A label's accessible name replaces its text for a screen reader: the name carries the
+    // count and the description the text as shown, both kept with it.
+    scanned_label->setAccessibleName(_count_name(0));
+    scanned_label->setAccessibleDescription(scanned_label->text());
+
+    outcome_label = new QLabel(this);
+    outcome_label->setObjectName(QStringLiteral("scanOutcome"));
+    outcome_label->setAlignment(Qt::AlignCenter);
+    outcome_label->setWordWrap(true);
+    outcome_label->setMinimumHeight(90);
+    outcome_label->hide();
+
+    alert_sound = [] { QApplication::beep(); };
 
     finish_btn = new QPushButton(QStringLiteral("FINISH"), this);
     finish_btn->setObjectName(QStringLiteral("finishBtn"));
@@ -39,6 +57,7 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     lay->setSpacing(16);
     lay->addWidget(scan_input);
     lay->addWidget(meta_box);
+    lay->addWidget(outcome_label);
     lay->addWidget(scanned_label, 1);
     lay->addWidget(crews, 2);
     lay->addWidget(finish_btn, 0, Qt::AlignHCenter);
@@ -49,17 +68,46 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
 }
 
 void ScanPane::_do_scan() {
-    const QString text = scan_input->text().trimmed();
+    // The META parser's white space: a GS1 scanner's group separator (U+001D) is a blank too.
+    const QString text = trim_white_space(scan_input->text()).toString();
     if (text.isEmpty())
         return;
     meta_box->setText(text);
-    if (!on_scan_cb(text))
-        return; // failed save: keep the line so the operator can see what was not recorded
+    if (!on_scan_cb(text)) {
+        // Failed save: the line stays in view, selected, so the scanner's next code replaces it
+        // instead of being glued onto it. The scan itself is held in memory for the next save.
+        scan_input->selectAll();
+        return;
+    }
     scan_input->clear();
     scan_input->setFocus();
 }
 
 void ScanPane::set_scanned_count(long long n) {
     scanned_label->setText(QStringLiteral("crew scanned %1").arg(n));
+    scanned_label->setAccessibleName(_count_name(n));
+    scanned_label->setAccessibleDescription(scanned_label->text());
     finish_btn->setEnabled(n > 0);
+}
+
+void ScanPane::show_rejected(const QString &message) {
+    meta_box->setText(message);
+    _show_outcome(message, QStringLiteral("rejected"));
+    if (alert_sound)
+        alert_sound();
+}
+
+void ScanPane::show_accepted(const QString &team) {
+    _show_outcome(tr("TEAM %1 registrato").arg(team), QStringLiteral("accepted"));
+}
+
+void ScanPane::_show_outcome(const QString &text, const QString &kind) {
+    outcome_label->setText(text);
+    outcome_label->setProperty("outcome", kind);
+    repolish(outcome_label);
+    outcome_label->show();
+}
+
+QString ScanPane::_count_name(long long n) {
+    return QStringLiteral("Crews scanned count: %1").arg(n);
 }

@@ -123,7 +123,7 @@ void TestBoardWindow::opened_and_closed_from_the_window() {
 // Each save shows on the board at once while the operator goes on typing into the window.
 void TestBoardWindow::follows_scans_and_trial_results() {
     QVERIFY(f->create_event({u"Accuracy"_s, u"TRIAL"_s}));
-    f->win->tabs->setCurrentIndex(1);
+    f->win->tabs->setCurrentIndex(TAB_SCAN);
     QLineEdit *input = f->win->page_scan->scan_input;
     QTRY_VERIFY(input->hasFocus());
     BoardWindow *board = open_board();
@@ -142,7 +142,7 @@ void TestBoardWindow::follows_scans_and_trial_results() {
 
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(10, 5, 30)));
     click_button(f->win->page_scan->finish_btn);
-    QCOMPARE(f->win->tabs->currentIndex(), 2);
+    QCOMPARE(f->win->tabs->currentIndex(), int(TAB_TRIAL));
     TrialPage *trial = f->win->page_trial;
     enter_team(trial, u"12"_s);
     click_button(trial->rows[0].pair(1).pass);
