@@ -1,5 +1,7 @@
 #include "pages/scan_pane.h"
 
+#include "pages/crews_panel.h"
+
 #include "model/number_conv.h"
 #include "style/repolish.h"
 
@@ -48,6 +50,8 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     finish_btn->setMinimumSize(220, 80);
     finish_btn->setAccessibleName(QStringLiteral("Finish scan"));
 
+    crews = new CrewsPanel(this);
+
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(24, 24, 24, 24);
     lay->setSpacing(16);
@@ -55,9 +59,12 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     lay->addWidget(meta_box);
     lay->addWidget(outcome_label);
     lay->addWidget(scanned_label, 1);
+    lay->addWidget(crews, 2);
     lay->addWidget(finish_btn, 0, Qt::AlignHCenter);
 
     connect(scan_input, &QLineEdit::returnPressed, this, &ScanPane::_do_scan);
+    // Whatever held the focus before, the next burst of the scanner goes into the scan input.
+    connect(crews, &CrewsPanel::list_clicked, this, [this] { scan_input->setFocus(); });
 }
 
 void ScanPane::_do_scan() {
