@@ -1,5 +1,7 @@
 #include "pages/scan_pane.h"
 
+#include "pages/scanner_key_filter.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +14,7 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     scan_input->setObjectName(QStringLiteral("scanInput"));
     scan_input->setPlaceholderText(QStringLiteral("SCAN THE QR"));
     scan_input->setAccessibleName(QStringLiteral("Scan input"));
+    new ScannerKeyFilter(scan_input);
 
     meta_box = new QLineEdit(this);
     meta_box->setObjectName(QStringLiteral("metaBox"));
