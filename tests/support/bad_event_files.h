@@ -27,7 +27,7 @@ struct BadEventFile {
 /// The whole corpus: every truncation of a small valid event, byte flips, each member of each
 /// wrong type, extreme numbers, nesting from 10 to 100 000 levels, byte-order marks and UTF-16/32,
 /// invalid UTF-8, duplicate keys, NUL bytes, huge keys and titles, many crews, a FIFO, a folder
-/// and a device. About 900 inputs, 3 MB in all.
+/// and a device: about 800 inputs, 70 MB in all (64 MiB of it one file over the size limit).
 std::vector<BadEventFile> bad_event_files();
 
 /// A small valid event with one scanned and scored crew, compact, as the corpus starts from.
