@@ -11,8 +11,9 @@ int main(int argc, char *argv[]) {
     // A file-size limit then fails the save with its reason instead of ending the session.
     report_file_size_limit_as_error();
     QApplication app(argc, argv);
-    // The names place whatever the toolkit keeps for the program under the program's own
-    // folders; the trial values keep their own store, named explicitly where they are saved.
+    // The names give the program its own standard folders and window class; the trial values
+    // keep their own store, named where they are saved. (The toolkit's file dialog keeps its
+    // history in QtProject.conf whatever these names are.)
     QCoreApplication::setOrganizationName(QStringLiteral("VE_Zuvuzid"));
     QCoreApplication::setApplicationName(QStringLiteral("ve-zuvuzid"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VZ_VERSION));

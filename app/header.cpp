@@ -38,11 +38,13 @@ Header::Header(QWidget *parent)
     counter->setAlignment(Qt::AlignCenter);
     counter->setReadOnly(true);
     counter->setAccessibleName(QStringLiteral("Crews scanned"));
+    counter->setFocusPolicy(Qt::NoFocus); // display only: keystrokes typed here would vanish
 
     open_btn = new QPushButton(QStringLiteral("OPEN\u2026"), this);
     open_btn->setObjectName(QStringLiteral("hdrBtn"));
     open_btn->setFixedHeight(28);
     open_btn->setAccessibleName(QStringLiteral("Open event"));
+    open_btn->setFocusPolicy(Qt::NoFocus); // a blank in a scanned code would press it
 
     board_btn = new QPushButton(QStringLiteral("BOARD"), this);
     board_btn->setObjectName(QStringLiteral("hdrBtn"));

@@ -6,14 +6,18 @@
 #include "model/event_lock.h"
 #include "model/model_error.h"
 #include "model/value_text.h"
+#include "pages/board_window.h"
 #include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
 #include "style/app_style.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -61,9 +65,9 @@ MainWindow::MainWindow() {
     print->setContext(Qt::WindowShortcut);
     connect(print, &QShortcut::activated, this, &MainWindow::print_ranking_pdf_dialog);
 
-    tabs->setTabEnabled(1, false);
-    tabs->setTabEnabled(2, false);
-    tabs->setTabEnabled(3, false);
+    tabs->setTabEnabled(TAB_SCAN, false);
+    tabs->setTabEnabled(TAB_TRIAL, false);
+    tabs->setTabEnabled(TAB_RANKING, false);
 
     connect(ok_btn, &QPushButton::clicked, this, &MainWindow::lock_criteria_and_open_scan);
     connect(page_scan->finish_btn, &QPushButton::clicked, this, [this] {
@@ -75,10 +79,18 @@ MainWindow::MainWindow() {
     page_trial->confirm_finish = [this] { return _confirm_trial_finish(); };
     connect(page_trial, &TrialPage::finish_confirmed, this, &MainWindow::on_trial_finish);
 
+    save_notice = new QLabel(this);
+    save_notice->setObjectName(QStringLiteral("saveNotice"));
+    save_notice->setAccessibleName(QStringLiteral("Save failure"));
+    save_notice->setWordWrap(true);
+    save_notice->setFocusPolicy(Qt::NoFocus);
+    save_notice->hide();
+
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
     lay->addWidget(header);
+    lay->addWidget(save_notice);
     lay->addWidget(_hline());
     lay->addWidget(tabs);
 
@@ -92,12 +104,16 @@ MainWindow::MainWindow() {
     // Connected only now, so the selection of CRITERIA that came with the first addTab runs no
     // flow rule.
     connect(tabs, &QTabWidget::currentChanged, this, &MainWindow::_on_tab_changed);
+    connect(qApp, &QApplication::focusChanged, this, &MainWindow::_keep_scan_focus);
 
     trial_finished = false;
     scan_started = false;
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The pages go after this body, and the focus moves as they go: no more focus keeping then.
+    disconnect(qApp, &QApplication::focusChanged, this, &MainWindow::_keep_scan_focus);
+}
 
 // The pages are laid out for a big screen; on a smaller one (a 1366 x 768 laptop) a page that
 // does not fit scrolls instead of pushing the window, and its buttons, off the screen.
@@ -135,6 +151,21 @@ void MainWindow::changeEvent(QEvent *event) {
     // A dedicated big screen: whatever un-maximised the window is undone on the next turn.
     if (event->type() == QEvent::WindowStateChange && !isMaximized())
         QTimer::singleShot(0, this, &MainWindow::showMaximized);
+    if (event->type() == QEvent::ActivationChange)
+        _keep_scan_focus();
+}
+
+// The scanner types into whatever has the focus: while SCAN is the current tab that is the scan
+// input, whatever a click, the Tab key, a closed dialog or a return to the window moved it to.
+// Other windows (a dialog, the board window) keep their own focus.
+void MainWindow::_keep_scan_focus() {
+    QLineEdit *input = page_scan->scan_input;
+    if (!isActiveWindow() || _page_at(tabs->currentIndex()) != page_scan || !input->isEnabled())
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus == input || (focus && focus->window() != this))
+        return;
+    input->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event) {
@@ -148,16 +179,40 @@ void MainWindow::resizeEvent(QResizeEvent *event) {
     bar->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(tab_w));
 }
 
-bool MainWindow::_save_db() {
+bool MainWindow::_save_db(SaveReport report) {
     try {
         save_db_atomic(db, db_path);
-        _refresh_board_window();
-        return true;
     } catch (const SaveError &e) {
-        Dialogs::warning(this, QStringLiteral("Salvataggio non riuscito"),
-                         QStringLiteral("L'evento non è stato salvato su disco.\n\n%1").arg(e.message()));
+        save_failure = e.message();
+        save_notice->setText(QStringLiteral("EVENTO NON SALVATO \u2014 %1. Le modifiche sono solo in memoria "
+                                            "finch\u00e9 un salvataggio riesce: non chiudere il programma.")
+                                 .arg(save_failure));
+        save_notice->show();
+        if (report == SaveReport::bar_and_box)
+            Dialogs::warning(
+                this, QStringLiteral("Salvataggio non riuscito"),
+                QStringLiteral("L'evento non è stato salvato su disco.\n\n%1").arg(save_failure));
         return false;
     }
+    // Every save writes the whole document, so one that succeeds writes what earlier ones lost.
+    save_failure.clear();
+    save_notice->hide();
+    _refresh_board_window();
+    return true;
+}
+
+// Closing now would lose what only memory holds: ask, with a question a scanner cannot answer.
+void MainWindow::closeEvent(QCloseEvent *event) {
+    if (!save_failure.isEmpty() &&
+        !Dialogs::confirm(this, QStringLiteral("Evento non salvato"),
+                          QStringLiteral("%1.\n\nLe ultime modifiche non sono nel file: chiudendo ora "
+                                         "andranno perse.")
+                              .arg(save_failure),
+                          QStringLiteral("CHIUDI SENZA SALVARE"))) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::_set_counter(long long count) {

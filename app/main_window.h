@@ -3,8 +3,6 @@
 #include "model/event_json.h"
 #include "model/ranking.h"
 
-// Module-prefixed so that code built without the widgets include path (the test support
-// library) can still include this header.
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 #include <memory>
@@ -13,6 +11,7 @@ class BoardWindow;
 class EventLock;
 class Header;
 class QFrame;
+class QLabel;
 class QPrinter;
 class QPushButton;
 class QScrollArea;
@@ -22,6 +21,9 @@ class RankingPage;
 class ScanPane;
 class ToggleCard;
 class TrialPage;
+
+/// The four tabs, in their order on the tab bar.
+enum Tab : int { TAB_CRITERIA = 0, TAB_SCAN = 1, TAB_TRIAL = 2, TAB_RANKING = 3 };
 
 inline const QString APP_TITLE = QStringLiteral("VE ZUVUZID");
 inline const QString BYLINE = QStringLiteral("scoring & ranking station");
@@ -45,8 +47,9 @@ public:
     ScanPane *page_scan = nullptr;
     TrialPage *page_trial = nullptr;
     RankingPage *page_ranking = nullptr;
-    /// The rankings for the hall in a window of their own; made on first opening.
-    BoardWindow *board_window = nullptr;
+    /// The rankings for the hall in a window of their own; made on first opening. It has no
+    /// parent, so that window managers do not keep it stacked above this window.
+    std::unique_ptr<BoardWindow> board_window;
     ToggleCard *card_accuracy = nullptr;
     ToggleCard *card_cap = nullptr;
     ToggleCard *card_speed = nullptr;
@@ -54,8 +57,11 @@ public:
     ToggleCard *card_trial = nullptr;
     QSpinBox *trial_n_spin = nullptr;
     QPushButton *ok_btn = nullptr;
+    /// The red bar under the header while the file lacks changes that memory holds.
+    QLabel *save_notice = nullptr;
 
-    // State of the running event. db is null while no event is open.
+    // State of the running event. No event is open (event_is_open() false) until one is created or
+    // opened: db is null then, or the empty document of an opened empty file.
     Json db;
     QString db_path;
     QString db_dir;
@@ -64,6 +70,8 @@ public:
     bool trial_finished = false;
     /// Held while an event is open, so that no other copy of the program writes it meanwhile.
     std::unique_ptr<EventLock> db_lock;
+    /// Why the last save failed (file and reason); empty once a save has succeeded.
+    QString save_failure;
 
     // Event creation and scanning.
     void lock_criteria_and_open_scan();
@@ -78,6 +86,8 @@ public:
     bool _confirm_trial_finish();
     void _on_tab_changed(int idx);
     void _enforce_flow_locks();
+    /// While SCAN is current and the window active, gives the scan input back any focus it lost.
+    void _keep_scan_focus();
 
     // Trial flow.
     void on_trial_team_change(const QString &team, bool only_setup = false);
@@ -89,6 +99,8 @@ public:
     void open_db_dialog();
     /// Normalises db and saves it; false when the save failed (the opening then stops).
     bool _migrate_db();
+    /// scan_count, scan_started and FINISH from the document's scan_count.
+    void _take_scan_count();
 
     // Rankings and export.
     std::vector<RankingColumn> _build_ranking_columns() const;
@@ -108,6 +120,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -116,9 +129,13 @@ private:
     /// The page shown by tab idx (inside its scroll area).
     QWidget *_page_at(int idx) const;
     void _build_criteria_page();
-    /// Saves db to db_path. On failure tells the operator (file and reason) and returns false:
-    /// the caller then stops where it is, and memory keeps the change.
-    bool _save_db();
+    /// How a failed save is told besides the red bar: a warning box, or (while scanning, where
+    /// the scanner's Return would close the box and its next code would be lost) nothing more.
+    enum class SaveReport { bar_and_box, bar_only };
+    /// Saves db to db_path. On failure shows the red bar (file and reason) until a save succeeds,
+    /// by default also a warning box, and returns false: the caller then stops where it is, and
+    /// memory keeps the change.
+    bool _save_db(SaveReport report = SaveReport::bar_and_box);
     /// Before the window takes on the event file path: true when the window may write it, with
     /// lock holding the newly taken lock (left empty when db_lock is already the lock of path).
     /// False, after telling the operator, when another running copy holds it.

@@ -2,9 +2,10 @@
 
 #include "app/dialogs.h"
 #include "app/header.h"
-#include "model/clock.h"
 #include "model/event_db.h"
+#include "model/event_document.h"
 #include "model/event_lock.h"
+#include "model/number_conv.h"
 #include "model/trial_store.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
@@ -31,11 +32,8 @@ ToggleCard *make_card(const QString &title, const QString &kind, QWidget *parent
     return card;
 }
 
-Json weighted(const ToggleCard *card) {
-    Json c = Json::object();
-    c["enabled"] = card->button->isChecked();
-    c["weight"] = card->control_value();
-    return c;
+Criterion criterion_of(const ToggleCard *card) {
+    return {card->button->isChecked(), card->control_value()};
 }
 
 } // namespace
@@ -96,7 +94,7 @@ void MainWindow::_build_criteria_page() {
 }
 
 void MainWindow::lock_criteria_and_open_scan() {
-    const QString title = header->event_title->text().trimmed();
+    const QString title = trim_white_space(header->event_title->text()).toString();
     if (title.isEmpty()) {
         header->event_title->setFocus();
         return;
@@ -107,9 +105,6 @@ void MainWindow::lock_criteria_and_open_scan() {
         header->event_date->setFocus();
         return;
     }
-    QString allowed_date = date;
-    allowed_date.remove(QLatin1Char('/'));
-
     const ToggleCard *cards[] = {card_accuracy, card_cap, card_speed, card_regularity, card_trial};
     if (std::none_of(std::begin(cards), std::end(cards),
                      [](const ToggleCard *c) { return c->button->isChecked(); })) {
@@ -152,48 +147,16 @@ void MainWindow::lock_criteria_and_open_scan() {
     }
     db_path = path;
 
-    Json regularity = Json::object();
-    regularity["enabled"] = card_regularity->button->isChecked();
-    regularity["avg_kmh"] = card_regularity->control_value();
-
-    Json criteria = Json::object();
-    criteria["accuracy"] = weighted(card_accuracy);
-    criteria["cap"] = weighted(card_cap);
-    criteria["speed"] = weighted(card_speed);
-    criteria["regularity"] = regularity;
-    criteria["trial"] = weighted(card_trial);
-
-    Json default_points = Json::array();
-    for (int p : default_attempt_points())
-        default_points.push_back(p);
-    Json names = Json::array();
-    for (const QString &name : default_obstacle_names())
-        names.push_back(name.toStdString());
-    Json trial_setup = Json::object();
-    trial_setup["attempt_points"] = default_points;
-    trial_setup["obstacle_names"] = names;
-
-    Json scan_rules = Json::object();
-    scan_rules["allowed_date"] = allowed_date.toStdString();
-    scan_rules["locked"] = true;
-
-    Json fresh = Json::object();
-    fresh["version"] = 1;
-    fresh["event_title"] = title.toStdString();
-    fresh["created_at"] = now_iso_seconds().toStdString();
-    fresh["criteria_locked"] = true;
-    fresh["criteria"] = criteria;
-    fresh["trial_setup"] = trial_setup;
-    fresh["scan_count"] = 0;
-    fresh["trial_closed"] = false;
-    fresh["scan_rules"] = scan_rules;
-    fresh["teams"] = Json::object();
-    db = std::move(fresh);
+    Criteria criteria;
+    criteria.accuracy = criterion_of(card_accuracy);
+    criteria.cap = criterion_of(card_cap);
+    criteria.speed = criterion_of(card_speed);
+    criteria.regularity = criterion_of(card_regularity);
+    criteria.trial = criterion_of(card_trial);
+    criteria.trial_n = trial_n_spin->value();
+    db = new_event_document(title, date, criteria);
     _hold_lock(std::move(lock));
-
-    const int n_obst = trial_n_spin->value();
-    db["criteria"]["trial"]["n"] = n_obst;
-    page_trial->n_obst = n_obst;
+    page_trial->n_obst = criteria.trial_n;
     page_trial->end_team(); // nothing of a team being scored reaches the new event
 
     if (!_save_db())
@@ -201,14 +164,7 @@ void MainWindow::lock_criteria_and_open_scan() {
 
     // In memory only: the next save writes what the TRIAL tab shows.
     const TrialSetup setup = page_trial->read_setup();
-    Json points = Json::array();
-    for (int p : setup.attempt_points)
-        points.push_back(p);
-    Json shown_names = Json::array();
-    for (const QString &name : setup.obstacle_names)
-        shown_names.push_back(name.toStdString());
-    db["trial_setup"]["attempt_points"] = points;
-    db["trial_setup"]["obstacle_names"] = shown_names;
+    store_trial_setup(db, setup.attempt_points, setup.obstacle_names);
 
     Header::freeze(header->event_title);
     Header::freeze(header->event_date);
@@ -217,16 +173,16 @@ void MainWindow::lock_criteria_and_open_scan() {
         card->setEnabled(false);
     ok_btn->setEnabled(false);
 
-    const bool trial_on = db["criteria"]["trial"]["enabled"].get<bool>();
+    const bool trial = trial_on(db);
 
-    tabs->setTabEnabled(0, false);
-    tabs->setTabEnabled(1, true);
-    tabs->setTabEnabled(2, trial_on);
-    tabs->setTabEnabled(3, false);
-    tabs->setCurrentIndex(trial_on ? 2 : 1);
+    tabs->setTabEnabled(TAB_CRITERIA, false);
+    tabs->setTabEnabled(TAB_SCAN, true);
+    tabs->setTabEnabled(TAB_TRIAL, trial);
+    tabs->setTabEnabled(TAB_RANKING, false);
+    tabs->setCurrentIndex(trial ? TAB_TRIAL : TAB_SCAN);
 
     _enforce_flow_locks();
 
-    if (tabs->currentIndex() == 1)
+    if (tabs->currentIndex() == TAB_SCAN)
         QTimer::singleShot(0, page_scan->scan_input, [this] { page_scan->scan_input->setFocus(); });
 }

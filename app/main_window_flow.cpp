@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "model/event_db.h"
+#include "model/event_document.h"
 #include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
@@ -10,76 +11,42 @@
 #include <QTabWidget>
 #include <QTimer>
 
-namespace {
-
-enum Tab { CRITERIA = 0, SCAN = 1, TRIAL = 2, RANKING = 3 };
-
-/// A boolean member found by key path; anything absent or of another type counts as false.
-bool flag(const Json &db, std::initializer_list<const char *> path) {
-    const Json *node = &db;
-    for (const char *key : path) {
-        if (!node->is_object())
-            return false;
-        const auto it = node->find(key);
-        if (it == node->end())
-            return false;
-        node = &*it;
-    }
-    return node->is_boolean() && node->get<bool>();
-}
-
-bool trial_on(const Json &db) {
-    return event_is_open(db) && flag(db, {"criteria", "trial", "enabled"});
-}
-
-bool trial_only(const Json &db) {
-    return trial_on(db) && !flag(db, {"criteria", "accuracy", "enabled"}) &&
-           !flag(db, {"criteria", "cap", "enabled"}) && !flag(db, {"criteria", "speed", "enabled"}) &&
-           !flag(db, {"criteria", "regularity", "enabled"});
-}
-
-bool scan_closed(const Json &db) {
-    return event_is_open(db) && flag(db, {"scan_closed"});
-}
-
-} // namespace
-
 void MainWindow::_enforce_flow_locks() {
     // Every input is read afresh: a nested call may have changed the current tab meanwhile.
     const int current = tabs->currentIndex();
 
     if (trial_only(db)) {
-        tabs->setTabEnabled(SCAN, false);
-        tabs->setTabEnabled(TRIAL, !trial_finished);
-        tabs->setTabEnabled(RANKING, trial_finished);
-        tabs->setCurrentIndex(trial_finished ? RANKING : TRIAL);
+        tabs->setTabEnabled(TAB_SCAN, false);
+        tabs->setTabEnabled(TAB_TRIAL, !trial_finished);
+        tabs->setTabEnabled(TAB_RANKING, trial_finished);
+        tabs->setCurrentIndex(trial_finished ? TAB_RANKING : TAB_TRIAL);
         return;
     }
     if (!trial_on(db)) {
-        tabs->setTabEnabled(CRITERIA, false);
-        tabs->setTabEnabled(TRIAL, false);
-        tabs->setTabEnabled(RANKING, scan_closed(db));
+        tabs->setTabEnabled(TAB_CRITERIA, false);
+        tabs->setTabEnabled(TAB_TRIAL, false);
+        tabs->setTabEnabled(TAB_RANKING, scan_closed(db));
         return;
     }
     if (scan_started && !scan_closed(db) && !trial_finished) {
-        tabs->setTabEnabled(CRITERIA, false);
-        tabs->setTabEnabled(SCAN, true);
-        tabs->setTabEnabled(TRIAL, false);
-        tabs->setTabEnabled(RANKING, false);
-        if (tabs->currentIndex() == TRIAL)
-            tabs->setCurrentIndex(SCAN);
+        tabs->setTabEnabled(TAB_CRITERIA, false);
+        tabs->setTabEnabled(TAB_SCAN, true);
+        tabs->setTabEnabled(TAB_TRIAL, false);
+        tabs->setTabEnabled(TAB_RANKING, false);
+        if (tabs->currentIndex() == TAB_TRIAL)
+            tabs->setCurrentIndex(TAB_SCAN);
         return;
     }
-    if (current == TRIAL && !trial_finished) {
-        tabs->setTabEnabled(CRITERIA, false);
-        tabs->setTabEnabled(SCAN, true);
-        tabs->setTabEnabled(RANKING, false);
+    if (current == TAB_TRIAL && !trial_finished) {
+        tabs->setTabEnabled(TAB_CRITERIA, false);
+        tabs->setTabEnabled(TAB_SCAN, true);
+        tabs->setTabEnabled(TAB_RANKING, false);
         return;
     }
-    tabs->setTabEnabled(CRITERIA, false);
-    tabs->setTabEnabled(SCAN, !scan_closed(db));
-    tabs->setTabEnabled(TRIAL, !trial_finished);
-    tabs->setTabEnabled(RANKING, scan_closed(db) && trial_finished);
+    tabs->setTabEnabled(TAB_CRITERIA, false);
+    tabs->setTabEnabled(TAB_SCAN, !scan_closed(db));
+    tabs->setTabEnabled(TAB_TRIAL, !trial_finished);
+    tabs->setTabEnabled(TAB_RANKING, scan_closed(db) && trial_finished);
 }
 
 bool MainWindow::_confirm_scan_finish() {
@@ -127,16 +94,16 @@ void MainWindow::enable_trial_and_ranking() {
                          QStringLiteral("Scansiona almeno un equipaggio prima di concludere lo SCAN."));
         return;
     }
-    db["scan_closed"] = true;
+    close_scan(db);
     if (!_save_db())
         return;
 
     const bool trial = trial_on(db);
-    tabs->setTabEnabled(CRITERIA, false);
-    tabs->setTabEnabled(SCAN, false);
-    tabs->setTabEnabled(TRIAL, trial && !trial_finished);
-    tabs->setTabEnabled(RANKING, !trial || trial_finished);
-    tabs->setCurrentIndex(trial && !trial_finished ? TRIAL : RANKING);
+    tabs->setTabEnabled(TAB_CRITERIA, false);
+    tabs->setTabEnabled(TAB_SCAN, false);
+    tabs->setTabEnabled(TAB_TRIAL, trial && !trial_finished);
+    tabs->setTabEnabled(TAB_RANKING, !trial || trial_finished);
+    tabs->setCurrentIndex(trial && !trial_finished ? TAB_TRIAL : TAB_RANKING);
     _enforce_flow_locks();
 }
 
@@ -144,23 +111,23 @@ void MainWindow::on_trial_finish() {
     if (!event_is_open(db))
         return;
     trial_finished = true;
-    db["trial_closed"] = true;
+    close_trial(db);
     if (!_save_db())
         return;
 
     const bool closed = scan_closed(db);
     if (trial_only(db)) {
-        tabs->setTabEnabled(TRIAL, false);
-        tabs->setTabEnabled(SCAN, false);
-        tabs->setTabEnabled(RANKING, true);
-        tabs->setCurrentIndex(RANKING);
+        tabs->setTabEnabled(TAB_TRIAL, false);
+        tabs->setTabEnabled(TAB_SCAN, false);
+        tabs->setTabEnabled(TAB_RANKING, true);
+        tabs->setCurrentIndex(TAB_RANKING);
         _enforce_flow_locks();
         return;
     }
-    tabs->setTabEnabled(TRIAL, false);
-    tabs->setTabEnabled(SCAN, !closed);
-    tabs->setTabEnabled(RANKING, closed);
-    tabs->setCurrentIndex(closed ? RANKING : SCAN);
+    tabs->setTabEnabled(TAB_TRIAL, false);
+    tabs->setTabEnabled(TAB_SCAN, !closed);
+    tabs->setTabEnabled(TAB_RANKING, closed);
+    tabs->setCurrentIndex(closed ? TAB_RANKING : TAB_SCAN);
     _enforce_flow_locks();
 }
 

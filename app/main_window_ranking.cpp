@@ -70,9 +70,9 @@ void MainWindow::_refresh_board() {
 
 void MainWindow::toggle_board_window() {
     if (!board_window) {
-        board_window = new BoardWindow(this);
+        board_window = std::make_unique<BoardWindow>();
         // However it is closed (Ctrl+B, the button, its window manager) the button follows.
-        connect(board_window, &BoardWindow::shown_changed, header->board_btn, &QPushButton::setChecked);
+        connect(board_window.get(), &BoardWindow::shown_changed, header->board_btn, &QPushButton::setChecked);
     }
     if (board_window->isVisible()) {
         board_window->close();

@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
 #include "model/event_db.h"
+#include "model/event_document.h"
+#include "model/number_conv.h"
 #include "model/trial_store.h"
 #include "pages/trial_page.h"
 
@@ -17,10 +19,10 @@ void MainWindow::on_trial_team_change(const QString &team, bool only_setup) {
         return;
 
     const QString key = team_key(team);
-    Json &trial = prepared_team_trial(db, key, true);
+    const Json &trial = prepared_team_trial(db, key, true);
     if (trial_has_positive(trial)) {
         // Results on record (a legacy file, say): the team cannot be scored again.
-        trial["completed"] = true;
+        mark_trial_completed(db, key);
         if (!_save_db())
             return;
         page_trial->mark_completed({key});
@@ -28,20 +30,20 @@ void MainWindow::on_trial_team_change(const QString &team, bool only_setup) {
     }
     if (trial_completed_flag(trial))
         return;
-    const QVector<int> states = trial_ints(trial["states"]);
-    const QVector<qint64> points = trial_points(trial["points"]);
+    const QVector<int> states = trial_states_of(trial);
+    const QVector<qint64> points = trial_points_of(trial);
     page_trial->init_rows_from_team(states, points);
     if (!_save_db())
         return;
     page_trial->load_team_points(points);
-    _set_counter(static_cast<long long>(db["teams"].size()));
+    _set_counter(team_count(db));
 }
 
 void MainWindow::on_trial_row_update(int row_idx, int state, int points) {
     if (!event_is_open(db))
         return;
     // A row concluded while no team is in the box belongs to nobody.
-    const QString team = page_trial->team_big->text().trimmed();
+    const QString team = trim_white_space(page_trial->team_big->text()).toString();
     if (team.isEmpty())
         return;
     const QString key = team_key(team);
@@ -49,7 +51,7 @@ void MainWindow::on_trial_row_update(int row_idx, int state, int points) {
         return;
     if (!_save_db())
         return;
-    page_trial->load_team_points(trial_points(db["teams"][key.toStdString()]["trial"]["points"]));
+    page_trial->load_team_points(team_trial_points(db, key));
 }
 
 bool MainWindow::_is_team_completed(const QString &team) const {
@@ -59,12 +61,7 @@ bool MainWindow::_is_team_completed(const QString &team) const {
 void MainWindow::_mark_team_completed(const QString &team) {
     if (!event_is_open(db))
         return;
-    try {
-        mark_trial_completed(db, team_key(team));
-    } catch (const Json::exception &) {
-        // A database the normalisation could not make sense of: OK TEAM carries on regardless.
-        return;
-    }
+    mark_trial_completed(db, team_key(team));
     // A failed save has been reported to the operator; the page moves on to the next team.
     _save_db();
 }

@@ -54,7 +54,7 @@ double median_ms(int runs, const std::function<void()> &work) {
         QElapsedTimer t;
         t.start();
         work();
-        ms.push_back(t.nsecsElapsed() / 1e6);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
@@ -88,6 +88,8 @@ struct PlainBoard {
 
 } // namespace
 
+// A benchmark that meets an exception may as well stop there.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     const int teams = argc > 1 ? std::atoi(argv[1]) : 1000;
@@ -104,8 +106,8 @@ int main(int argc, char *argv[]) {
     win.db["trial_closed"] = true;
     win.scan_started = true;
     win.trial_finished = true;
-    win.tabs->setTabEnabled(3, true);
-    win.tabs->setCurrentIndex(3);
+    win.tabs->setTabEnabled(TAB_RANKING, true);
+    win.tabs->setCurrentIndex(TAB_RANKING);
     settle();
     if (!win.page_ranking->isVisible()) {
         std::fputs("the RANKING page is not visible: painting would not be measured\n", stderr);

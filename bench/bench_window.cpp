@@ -7,6 +7,8 @@
 //   bench_window [runs]                  the table rows (7 counted runs unless told)
 //   bench_window --first-paint main|bare milliseconds from process start to the first paint
 //   bench_window --open FILE             opens FILE in the window and prints the peak memory
+//   bench_window --write-event N FILE    writes the event of N crews used here (the last 12 unscored)
+//   bench_window --ok-team FILE TEAM     opens FILE, scores TEAM and presses OK TEAM (for a profiler)
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -120,7 +123,7 @@ SizeResult measure(int crews, int runs, const QString &dir) {
             r.open.b.push_back(b);
         }
     }
-    if (win.tabs->currentIndex() != 2 || !win.page_trial->isVisible())
+    if (win.tabs->currentIndex() != TAB_TRIAL || !win.page_trial->isVisible())
         qFatal("the TRIAL page is not shown after opening: tab %d, %s", win.tabs->currentIndex(),
                qPrintable(win.page_scan->meta_box->text()));
 
@@ -189,8 +192,12 @@ int first_paint(const QString &which) {
     std::unique_ptr<QWidget> w;
     if (which == QLatin1String("main"))
         w = std::make_unique<MainWindow>();
-    else
-        w = std::make_unique<QMainWindow>();
+    else {
+        // A window with one line of text: it loads the font database, as any window with text does.
+        auto bare = std::make_unique<QMainWindow>();
+        bare->setCentralWidget(new QLabel(QStringLiteral("VE Zuvuzid"), bare.get()));
+        w = std::move(bare);
+    }
     struct PaintSpy : QObject {
         bool eventFilter(QObject *, QEvent *e) override {
             if (e->type() == QEvent::Paint && !seen) {
@@ -228,6 +235,23 @@ int main(int argc, char *argv[]) {
         return 0;
     }
 
+    if (args.size() == 4 && args[1] == QLatin1String("--write-event")) {
+        save_db_atomic(bench_event(args[2].toInt(), UNSCORED), args[3]);
+        return 0;
+    }
+    if (args.size() == 4 && args[1] == QLatin1String("--ok-team")) {
+        // One team scored in an opened event, for a profiler.
+        MainWindow win;
+        win.resize(1920, 1080);
+        win.show();
+        open_in(win, args[2]);
+        enter_team(win.page_trial, args[3]);
+        pass_every_row(win.page_trial);
+        QTest::mouseClick(win.page_trial->ok_team_btn, Qt::LeftButton);
+        QApplication::processEvents();
+        return 0;
+    }
+
     const int runs = args.size() > 1 ? std::max(5, args[1].toInt()) : 7;
     QTemporaryDir dir;
     std::map<int, SizeResult> all;
@@ -254,9 +278,9 @@ int main(int argc, char *argv[]) {
             startup.b.push_back(b);
         }
     }
-    std::printf(
-        "| start-up to first paint | %.0f ms at any size | | | a bare Qt window (%.0f ms) | %.2f | |\n",
-        median(startup.a), median(startup.b), startup.ratio());
+    std::printf("| start-up to first paint | %.0f ms at any size | | | a bare Qt window with one label (%.0f "
+                "ms) | %.2f | |\n",
+                median(startup.a), median(startup.b), startup.ratio());
 
     const QString event_10000 = dir.path() + QStringLiteral("/event-10000.vqr.json");
     const double event_kib = child({QStringLiteral("--open"), event_10000});

@@ -47,7 +47,7 @@ int main(int argc, char *argv[]) {
     const QStringList words = command_line_words(argc, argv);
     if (words.isEmpty())
         return usage_error(QStringLiteral("manca il comando"));
-    const QString command = words.front();
+    const QString &command = words.front();
     const QStringList args = words.mid(1);
 
     if (command == QLatin1String("--help") && args.isEmpty())

@@ -25,8 +25,8 @@ void drop_toolkit_remarks(QtMsgType type, const QMessageLogContext &, const QStr
 int run_pdf_command(int argc, char *argv[], const QStringList &args) {
     if (args.size() != 2)
         return fail(QStringLiteral("ve-zuvuzid-cli pdf: servono il file evento e il file PDF da scrivere"));
-    const QString in = args.at(0);
-    const QString out = args.at(1);
+    const QString &in = args.at(0);
+    const QString &out = args.at(1);
 
     qInstallMessageHandler(drop_toolkit_remarks);
     // Fonts need a GUI application; without a display it draws off screen.

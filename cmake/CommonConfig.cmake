@@ -11,10 +11,11 @@ target_compile_definitions(vz_common INTERFACE
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_DISABLE_DEPRECATED_BEFORE=0x060400
     VZ_VERSION="${PROJECT_VERSION}")
 
-# Each folder is one static library made of the sources it holds.
+# Each folder is one static library made of the sources listed in its CMakeLists.txt:
+#   vz_folder_library(NAME SOURCES a.cpp a.h ... LINKS lib ...)
 function(vz_folder_library name)
-    file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    add_library(${name} STATIC ${_srcs})
+    cmake_parse_arguments(PARSE_ARGV 1 _arg "" "" "SOURCES;LINKS")
+    add_library(${name} STATIC ${_arg_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC vz_common ${ARGN})
+    target_link_libraries(${name} PUBLIC vz_common ${_arg_LINKS})
 endfunction()

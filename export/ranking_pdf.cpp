@@ -1,6 +1,7 @@
 #include "export/ranking_pdf.h"
 
 #include "export/ranking_pdf_layout.h"
+#include "model/event_document.h"
 #include "model/value_text.h"
 #include "style/look.h"
 
@@ -40,12 +41,7 @@ void setup_ranking_printer(QPrinter *printer, const QString &file_name) {
 }
 
 QString ranking_pdf_title(const Json &db) {
-    if (db.is_object()) {
-        const auto it = db.find("event_title");
-        if (it != db.end() && it->is_string())
-            return QString::fromStdString(it->get<std::string>());
-    }
-    return QStringLiteral("Ranking");
+    return event_title(db, QStringLiteral("Ranking"));
 }
 
 bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector<RankingColumn> &columns) {

@@ -15,7 +15,6 @@ int RankingPdfLayout::pages(int longest_rows) const {
 RankingPdfLayout RankingPdfLayout::compute(const QRect &paint, int dpi, int columns, int title_font_h,
                                            int header_font_h, int row_font_h, int widest_value_advance) {
     RankingPdfLayout l;
-    l.dpi = dpi;
     l.mx = trunc_of(0.75 * dpi);
     l.my = trunc_of(0.85 * dpi);
     l.x0 = paint.left() + l.mx;

@@ -4,7 +4,6 @@
 
 /// Where everything of the ranking PDF goes, in device pixels at the printer's resolution.
 struct RankingPdfLayout {
-    int dpi = 0;
     int mx = 0, my = 0; ///< margins inside the paint rectangle
     int x0 = 0, y0 = 0, w = 0, h = 0;
     int title_h = 0;

@@ -1,6 +1,7 @@
 #include "model/db_migration.h"
 
 #include "model/event_db.h"
+#include "model/scan_store.h"
 #include "model/trial_store.h"
 
 #include <string>
@@ -9,13 +10,8 @@
 
 namespace {
 
-bool has_scan(const Json &entry) {
-    const auto it = entry.find("scanned_at");
-    return it != entry.end() && it->is_string() && !it->get_ref<const std::string &>().empty();
-}
-
 bool has_scan_data(const Json &entry) {
-    return entry.contains("meta") || has_scan(entry);
+    return entry.contains("meta") || team_scanned(entry);
 }
 
 // How much a trial holds: its non-zero row elements and a closed team.
@@ -80,9 +76,9 @@ Json merge_group(const Group &g, QStringList &notes, int &scans_dropped) {
     size_t scan_from = none;
     int scans = 0, scan_holders = 0;
     for (const size_t i : objects) {
-        scans += has_scan(g.entries[i]) ? 1 : 0;
+        scans += team_scanned(g.entries[i]) ? 1 : 0;
         scan_holders += has_scan_data(g.entries[i]) ? 1 : 0;
-        if (scan_from == none && has_scan(g.entries[i]))
+        if (scan_from == none && team_scanned(g.entries[i]))
             scan_from = i;
     }
     for (const size_t i : objects) {
@@ -128,13 +124,6 @@ Json merge_group(const Group &g, QStringList &notes, int &scans_dropped) {
     return merged;
 }
 
-int count_scans(const Json &teams) {
-    int n = 0;
-    for (const Json &entry : teams)
-        n += entry.is_object() && has_scan(entry) ? 1 : 0;
-    return n;
-}
-
 } // namespace
 
 MigrationResult migrate_db(Json &db) {
@@ -174,6 +163,6 @@ MigrationResult migrate_db(Json &db) {
 
     // scan_count counts the scanned entries; only a merge that dropped a scan makes it wrong.
     if (scans_dropped > 0 && db.contains("scan_count"))
-        db["scan_count"] = count_scans(teams);
+        db["scan_count"] = count_scanned(teams);
     return result;
 }

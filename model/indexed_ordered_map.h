@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -56,6 +57,7 @@ struct indexed_ordered_map : std::vector<std::pair<const Key, T>, Allocator> {
     std::pair<iterator, bool> emplace(KeyType &&key, T &&t) {
         if (const size_type at = index_of(key); at != npos)
             return {this->begin() + static_cast<std::ptrdiff_t>(at), false};
+        make_room();
         Container::emplace_back(std::forward<KeyType>(key), std::forward<T>(t));
         index_last();
         return {std::prev(this->end()), true};
@@ -140,6 +142,7 @@ struct indexed_ordered_map : std::vector<std::pair<const Key, T>, Allocator> {
     std::pair<iterator, bool> insert(const value_type &value) {
         if (const size_type at = index_of(value.first); at != npos)
             return {this->begin() + static_cast<std::ptrdiff_t>(at), false};
+        make_room();
         Container::push_back(value);
         index_last();
         return {std::prev(this->end()), true};
@@ -184,6 +187,20 @@ private:
             if (key_compare{}(this->data()[slot - 1].first, key))
                 return slot - 1;
         }
+    }
+
+    // A full vector grows by moving its members. The vector itself would copy them, values and
+    // all, because a member with a const key cannot be moved without the chance of a throw: with
+    // a team per member that copied every team each time the teams object grew. Here only the
+    // key is copied (short texts) and the value is moved.
+    void make_room() {
+        if (this->size() < this->capacity())
+            return;
+        Container bigger;
+        bigger.reserve(std::max<size_type>(4, this->capacity() * 2));
+        for (value_type &member : *this)
+            bigger.emplace_back(std::move(member));
+        Container::swap(bigger);
     }
 
     // Open addressing, kept at most half full; a slot holds a member's position plus one.

@@ -1,5 +1,6 @@
 #include "model/meta_line.h"
 
+#include "model/event_db.h"
 #include "model/model_error.h"
 #include "model/number_conv.h"
 
@@ -24,7 +25,7 @@ struct CodePoint {
     qsizetype offset;
 };
 
-std::vector<CodePoint> code_points(const QString &text) {
+std::vector<CodePoint> code_points(QStringView text) {
     std::vector<CodePoint> out;
     out.reserve(std::size_t(text.size()) + 1);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -51,18 +52,15 @@ bool is_meta_space(char32_t c) {
 }
 
 Json parse_meta_line(const QString &line) {
-    std::vector<CodePoint> all = code_points(line);
-    std::size_t begin = 0;
-    std::size_t end = all.size() - 1;
-    while (begin < end && is_meta_space(all[begin].value))
-        ++begin;
-    while (end > begin && is_meta_space(all[end - 1].value))
-        --end;
-    if (begin == end)
+    const QStringView body = trim_white_space(line);
+    if (body.isEmpty())
         throw MetaError(u"META vuoto"_s);
+    const std::vector<CodePoint> all = code_points(body);
+    const std::size_t begin = 0;
+    const std::size_t end = all.size() - 1;
 
     auto text_of = [&](std::size_t from, std::size_t to) {
-        return line.mid(all[from].offset, all[to].offset - all[from].offset);
+        return body.mid(all[from].offset, all[to].offset - all[from].offset).toString();
     };
 
     std::vector<QString> values;
@@ -102,16 +100,8 @@ Json parse_meta_line(const QString &line) {
         numbers[std::size_t(f)] = *number;
     }
 
-    QString team = values[0];
-    qsizetype zeros = 0;
-    while (zeros < team.size() && team[zeros] == u'0')
-        ++zeros;
-    team.remove(0, zeros);
-    if (team.isEmpty())
-        team = u"0"_s;
-
     Json record = Json::object();
-    record[KEYS[0]] = team.toStdString();
+    record[KEYS[0]] = team_key(values[0]).toStdString();
     for (int f = 1; f < FIRST_INTEGER_FIELD; ++f)
         record[KEYS[std::size_t(f)]] = values[std::size_t(f)].toStdString();
     for (int f = FIRST_INTEGER_FIELD; f < FIELD_COUNT; ++f)

@@ -13,17 +13,6 @@ bool is_ascii_digit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-// Every white-space code point lies in the BMP, so testing UTF-16 units is exact.
-QStringView trimmed(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && is_white_space(text[begin].unicode()))
-        ++begin;
-    while (end > begin && is_white_space(text[end - 1].unicode()))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 constexpr quint64 POW10[] = {1, 10, 100};
 
 // |x| * 10^decimals rounded to an integer, exact halves to even, computed from the exact binary
@@ -64,6 +53,17 @@ bool scaled_magnitude(double x, int decimals, quint64 &out) {
 
 } // namespace
 
+// Every white-space code point lies in the BMP, so testing UTF-16 units is exact.
+QStringView trim_white_space(QStringView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && is_white_space(text[begin].unicode()))
+        ++begin;
+    while (end > begin && is_white_space(text[end - 1].unicode()))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 bool is_white_space(char32_t c) {
     if (QChar::category(c) == QChar::Separator_Space)
         return true;
@@ -74,7 +74,7 @@ bool is_white_space(char32_t c) {
 std::optional<qint64> parse_whole_text(QStringView text, bool *out_of_range) {
     if (out_of_range)
         *out_of_range = false;
-    const QStringView body = trimmed(text);
+    const QStringView body = trim_white_space(text);
     qsizetype i = 0;
     bool negative = false;
     if (i < body.size() && (body[i] == u'+' || body[i] == u'-')) {
@@ -105,7 +105,7 @@ std::optional<qint64> parse_whole_text(QStringView text, bool *out_of_range) {
 }
 
 std::optional<double> parse_real_text(QStringView text) {
-    const QStringView body = trimmed(text);
+    const QStringView body = trim_white_space(text);
     std::string ascii;
     qsizetype i = 0;
     bool negative = false;

@@ -8,6 +8,10 @@
 /// blanks, U+200B is not).
 bool is_white_space(char32_t c);
 
+/// text without the white space above at either end: the one trim of every text the program
+/// reads (scanned lines, team numbers, titles). Empty for text that is only white space.
+QStringView trim_white_space(QStringView text);
+
 /// A whole decimal number: optional white space, optional "+" or "-", one or more ASCII digits,
 /// optional white space. Nothing when the syntax does not match or the value leaves 64 bits;
 /// out_of_range, when given, tells the second case from the first.

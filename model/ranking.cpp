@@ -1,7 +1,6 @@
 #include "model/ranking.h"
 
 #include "model/event_db.h"
-#include "model/meta_line.h"
 #include "model/model_error.h"
 #include "model/number_conv.h"
 #include "model/ranking_values.h"
@@ -15,7 +14,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Sums of 64-bit values cannot overflow here; the result is rounded once to a double.
-__extension__ typedef __int128 WideSum;
+__extension__ using WideSum = __int128;
 
 const QString RANKING = u"RANKING"_s;
 constexpr std::array<const char *, 5> OVERRIDE_KEYS = {"P_REG", "PReg", "PRegularity", "REG_PEN", "pen_reg"};
@@ -183,17 +182,12 @@ std::optional<qint64> hhmmss_to_sec(const Json &field) {
     else
         return std::nullopt;
 
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && is_meta_space(text[begin].unicode()))
-        ++begin;
-    while (end > begin && is_meta_space(text[end - 1].unicode()))
-        --end;
-    if (end - begin != 6)
+    const QStringView digits = trim_white_space(text);
+    if (digits.size() != 6)
         return std::nullopt;
     std::array<int, 6> d{};
     for (int i = 0; i < 6; ++i) {
-        const QChar c = text[begin + i];
+        const QChar c = digits[i];
         if (c < u'0' || c > u'9')
             return std::nullopt;
         d[std::size_t(i)] = c.unicode() - u'0';
@@ -255,6 +249,7 @@ RankingColumn rank_trial(const Json &db) {
     const qint64 n = trial_n(db);
     const std::vector<Team> teams = teams_of(db);
     std::vector<double> values;
+    values.reserve(teams.size());
     for (const Team &team : teams)
         values.push_back(trial_of(team, n));
     return sorted(column(u"Trial"_s, teams, values), true);

@@ -1,6 +1,7 @@
 #include "model/trial_store.h"
 
 #include "model/event_db.h"
+#include "model/ranking_values.h"
 
 #include <algorithm>
 #include <climits>
@@ -116,6 +117,44 @@ bool trial_completed_flag(const Json &trial) {
 
 bool trial_counts_completed(const Json &trial) {
     return trial_completed_flag(trial) || trial_has_positive(trial);
+}
+
+TrialSetup read_trial_setup(const Json &db) {
+    TrialSetup setup{default_attempt_points(), default_obstacle_names()};
+    const auto stored = db.find("trial_setup"); // end() when db is no object
+    if (stored == db.end() || !stored->is_object())
+        return setup;
+    if (const auto points = stored->find("attempt_points"); points != stored->end() && points->is_array()) {
+        setup.attempt_points.clear();
+        for (const Json &p : *points)
+            setup.attempt_points << std::clamp(trial_int(p), -1000000, 1000000);
+    }
+    if (const auto names = stored->find("obstacle_names"); names != stored->end() && names->is_array()) {
+        setup.obstacle_names.clear();
+        for (const Json &name : *names)
+            setup.obstacle_names << (name.is_string() ? QString::fromStdString(name.get<std::string>())
+                                                      : QString());
+    }
+    return setup;
+}
+
+QVector<int> trial_states_of(const Json &trial) {
+    const auto it = trial.find("states");
+    return it == trial.end() ? QVector<int>() : trial_ints(*it);
+}
+
+QVector<qint64> trial_points_of(const Json &trial) {
+    const auto it = trial.find("points");
+    return it == trial.end() ? QVector<qint64>() : trial_points(*it);
+}
+
+QVector<qint64> team_trial_points(const Json &db, const QString &key) {
+    const Json *teams = member(db, "teams");
+    if (teams == nullptr || !teams->is_object())
+        return {};
+    const auto entry = teams->find(key.toStdString());
+    const Json *trial = entry != teams->end() ? member(*entry, "trial") : nullptr;
+    return trial ? trial_points_of(*trial) : QVector<qint64>();
 }
 
 void store_trial_setup(Json &db, const QVector<int> &attempt_points, const QStringList &obstacle_names) {

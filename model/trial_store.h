@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/event_json.h"
+#include "model/trial_setup.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,17 @@ bool trial_completed_flag(const Json &trial);
 /// normalisation: "completed" is true, or trial_has_positive().
 bool trial_counts_completed(const Json &trial);
 
+/// The trial setup of a document: attempt_points and obstacle_names as stored (points read by
+/// trial_int() and kept within +-1000000, a name that is no text read as empty), each one that is
+/// absent or no array giving the defaults.
+TrialSetup read_trial_setup(const Json &db);
+
+/// The team trial's "states" read by trial_ints() and "points" read by trial_points().
+QVector<int> trial_states_of(const Json &trial);
+QVector<qint64> trial_points_of(const Json &trial);
+/// trial_points_of() teams/<key>/trial; empty when the team has none.
+QVector<qint64> team_trial_points(const Json &db, const QString &key);
+
 /// Replaces trial_setup/attempt_points and trial_setup/obstacle_names (trial_setup is created
 /// when the document has none).
 void store_trial_setup(Json &db, const QVector<int> &attempt_points, const QStringList &obstacle_names);
@@ -57,4 +69,5 @@ Json &prepared_team_trial(Json &db, const QString &key, bool move_legacy_scores)
 bool store_trial_row(Json &db, const QString &key, int row_idx, int state, int points);
 
 /// Sets teams/<key>/trial/completed true (entry and arrays prepared first, without moving "scores").
+/// db is an object; whatever else it holds is made fit, so nothing here throws.
 void mark_trial_completed(Json &db, const QString &key);

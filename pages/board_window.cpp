@@ -27,6 +27,8 @@ BoardWindow::BoardWindow(QWidget *parent)
     setObjectName(QStringLiteral("root"));
     setWindowTitle(QStringLiteral("VE Zuvuzid \u2013 Ranking"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Closing the main window ends the program, whether or not the board is still shown.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setStyleSheet(app_style_sheet());
 
     title = new FittedLabel(QString(), this);
@@ -34,6 +36,8 @@ BoardWindow::BoardWindow(QWidget *parent)
     title->setAlignment(Qt::AlignCenter);
 
     board = new RankingPage(this);
+    // Refreshed after every save: a paging column must not fall back to its first page each time.
+    board->fill_keeps_page = true;
     // Nothing here is typed into: a focused list would mark its current row for the whole hall.
     for (QListWidget *list : std::as_const(board->cols))
         list->setFocusPolicy(Qt::NoFocus);

@@ -19,7 +19,7 @@ class RankingPage;
 class BoardWindow : public QWidget {
     Q_OBJECT
 public:
-    /// A separate top-level window; parent only owns it.
+    /// A separate top-level window, also when given a parent.
     explicit BoardWindow(QWidget *parent = nullptr);
 
     FittedLabel *title = nullptr;

@@ -76,7 +76,7 @@ bool RankingPage::eventFilter(QObject *watched, QEvent *event) {
 QString RankingPage::_column_for(const QString &title) const {
     if (cols.contains(title))
         return title;
-    const QString capitalised = title.left(1).toUpper() + title.mid(1).toLower();
+    QString capitalised = title.left(1).toUpper() + title.mid(1).toLower();
     if (cols.contains(capitalised))
         return capitalised;
     return QString();
@@ -103,9 +103,10 @@ void RankingPage::set_column(const QString &title, const std::vector<RankingRow>
     _fit_rows(list);
     auto it = pagers.find(name);
     if (it != pagers.end()) {
-        it->page = 0;
+        const int pages = std::max(1, (list->count() + it->size - 1) / it->size);
+        it->page = fill_keeps_page ? std::min(it->page, pages - 1) : 0;
         if (it->timer->isActive() && list->count() > 0)
-            list->scrollToItem(list->item(0), QAbstractItemView::PositionAtTop);
+            list->scrollToItem(list->item(it->page * it->size), QAbstractItemView::PositionAtTop);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "pages/scan_pane.h"
 
+#include "model/number_conv.h"
 #include "pages/scanner_key_filter.h"
 
 #include <QLabel>
@@ -21,6 +22,8 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     meta_box->setReadOnly(true);
     meta_box->setPlaceholderText(QStringLiteral("Preview META\u2026"));
     meta_box->setAccessibleName(QStringLiteral("META preview"));
+    // Display only: a click to read it must not take the scanner's keystrokes away from the input.
+    meta_box->setFocusPolicy(Qt::NoFocus);
 
     scanned_label = new QLabel(QStringLiteral("crew scanned 0"), this);
     scanned_label->setObjectName(QStringLiteral("scannedLabel"));
@@ -45,12 +48,17 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
 }
 
 void ScanPane::_do_scan() {
-    const QString text = scan_input->text().trimmed();
+    // The META parser's white space: a GS1 scanner's group separator (U+001D) is a blank too.
+    const QString text = trim_white_space(scan_input->text()).toString();
     if (text.isEmpty())
         return;
     meta_box->setText(text);
-    if (!on_scan_cb(text))
-        return; // failed save: keep the line so the operator can see what was not recorded
+    if (!on_scan_cb(text)) {
+        // Failed save: the line stays in view, selected, so the scanner's next code replaces it
+        // instead of being glued onto it. The scan itself is held in memory for the next save.
+        scan_input->selectAll();
+        return;
+    }
     scan_input->clear();
     scan_input->setFocus();
 }

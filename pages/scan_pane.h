@@ -12,7 +12,7 @@ class QPushButton;
 class ScanPane : public QWidget {
     Q_OBJECT
 public:
-    /// Returns false when the scan stopped on a failed save: the input then keeps its text.
+    /// Returns false when the scan stopped on a failed save: the input then keeps its text, selected.
     using ScanCallback = std::function<bool(const QString &meta_text)>;
 
     explicit ScanPane(ScanCallback on_scan_cb, QWidget *parent = nullptr);

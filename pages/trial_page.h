@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/trial_setup.h"
 #include "pages/obstacle_row.h"
-#include "pages/trial_setup.h"
 
 #include <QHash>
 #include <QWidget>
@@ -74,9 +74,9 @@ public:
     void _update_ok_team_enabled();
     QListWidgetItem *_find_item(const QString &team) const;
     QListWidgetItem *_ensure_item(const QString &team);
-    QListWidgetItem *_add_item(const QString &team);
-    void _clear_items();
     enum class ItemLook { Yellow, Green };
+    QListWidgetItem *_add_item(const QString &team, std::optional<ItemLook> look = std::nullopt);
+    void _clear_items();
     void _mark_item(QListWidgetItem *item, ItemLook look);
     void _resort_list_numeric();
 

@@ -147,9 +147,14 @@ QListWidgetItem *TrialPage::_find_item(const QString &team) const {
     return _items_by_team.value(team, nullptr);
 }
 
-QListWidgetItem *TrialPage::_add_item(const QString &team) {
-    auto *item = new QListWidgetItem(team, scanned_list);
+QListWidgetItem *TrialPage::_add_item(const QString &team, std::optional<ItemLook> look) {
+    // The item is dressed before it joins the list: a change to an item in the list makes the
+    // view lay out every item again first, once per item added.
+    auto *item = new QListWidgetItem(team);
     item->setTextAlignment(Qt::AlignCenter);
+    if (look)
+        _mark_item(item, *look);
+    scanned_list->addItem(item);
     // A repeated text keeps pointing at its first item, the one a search of the list would find.
     if (!_items_by_team.contains(team))
         _items_by_team.insert(team, item);
@@ -181,11 +186,12 @@ void TrialPage::_resort_list_numeric() {
     // Colours are rebuilt from the event's state, not carried over.
     _clear_items();
     for (const QString &t : texts) {
-        QListWidgetItem *item = _add_item(t);
+        std::optional<ItemLook> look;
         if (_completed(t))
-            _mark_item(item, ItemLook::Green);
+            look = ItemLook::Green;
         else if (_current_team && *_current_team == t)
-            _mark_item(item, ItemLook::Yellow);
+            look = ItemLook::Yellow;
+        _add_item(t, look);
     }
 }
 
@@ -198,7 +204,8 @@ void TrialPage::set_scanned_teams(const QStringList &teams) {
 void TrialPage::mark_completed(const QStringList &teams) {
     if (teams.isEmpty())
         return;
+    // The re-sort gives every item its colour from the event's state.
     for (const QString &t : teams)
-        _mark_item(_ensure_item(t), ItemLook::Green);
+        _ensure_item(t);
     _resort_list_numeric();
 }

@@ -7,7 +7,11 @@ VZ_PACKAGES=(
     nlohmann-json3-dev
     fonts-liberation poppler-utils
     dpkg-dev file desktop-file-utils appstream
+    clang-format
 )
+
+# What scripts/bench needs beyond the build.
+VZ_BENCH_PACKAGES=(libbenchmark-dev)
 
 vz_install_missing() {
     local missing=()

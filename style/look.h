@@ -28,7 +28,7 @@ QFont pdf_row_font();
 
 /// Below this a shrunk text is no longer readable on a projected board: a text still too wide at
 /// this size is elided instead.
-constexpr double MIN_READABLE_PT = 9.0;
+constexpr double MIN_READABLE_PT = 8.0;
 /// The same limit on paper.
 constexpr double MIN_PRINT_PT = 5.0;
 

@@ -56,7 +56,7 @@ class TestBoardWindow : public QObject {
         f->win->activateWindow();
         if (!QTest::qWaitForWindowActive(f->win.get()))
             return nullptr;
-        return f->win->board_window;
+        return f->win->board_window.get();
     }
 
     /// The main window still has the keyboard and the scanner's input still has the focus.
@@ -123,7 +123,7 @@ void TestBoardWindow::opened_and_closed_from_the_window() {
 // Each save shows on the board at once while the operator goes on typing into the window.
 void TestBoardWindow::follows_scans_and_trial_results() {
     QVERIFY(f->create_event({u"Accuracy"_s, u"TRIAL"_s}));
-    f->win->tabs->setCurrentIndex(1);
+    f->win->tabs->setCurrentIndex(TAB_SCAN);
     QLineEdit *input = f->win->page_scan->scan_input;
     QTRY_VERIFY(input->hasFocus());
     BoardWindow *board = open_board();
@@ -142,7 +142,7 @@ void TestBoardWindow::follows_scans_and_trial_results() {
 
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(10, 5, 30)));
     click_button(f->win->page_scan->finish_btn);
-    QCOMPARE(f->win->tabs->currentIndex(), 2);
+    QCOMPARE(f->win->tabs->currentIndex(), int(TAB_TRIAL));
     TrialPage *trial = f->win->page_trial;
     enter_team(trial, u"12"_s);
     click_button(trial->rows[0].pair(1).pass);
@@ -196,6 +196,21 @@ void TestBoardWindow::pagers_survive_refreshes() {
     QCOMPARE(board->board->pagers.size(), 1);
     // The tab's pagers are its own.
     QVERIFY(f->win->page_ranking->pagers.isEmpty());
+
+    // A paging column stays on its page through a refresh, where the tab starts again at the top.
+    std::vector<RankingRow> rows;
+    for (int i = 1; i <= 60; ++i)
+        rows.push_back({QString::number(i), double(i)});
+    board->show_ranking(u"Rally"_s, {{u"Speed"_s, rows}}, u"10:00:00"_s);
+    board->board->_pager_step(u"Speed"_s);
+    const QListWidget *list = board->board->cols.value(u"Speed"_s);
+    const int top = list->indexAt(QPoint(4, 2)).row();
+    QVERIFY(top > 0);
+    QCOMPARE(board->board->pagers.value(u"Speed"_s).page, 1);
+    rows.push_back({u"61"_s, 61.0});
+    board->show_ranking(u"Rally"_s, {{u"Speed"_s, rows}}, u"10:00:05"_s);
+    QCOMPARE(board->board->pagers.value(u"Speed"_s).page, 1);
+    QCOMPARE(list->indexAt(QPoint(4, 2)).row(), top);
 }
 
 // With one screen the board is a window beside the main one; F11 and Esc switch full screen.

@@ -9,6 +9,7 @@
 #include "support/window_fixture.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -51,6 +52,11 @@ void block_saves(const QString &event_file) {
 
 void unblock_saves(const QString &event_file) {
     QVERIFY(QDir(event_file + QStringLiteral(".tmp")).removeRecursively());
+}
+
+/// The red bar under the header, shown and naming the file; empty when it is hidden.
+QString save_notice(const MainWindow &w) {
+    return w.save_notice->isVisible() ? w.save_notice->text() : QString();
 }
 
 } // namespace
@@ -120,7 +126,7 @@ void TestEventFlow::creation_outcome() {
     QVERIFY(!f.win->ok_btn->isEnabled());
     QVERIFY(!f.win->page_criteria->isEnabled());
 
-    if (f.win->tabs->currentIndex() == 1)
+    if (f.win->tabs->currentIndex() == TAB_SCAN)
         QTRY_VERIFY(f.win->page_scan->scan_input->hasFocus());
 }
 
@@ -238,6 +244,7 @@ void TestEventFlow::creation_save_failure_keeps_page_editable() {
     QVERIFY(f.win->card_trial->isEnabled());
     QVERIFY(f.win->ok_btn->isEnabled());
     QCOMPARE(tab_state(*f.win), QStringLiteral("CRITERIA:CRITERIA"));
+    QVERIFY(save_notice(*f.win).contains(QDir::toNativeSeparators(path)));
 
     // OK again repeats the creation in the same folder without asking for it.
     unblock_saves(path);
@@ -246,6 +253,7 @@ void TestEventFlow::creation_save_failure_keeps_page_editable() {
     QCOMPARE(f.titles(QStringLiteral("folder")).size(), 1);
     QVERIFY(QFile::exists(path));
     QCOMPARE(tab_state(*f.win), QStringLiteral("TRIAL:TRIAL"));
+    QCOMPARE(save_notice(*f.win), QString());
 }
 
 void TestEventFlow::course_of_event_data() {
@@ -296,7 +304,7 @@ void TestEventFlow::course_of_event() {
         QVERIFY2(
             tab_state(*f.win) == expected.at(i),
             qPrintable(QStringLiteral("after step %1 (%2): %3").arg(i + 1).arg(step, tab_state(*f.win))));
-        if (step == QLatin1String("select scan") && f.win->tabs->currentIndex() == 1)
+        if (step == QLatin1String("select scan") && f.win->tabs->currentIndex() == TAB_SCAN)
             QVERIFY(f.win->page_scan->scan_input->hasFocus());
         // Whatever the nested tab changes did, the page on show can be worked on.
         QVERIFY(f.win->tabs->currentWidget()->isEnabled());
@@ -353,6 +361,7 @@ void TestEventFlow::closing_save_failure_leaves_tabs() {
 
     QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Salvataggio non riuscito")});
     QVERIFY(f.calls.last().text.contains(QDir::toNativeSeparators(f.event_file())));
+    QVERIFY(save_notice(*f.win).contains(QDir::toNativeSeparators(f.event_file())));
     QCOMPARE(tab_state(*f.win), before);
     QCOMPARE(read_file_bytes(f.event_file()), file_before);
     if (which == QLatin1String("scan")) {
@@ -510,7 +519,7 @@ void TestEventFlow::board_rebuilt_only_when_ranking_becomes_current() {
     // A third crew in memory: staying on RANKING, even through the flow locks, rebuilds nothing.
     f.win->db["teams"]["3"] = f.win->db["teams"]["2"];
     f.win->_enforce_flow_locks();
-    f.win->tabs->setCurrentIndex(3);
+    f.win->tabs->setCurrentIndex(TAB_RANKING);
     QCoreApplication::processEvents();
     QCOMPARE(total->count(), 2);
 }

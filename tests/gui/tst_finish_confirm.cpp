@@ -52,12 +52,12 @@ class TestFinishConfirm : public QObject {
     void prepare(const QString &which) {
         f = std::make_unique<WindowFixture>();
         QVERIFY(f->create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
-        f->win->tabs->setCurrentIndex(1);
+        f->win->tabs->setCurrentIndex(TAB_SCAN);
         for (const char *team : {"1", "2", "3"})
             f->scan(WindowFixture::meta_line(QString::fromLatin1(team)));
         if (which == QLatin1String("trial")) {
             click_button(f->win->page_scan->finish_btn);
-            QCOMPARE(f->win->tabs->currentIndex(), 2);
+            QCOMPARE(f->win->tabs->currentIndex(), int(TAB_TRIAL));
             enter_team(f->win->page_trial, QStringLiteral("1"));
             click_button(f->win->page_trial->rows[0].pair(1).pass);
         }

@@ -57,7 +57,7 @@ void TestMainWindow::starts_with_criteria_only() {
     QTabBar *bar = w.tabs->tabBar();
     for (int i = 1; i < 4; ++i) {
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-        QCOMPARE(w.tabs->currentIndex(), 0);
+        QCOMPARE(w.tabs->currentIndex(), int(TAB_CRITERIA));
     }
     QVERIFY(w.page_criteria->isEnabled());
 }

@@ -3,6 +3,7 @@
 #include "app/header.h"
 #include "app/main_window.h"
 #include "model/db_writer.h"
+#include "pages/multiplier_control.h"
 #include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
@@ -11,6 +12,7 @@
 #include "support/window_fixture.h"
 
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,8 +22,6 @@
 #include <QtTest>
 
 namespace {
-
-enum Tab { Criteria = 0, Scan = 1, Trial = 2, Ranking = 3 };
 
 Json criteria(bool accuracy, bool trial, int n = 9) {
     Json c = Json::object();
@@ -91,7 +91,7 @@ class TestOpenEvent : public QObject {
 
     // Writes db as an event file in the fixture's folder and opens it through OPEN….
     QString open_event(const Json &db, const QString &name = QStringLiteral("evento.vqr.json")) {
-        const QString path = f->dir.filePath(name);
+        QString path = f->dir.filePath(name);
         save_db_atomic(db, path);
         open_path(path);
         return path;
@@ -117,23 +117,23 @@ private slots:
         QTest::addColumn<QList<int>>("enabled");
 
         QTest::newRow("trial off, scan open")
-            << true << false << 2 << false << false << int(Scan) << QList<int>{Scan};
+            << true << false << 2 << false << false << int(TAB_SCAN) << QList<int>{TAB_SCAN};
         QTest::newRow("trial off, scan closed")
-            << true << false << 2 << true << false << int(Ranking) << QList<int>{Ranking};
+            << true << false << 2 << true << false << int(TAB_RANKING) << QList<int>{TAB_RANKING};
         QTest::newRow("mixed, no scan, trial open")
-            << true << true << 0 << false << false << int(Trial) << QList<int>{Scan, Trial};
+            << true << true << 0 << false << false << int(TAB_TRIAL) << QList<int>{TAB_SCAN, TAB_TRIAL};
         QTest::newRow("mixed, scans, scan and trial open")
-            << true << true << 2 << false << false << int(Scan) << QList<int>{Scan};
+            << true << true << 2 << false << false << int(TAB_SCAN) << QList<int>{TAB_SCAN};
         QTest::newRow("mixed, scan open, trial closed")
-            << true << true << 2 << false << true << int(Scan) << QList<int>{Scan};
+            << true << true << 2 << false << true << int(TAB_SCAN) << QList<int>{TAB_SCAN};
         QTest::newRow("mixed, scan closed, trial open")
-            << true << true << 2 << true << false << int(Trial) << QList<int>{Scan, Trial};
+            << true << true << 2 << true << false << int(TAB_TRIAL) << QList<int>{TAB_SCAN, TAB_TRIAL};
         QTest::newRow("mixed, both closed")
-            << true << true << 2 << true << true << int(Ranking) << QList<int>{Ranking};
+            << true << true << 2 << true << true << int(TAB_RANKING) << QList<int>{TAB_RANKING};
         QTest::newRow("trial only, open")
-            << false << true << 0 << false << false << int(Trial) << QList<int>{Trial};
+            << false << true << 0 << false << false << int(TAB_TRIAL) << QList<int>{TAB_TRIAL};
         QTest::newRow("trial only, closed")
-            << false << true << 0 << false << true << int(Ranking) << QList<int>{Ranking};
+            << false << true << 0 << false << true << int(TAB_RANKING) << QList<int>{TAB_RANKING};
     }
 
     void lands_where_the_event_stood() {
@@ -188,12 +188,44 @@ private slots:
         QCOMPARE(setup.obstacle_names.value(1), QStringLiteral("Buca"));
 
         // A scan under way: SCAN current with its count, FINISH and focus.
-        QCOMPARE(f->win->tabs->currentIndex(), int(Scan));
+        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_SCAN));
         QCOMPARE(f->win->page_scan->scanned_label->text(), QStringLiteral("crew scanned 3"));
         QVERIFY(f->win->page_scan->finish_btn->isEnabled());
         QTRY_VERIFY(f->win->page_scan->scan_input->hasFocus());
         QCOMPARE(f->win->db_path, path);
         QCOMPARE(QDir(f->win->db_dir), QDir(f->dir.path()));
+    }
+
+    // The cards read a stored value as the ranking does: a weight kept as text shows the weight
+    // the ranking uses.
+    void cards_read_values_as_the_ranking_data() {
+        QTest::addColumn<Json>("weight");
+        QTest::addColumn<Json>("speed");
+        QTest::addColumn<QString>("weight_text");
+        QTest::addColumn<QString>("speed_text");
+        QTest::newRow("numbers") << Json(1.25) << Json(12.5) << QStringLiteral("1.25")
+                                 << QStringLiteral("12.50 km/h");
+        QTest::newRow("texts with blanks")
+            << Json(" 0.5 ") << Json("22.75") << QStringLiteral("0.50") << QStringLiteral("22.75 km/h");
+        QTest::newRow("unconvertible texts: defaults")
+            << Json("heavy") << Json("fast") << QStringLiteral("1.00") << QStringLiteral("0.00 km/h");
+        QTest::newRow("empty texts: defaults")
+            << Json("") << Json("") << QStringLiteral("1.00") << QStringLiteral("0.00 km/h");
+    }
+
+    void cards_read_values_as_the_ranking() {
+        QFETCH(Json, weight);
+        QFETCH(Json, speed);
+        QFETCH(QString, weight_text);
+        QFETCH(QString, speed_text);
+        Json db = stored_event(true, false, 0, false, false);
+        db["criteria"]["accuracy"]["weight"] = weight;
+        db["criteria"]["regularity"]["avg_kmh"] = speed;
+        open_event(db);
+        const auto *control = qobject_cast<MultiplierControl *>(f->win->card_accuracy->control);
+        QVERIFY(control);
+        QCOMPARE(control->spin->text(), weight_text);
+        QCOMPARE(qobject_cast<QDoubleSpinBox *>(f->win->card_regularity->control)->text(), speed_text);
     }
 
     void file_without_trial_setup_shows_defaults() {
@@ -256,7 +288,7 @@ private slots:
 
         // It holds no event: a scan on the SCAN tab it lands on is refused where the operator
         // looks, and nothing is stored.
-        QCOMPARE(f->win->tabs->currentIndex(), int(Scan));
+        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_SCAN));
         f->scan(WindowFixture::meta_line(QStringLiteral("7"), QStringLiteral("250125")));
         QCOMPARE(f->win->page_scan->meta_box->text(),
                  QStringLiteral("NESSUN EVENTO APERTO \u2014 QR rifiutato"));
@@ -270,7 +302,7 @@ private slots:
     void board_follows_the_opened_event() {
         Json first = stored_event(true, false, 2, true, false);
         open_event(first, QStringLiteral("primo.vqr.json"));
-        QCOMPARE(f->win->tabs->currentIndex(), int(Ranking));
+        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_RANKING));
         const QListWidget *total = f->win->page_ranking->cols.value(QStringLiteral("RANKING"));
         QCOMPARE(total->count(), 2);
         f->win->page_ranking->_toggle_pager(QStringLiteral("RANKING"));
@@ -279,7 +311,7 @@ private slots:
         second["teams"]["3"] = scanned_team("3");
         second["scan_count"] = 3;
         open_event(second, QStringLiteral("secondo.vqr.json"));
-        QCOMPARE(f->win->tabs->currentIndex(), int(Ranking));
+        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_RANKING));
         QCOMPARE(total->count(), 3);
         QVERIFY(f->win->page_ranking->pagers.value(QStringLiteral("RANKING")).timer->isActive());
         QVERIFY(f->titles(QStringLiteral("warning")).isEmpty());
@@ -292,7 +324,7 @@ private slots:
         open_path(path);
         QCOMPARE(read_file_bytes(path), first);
         QCOMPARE(f->win->tabs->currentIndex(), tab);
-        QCOMPARE(enabled_tabs(*f->win), (QList<int>{Scan, Trial}));
+        QCOMPARE(enabled_tabs(*f->win), (QList<int>{TAB_SCAN, TAB_TRIAL}));
     }
 
     void merged_keys_are_reported_in_the_preview_box() {
@@ -310,6 +342,22 @@ private slots:
         QCOMPARE(f->win->db["teams"]["7"]["trial"]["points"][1], Json(60));
         QVERIFY(f->win->page_scan->meta_box->text().contains(QStringLiteral("7")));
         QVERIFY(!f->win->page_scan->meta_box->text().isEmpty());
+    }
+
+    // Keys 1 and 001 both scanned: the merge keeps one scan and recounts the file's scan_count,
+    // and the header counter, the count label and FINISH show that count at once.
+    void merge_that_drops_a_scan_shows_the_file_count() {
+        Json db = stored_event(true, false, 2, false, false);
+        db["teams"]["001"] = scanned_team("1");
+        db["scan_count"] = 3;
+        const QString path = open_event(db);
+        QCOMPARE(f->win->db["teams"].size(), std::size_t(2));
+        QVERIFY(read_file_bytes(path).contains("\"scan_count\": 2"));
+        QCOMPARE(f->win->scan_count, 2);
+        QCOMPARE(f->win->header->counter->text(), QStringLiteral("002"));
+        QCOMPARE(f->win->page_scan->scanned_label->text(), QStringLiteral("crew scanned 2"));
+        QVERIFY(f->win->page_scan->finish_btn->isEnabled());
+        QVERIFY(f->win->scan_started);
     }
 
     void rejected_files_keep_what_was_open_data() {
@@ -337,8 +385,8 @@ private slots:
         open_path(bad);
         QVERIFY(f->win->page_scan->meta_box->text().startsWith(QStringLiteral("Errore apertura DB: ")));
         QVERIFY(f->win->db.is_null());
-        QCOMPARE(f->win->tabs->currentIndex(), int(Criteria));
-        QCOMPARE(enabled_tabs(*f->win), QList<int>{Criteria});
+        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_CRITERIA));
+        QCOMPARE(enabled_tabs(*f->win), QList<int>{TAB_CRITERIA});
         QVERIFY(f->win->ok_btn->isEnabled());
 
         // With an event open, that event stays open.
@@ -391,7 +439,7 @@ private slots:
         QCOMPARE(f->win->db_path, path);
         QCOMPARE(f->win->header->event_title->text(), QStringLiteral("Raduno d'Inverno"));
         QVERIFY(f->win->ok_btn->isEnabled());
-        QCOMPARE(f->win->tabs->currentIndex(), int(Criteria));
+        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_CRITERIA));
     }
 };
 

@@ -222,7 +222,7 @@ void TestRankingBoard::clear_all_keeps_pagers() {
 
 // Position in light grey at the left, team in green after it, value in red at the right edge.
 void TestRankingBoard::row_look() {
-    page->resize(1400, 400);
+    page->resize(1920, 400); // room for the row at full size
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     page->set_column(u"RANKING"_s, {{u"7"_s, 42.25}});
@@ -340,6 +340,7 @@ void TestRankingBoard::rows_look_like_row_widgets() {
     ref->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     std::vector<RankingRow> rows;
+    rows.reserve(12);
     for (int i = 0; i < 12; ++i)
         rows.push_back({QString::number(7 * i + 1), -1000.0 + step * i * i});
     board->set_column(title, rows);
@@ -461,8 +462,10 @@ void TestRankingBoard::nothing_is_cut() {
                          qPrintable(where));
                 if (team.hi - team.lo + 1 >= team_fm.tightBoundingRect(team_text).width() - FAINT)
                     continue;
-                // Shortened: only at the smallest size, and it shows, with three dots at its end.
+                // Shortened: only a key longer than five digits, only at the smallest size, and
+                // it shows, with three dots at its end.
                 ++elided;
+                QVERIFY2(team_text.size() > 5, qPrintable(where));
                 QCOMPARE(scale, RankingRowDelegate::minimum_scale());
                 const int dots_w = team_fm.tightBoundingRect(u"\u2026"_s).width();
                 int runs = 0;

@@ -179,7 +179,7 @@ void TestRankingPdf::rows_continue_on_next_page() {
     QVERIFY(second_text.contains(u"Long"_s));
     for (const QString &h : HEADERS)
         QVERIFY(second_text.contains(h));
-    for (int col = 0; col < 6; ++col) {
+    for (qsizetype col = 0; col < 6; ++col) {
         QCOMPARE(first.back().at(3 * col), QString::number(per_page));
         QCOMPARE(second.front().at(3 * col), QString::number(per_page + 1));
         QCOMPARE(second.front().at(3 * col + 1), QString::number(500 + per_page + 1));
@@ -217,7 +217,7 @@ void TestRankingPdf::long_texts_are_not_cut() {
     QVERIFY(draw_ranking_pdf(&printer, u"Lunghi"_s, cols));
     const QList<QStringList> rows = row_lines(pdf_text(file, pdf_pages(file)));
     QVERIFY(!rows.isEmpty());
-    const QStringList last = rows.last();
+    const QStringList &last = rows.last();
     QCOMPARE(last.mid(0, 3), (QStringList{u"1005"_s, u"123456"_s, u"-98765,5"_s}));
     QCOMPARE(last.mid(3, 3), (QStringList{u"1005"_s, u"1505"_s, u"1005"_s}));
 }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -38,6 +39,12 @@ private slots:
     void blank_inside_fixed_team_field();
     void no_date_rule_accepts_every_date();
     void save_failure_keeps_line_and_counters();
+    void white_space_of_the_meta_parser_data();
+    void white_space_of_the_meta_parser();
+    void scanner_keys_reach_the_input_data();
+    void scanner_keys_reach_the_input();
+    void save_failure_loses_no_code_of_a_burst();
+    void unsaved_scan_asks_before_closing();
 };
 
 void TestScan::rejected_line_data() {
@@ -116,7 +123,7 @@ void TestScan::accepted_scans_count() {
 void TestScan::team_met_on_trial_tab_is_completed_by_scan() {
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
-    f.win->tabs->setCurrentIndex(1);
+    f.win->tabs->setCurrentIndex(TAB_SCAN);
     f.scan(WindowFixture::meta_line(QStringLiteral("1")));
     // Team 4 rode the trial before its scan, with a file of the older format ("scores").
     f.win->db["teams"]["4"] = Json::parse(R"({"trial": {"scores": [0, 80, 0, 0, 0, 0, 0, 0, 0]}})");
@@ -168,24 +175,155 @@ void TestScan::no_date_rule_accepts_every_date() {
 void TestScan::save_failure_keeps_line_and_counters() {
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
-    f.win->tabs->setCurrentIndex(1);
+    f.win->tabs->setCurrentIndex(TAB_SCAN);
     const QByteArray file = read_file_bytes(f.event_file());
     QVERIFY(QDir().mkpath(f.event_file() + QStringLiteral(".tmp")));
 
     const QString line = WindowFixture::meta_line(QStringLiteral("8"));
     f.scan(line);
-    QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Salvataggio non riuscito")});
-    QVERIFY(f.calls.last().text.contains(QDir::toNativeSeparators(f.event_file())));
-    QCOMPARE(f.win->page_scan->meta_box->text(), line);
+    // Told without a box, which the scanner's next Return would close: in the preview box and
+    // in the red bar, both naming the file.
+    QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
+    const QString file_name = QDir::toNativeSeparators(f.event_file());
+    QVERIFY(f.win->page_scan->meta_box->text().startsWith(QStringLiteral("ERRORE: QR non salvato su disco")));
+    QVERIFY(f.win->page_scan->meta_box->text().contains(file_name));
+    QVERIFY(f.win->save_notice->isVisible());
+    QVERIFY(f.win->save_notice->text().contains(file_name));
+    QCOMPARE(f.win->save_notice->accessibleName(), QStringLiteral("Save failure"));
     QCOMPARE(f.win->page_scan->scan_input->text(), line);
+    QCOMPARE(f.win->page_scan->scan_input->selectedText(), line);
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 0|000|no finish|not started"));
     QCOMPARE(read_file_bytes(f.event_file()), file);
-    QVERIFY(f.win->tabs->isTabEnabled(2)); // no flow rule ran: TRIAL is still open
+    QVERIFY(f.win->tabs->isTabEnabled(TAB_TRIAL)); // no flow rule ran: TRIAL is still open
     // Memory keeps the scan, so the same code is now a repeat.
     QCOMPARE(f.win->db["scan_count"].get<int>(), 1);
     f.win->page_scan->scan_input->clear();
     f.scan(line);
     QCOMPARE(f.win->page_scan->meta_box->text(), QStringLiteral("TEAM 8 già scansionato"));
+}
+
+void TestScan::white_space_of_the_meta_parser_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // in the preview box; empty: nothing happens
+    const QString line = WindowFixture::meta_line(QStringLiteral("5"));
+    QTest::newRow("lone group separator") << QStringLiteral("\x1d") << QString();
+    QTest::newRow("only separators and blanks") << QStringLiteral("\x1c \x1d\x1e\x1f\t") << QString();
+    QTest::newRow("trailing group separator") << line + QStringLiteral("\x1d") << line;
+    QTest::newRow("leading record separator, trailing unit separator")
+        << QStringLiteral("\x1e") + line + QStringLiteral("\x1f") << line;
+}
+
+// The input's blank test and trim are the META parser's: a GS1 scanner's separators are blanks.
+void TestScan::white_space_of_the_meta_parser() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    f.win->page_scan->meta_box->setText(QStringLiteral("before"));
+    // The line edit drops control characters typed as keys; they arrive as a paste or an input
+    // method (a scanner's keyboard wedge) hands them over.
+    f.win->page_scan->scan_input->insert(typed);
+    QTest::keyClick(f.win->windowHandle(), Qt::Key_Return);
+    if (shown.isEmpty()) {
+        QCOMPARE(f.win->page_scan->meta_box->text(), QStringLiteral("before"));
+        QCOMPARE(f.win->page_scan->scan_input->text(), typed);
+        QCOMPARE(f.win->scan_count, 0);
+    } else {
+        QCOMPARE(f.win->page_scan->meta_box->text(), shown);
+        QCOMPARE(f.win->scan_count, 1);
+    }
+}
+
+void TestScan::scanner_keys_reach_the_input_data() {
+    QTest::addColumn<QString>("before"); // what moved the focus before the scanner's burst
+    for (const char *row : {"click on the preview box", "click on the header counter", "Tab key",
+                            "FINISH pressed and declined", "OPEN… cancelled", "window left and re-entered"})
+        QTest::newRow(row) << QString::fromUtf8(row);
+}
+
+// Whatever took the focus on the SCAN tab, a whole code and Return typed in one burst is a scan.
+void TestScan::scanner_keys_reach_the_input() {
+    QFETCH(QString, before);
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    f.scanner_burst(WindowFixture::meta_line(QStringLiteral("4")));
+    QCOMPARE(f.win->scan_count, 1);
+
+    QWidget other;
+    if (before.startsWith(QLatin1String("click on the preview")))
+        QTest::mouseClick(f.win->page_scan->meta_box, Qt::LeftButton);
+    else if (before.startsWith(QLatin1String("click on the header")))
+        QTest::mouseClick(f.win->header->counter, Qt::LeftButton);
+    else if (before == QLatin1String("Tab key"))
+        QTest::keyClick(f.win->windowHandle(), Qt::Key_Tab);
+    else if (before.startsWith(QLatin1String("FINISH"))) {
+        f.answers << QStringLiteral("no");
+        QTest::mouseClick(f.win->page_scan->finish_btn, Qt::LeftButton);
+        QCOMPARE(f.titles(QStringLiteral("confirm")).size(), 1);
+    } else if (before.startsWith(QLatin1String("OPEN"))) {
+        QTest::mouseClick(f.win->header->open_btn, Qt::LeftButton);
+        QCOMPARE(f.titles(QStringLiteral("open")).size(), 1);
+    } else {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+    QCoreApplication::processEvents();
+
+    const QString line = WindowFixture::meta_line(QStringLiteral("5"));
+    f.scanner_burst(line);
+    QCOMPARE(f.win->page_scan->meta_box->text(), line);
+    QCOMPARE(f.win->scan_count, 2);
+    QVERIFY(f.win->page_scan->scan_input->text().isEmpty());
+    QVERIFY(f.win->page_scan->scan_input->hasFocus());
+}
+
+// The scanner's next code arrives right after a failed save: it must neither vanish in a box nor
+// be glued onto the kept line, and the next save that succeeds writes every crew.
+void TestScan::save_failure_loses_no_code_of_a_burst() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    const QString tmp = f.event_file() + QStringLiteral(".tmp");
+    QVERIFY(QDir().mkpath(tmp));
+
+    const QString second = WindowFixture::meta_line(QStringLiteral("9"));
+    f.scanner_burst(WindowFixture::meta_line(QStringLiteral("8")));
+    f.scanner_burst(second);
+    QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
+    QCOMPARE(f.win->page_scan->scan_input->text(), second);
+    QVERIFY(f.win->page_scan->meta_box->text().startsWith(QStringLiteral("ERRORE: QR non salvato su disco")));
+    QVERIFY(f.win->save_notice->isVisible());
+    QCOMPARE(f.win->db["scan_count"].get<int>(), 2);
+
+    QVERIFY(QDir(tmp).removeRecursively());
+    f.scanner_burst(WindowFixture::meta_line(QStringLiteral("10")));
+    QVERIFY(!f.win->save_notice->isVisible());
+    QVERIFY(f.win->page_scan->scan_input->text().isEmpty());
+    QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 3|003|finish|started"));
+    const Json stored = Json::parse(read_file_bytes(f.event_file()).toStdString());
+    QStringList keys;
+    for (const auto &item : stored["teams"].items())
+        keys << QString::fromStdString(item.key());
+    QCOMPARE(keys.join(QLatin1Char(',')), QStringLiteral("8,9,10"));
+}
+
+void TestScan::unsaved_scan_asks_before_closing() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    const QString tmp = f.event_file() + QStringLiteral(".tmp");
+    QVERIFY(QDir().mkpath(tmp));
+    f.scan(WindowFixture::meta_line(QStringLiteral("8")));
+
+    f.answers << QStringLiteral("no");
+    QVERIFY(!f.win->close());
+    QCOMPARE(f.titles(QStringLiteral("confirm")), QStringList{QStringLiteral("Evento non salvato")});
+    QVERIFY(f.calls.last().text.contains(QDir::toNativeSeparators(f.event_file())));
+    QVERIFY(f.win->isVisible());
+
+    QVERIFY(QDir(tmp).removeRecursively());
+    f.scan(WindowFixture::meta_line(QStringLiteral("9")));
+    QVERIFY(f.win->close()); // saved: nothing to ask
+    QCOMPARE(f.titles(QStringLiteral("confirm")).size(), 1);
 }
 
 QTEST_MAIN(TestScan)

@@ -111,7 +111,7 @@ private slots:
 
     void entering_a_new_team() {
         QVERIFY(start());
-        QCOMPARE(f->win->tabs->currentIndex(), 2);
+        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_TRIAL));
         enter(QStringLiteral("012"));
         const Json t = trial_of(QStringLiteral("12"));
         QCOMPARE(ints(t["states"]), QVector<int>(9, 0));
@@ -407,7 +407,7 @@ private slots:
         f->answers << other;
         click(f->win->header->open_btn);
         QCOMPARE(f->win->db_path, other);
-        QCOMPARE(f->win->tabs->currentIndex(), 2);
+        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_TRIAL));
         QVERIFY(page->team_big->text().isEmpty());
         QVERIFY(!page->_current_team);
         QCOMPARE(page->scanned_list->count(), 0);
@@ -447,7 +447,7 @@ private slots:
     void the_wheel_scrolls_the_page_unless_a_counter_has_the_focus() {
         QVERIFY(start());
         QVERIFY(QTest::qWaitForWindowActive(f->win.get()));
-        QScrollBar *bar = qobject_cast<QScrollArea *>(f->win->tabs->widget(2))->verticalScrollBar();
+        QScrollBar *bar = qobject_cast<QScrollArea *>(f->win->tabs->widget(TAB_TRIAL))->verticalScrollBar();
         QVERIFY2(bar->maximum() > 0, "the TRIAL page has to scroll on the test screen");
 
         // Before any team: the header's attempt points.
@@ -606,7 +606,7 @@ private slots:
         QCOMPARE(item_colour(QStringLiteral("3")), QStringLiteral("#33cc66"));
         QCOMPARE(item_colour(QStringLiteral("8")), QStringLiteral("#33cc66"));
         QVERIFY(file()["trial_closed"].get<bool>());
-        QCOMPARE(f->win->tabs->currentIndex(), 3);
+        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_RANKING));
     }
 
     // A trial-only event from creation through two teams to the RANKING tab.
@@ -653,7 +653,7 @@ private slots:
 
         click(page->finish_trial_btn);
         QVERIFY(file()["trial_closed"].get<bool>());
-        QCOMPARE(f->win->tabs->currentIndex(), 3);
+        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_RANKING));
         const RankingColumn trial_col = rank_trial(f->win->db);
         QCOMPARE(trial_col.rows.size(), size_t(2));
         QCOMPARE(trial_col.rows[0].team, QStringLiteral("3"));
@@ -665,12 +665,12 @@ private slots:
     // A mixed event: crews scanned first, then a team that was never scanned is scored.
     void mixed_event() {
         QVERIFY(start({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}, 1));
-        f->win->tabs->setCurrentIndex(1);
+        f->win->tabs->setCurrentIndex(TAB_SCAN);
         for (int t = 1; t <= 12; ++t)
             f->scan(WindowFixture::meta_line(QString::number(t)));
         QCOMPARE(f->win->scan_count, 12LL);
         click(f->win->page_scan->finish_btn);
-        QCOMPARE(f->win->tabs->currentIndex(), 2);
+        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_TRIAL));
 
         enter(QStringLiteral("13"));
         QCOMPARE(f->win->header->counter->text(), QStringLiteral("013"));
@@ -684,7 +684,7 @@ private slots:
         QCOMPARE(ints(trial_of(QStringLiteral("5"))["points"]), with(0, 60));
         click(page->ok_team_btn);
         click(page->finish_trial_btn);
-        QCOMPARE(f->win->tabs->currentIndex(), 3);
+        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_RANKING));
         QCOMPARE(file()["teams"].size(), size_t(13));
     }
 };

@@ -8,6 +8,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QWindow>
+#include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
@@ -58,6 +60,18 @@ void WindowFixture::scan(const QString &line) {
     type(win->page_scan->scan_input, line);
     press_return(win->page_scan->scan_input);
     QCoreApplication::processEvents();
+}
+
+void WindowFixture::scanner_burst(const QString &line) {
+    win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win.get()));
+    QWindow *window = win->windowHandle();
+    for (const QChar ch : line) {
+        const char16_t u = ch.toUpper().unicode();
+        const Qt::Key key = (u >= 0x20 && u < 0x7f) ? QTest::asciiToKey(char(u)) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, window, key, QString(ch), Qt::NoModifier);
+    }
+    QTest::sendKeyEvent(QTest::Click, window, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
 }
 
 QString WindowFixture::meta_line(const QString &team, const QString &date) {

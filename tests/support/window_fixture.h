@@ -39,6 +39,9 @@ public:
 
     /// Types line into the SCAN input and presses Return, as the scanner does.
     void scan(const QString &line);
+    /// A keyboard scanner's burst: line and Return as key events to the window, which hands them
+    /// to whatever widget has the keyboard focus, one right after the other.
+    void scanner_burst(const QString &line);
 
     /// A separated-layout META line for team on date; the other fields are small fixed numbers.
     static QString meta_line(const QString &team, const QString &date = QStringLiteral("250524"));
