@@ -168,4 +168,6 @@ private:
     bool _corrections_recordable();
     /// After a scan correction is saved: the scan count, its label and FINISH, the header counter.
     void _show_scan_count();
+    /// After a correction is saved: the RANKING tab rebuilt when it is the one shown.
+    void _show_corrected_ranking();
 };

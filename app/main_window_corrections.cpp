@@ -7,11 +7,13 @@
 #include "model/event_document.h"
 #include "pages/corrections_window.h"
 #include "pages/crews_panel.h"
+#include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 // Every correction is worked out on a copy of the document first: the question can then name
 // exactly what will be lost, and a refusal leaves the event as it was. Once confirmed, the copy
@@ -44,6 +46,13 @@ void MainWindow::_show_scan_count() {
     _set_counter(scan_count);
 }
 
+void MainWindow::_show_corrected_ranking() {
+    // The RANKING tab rebuilds only when it becomes current; a correction made while it is shown
+    // (from the corrections window, once every phase is closed) must not leave it stale.
+    if (tabs->currentWidget() && _page_at(tabs->currentIndex()) == page_ranking)
+        _refresh_board();
+}
+
 void MainWindow::remove_scan_of(const QString &key) {
     if (!event_is_open(db) || key.isEmpty() || !_corrections_recordable())
         return;
@@ -71,6 +80,7 @@ void MainWindow::remove_scan_of(const QString &key) {
     if (!_save_db())
         return;
     _show_scan_count();
+    _show_corrected_ranking();
 }
 
 void MainWindow::add_late_crew_dialog() {
@@ -102,6 +112,7 @@ void MainWindow::add_late_crew_dialog() {
     if (!_save_db())
         return;
     _show_scan_count();
+    _show_corrected_ranking();
 }
 
 void MainWindow::reset_trial_dialog() {

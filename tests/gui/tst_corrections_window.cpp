@@ -9,6 +9,8 @@
 #include "model/event_db.h"
 #include "pages/corrections_window.h"
 #include "pages/crews_panel.h"
+#include "pages/ranking_page.h"
+#include "pages/ranking_row_delegate.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
 #include "support/test_json.h"
@@ -88,6 +90,7 @@ private slots:
     void late_crew_rejected_data();
     void late_crew_rejected();
     void reset_trial();
+    void ranking_shown_follows_a_correction();
     void failed_save_keeps_the_file();
     void crews_list_keeps_the_scanner_in_the_input();
     void stored_corrections_are_kept();
@@ -307,6 +310,31 @@ void TestCorrectionsWindow::reset_trial() {
     QVERIFY(page->rows[0].pair(1).pass->isEnabled());
     click_button(page->rows[0].pair(1).pass);
     QCOMPARE(f.win->db["teams"]["7"]["trial"]["points"][0].get<int>(), 100);
+}
+
+void TestCorrectionsWindow::ranking_shown_follows_a_correction() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    f.scan(WindowFixture::meta_line(QStringLiteral("5")));
+    f.scan(QStringLiteral("99,250524,103000,114200,1,0,0,0,0,1245,450")); // a test card, ranked first
+    f.win->page_scan->finish_btn->click();
+    QCOMPARE(f.win->tabs->currentIndex(), int(RANKING));
+    const auto teams_ranked = [&f] {
+        QStringList out;
+        const QListWidget *list = f.win->page_ranking->cols.value(QStringLiteral("Accuracy"));
+        for (int k = 0; k < list->count(); ++k)
+            out << list->item(k)->data(RankingRole::Team).toString();
+        return out.join(u',');
+    };
+    QCOMPARE(teams_ranked(), QStringLiteral("99,5"));
+    f.win->show_corrections_window();
+    click_crew(f.win->corrections_window->crews, QStringLiteral("99"));
+    f.win->corrections_window->crews->remove_btn->click();
+    QCOMPARE(f.win->tabs->currentIndex(), int(RANKING));
+    QCOMPARE(teams_ranked(), QStringLiteral("5"));
+    f.answers = QStringList{WindowFixture::meta_line(QStringLiteral("99"))};
+    f.win->corrections_window->crews->add_btn->click();
+    QCOMPARE(teams_ranked(), QStringLiteral("5,99"));
 }
 
 void TestCorrectionsWindow::failed_save_keeps_the_file() {
