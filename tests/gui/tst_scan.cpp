@@ -2,10 +2,12 @@
 #include "app/main_window.h"
 #include "model/clock.h"
 #include "pages/scan_pane.h"
+#include "pages/trial_page.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +24,29 @@ QString scan_state(const MainWindow &w) {
              w.page_scan->finish_btn->isEnabled() ? QStringLiteral("finish") : QStringLiteral("no finish"),
              w.scan_started ? QStringLiteral("started") : QStringLiteral("not started"));
 }
+
+/// Colour of one pixel of the widget as drawn, "#rrggbb".
+QString pixel(QWidget *w, QPoint at) {
+    const QImage img = w->grab().toImage();
+    return QColor(img.pixel(at * img.devicePixelRatio())).name();
+}
+
+/// What the outcome box shows and how: "hidden", or "<outcome>|<background>|<text>".
+QString outcome_look(ScanPane &pane) {
+    QLabel *box = pane.outcome_label;
+    if (!box->isVisible())
+        return QStringLiteral("hidden");
+    return QStringLiteral("%1|%2|%3")
+        .arg(box->property("outcome").toString(), pixel(box, QPoint(box->width() / 2, 3)), box->text());
+}
+
+/// Counts the alert sounds of the SCAN page.
+struct AlertCounter {
+    explicit AlertCounter(ScanPane &pane) {
+        pane.alert_sound = [this] { ++count; };
+    }
+    int count = 0;
+};
 
 } // namespace
 
@@ -45,6 +70,8 @@ private slots:
     void scanner_keys_reach_the_input_data();
     void scanner_keys_reach_the_input();
     void save_failure_loses_no_code_of_a_burst();
+    void code_typed_on_another_tab_is_scanned_data();
+    void code_typed_on_another_tab_is_scanned();
     void unsaved_scan_asks_before_closing();
 };
 
@@ -68,16 +95,25 @@ void TestScan::rejected_line() {
     QFETCH(QString, line);
     QFETCH(QString, shown);
     WindowFixture f;
+    AlertCounter alerts(*f.win->page_scan);
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    QCOMPARE(outcome_look(*f.win->page_scan), QStringLiteral("hidden"));
     f.scan(WindowFixture::meta_line(QStringLiteral("5")));
     const QString before = scan_state(*f.win);
     QCOMPARE(before, QStringLiteral("crew scanned 1|001|finish|started"));
+    QCOMPARE(outcome_look(*f.win->page_scan), QStringLiteral("accepted|#111111|TEAM 5 registrato"));
+    QCOMPARE(alerts.count, 0);
     const QByteArray file = read_file_bytes(f.event_file());
     const Json db = f.win->db;
 
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(10, 1, 0)));
     f.scan(line);
     QCOMPARE(f.win->page_scan->meta_box->text(), shown);
+    // Large on red, with the alert sound; the green count beside it stays as it was.
+    QCOMPARE(outcome_look(*f.win->page_scan), QStringLiteral("rejected|#ff3b30|") + shown);
+    QVERIFY(f.win->page_scan->outcome_label->font().pointSize() >= 24);
+    QCOMPARE(alerts.count, 1);
+    QCOMPARE(pixel(f.win->page_scan->scanned_label, QPoint(2, 2)), QStringLiteral("#1db954"));
     QCOMPARE(scan_state(*f.win), before);
     QCOMPARE(f.win->db, db); // the earlier meta record and time stay
     QCOMPARE(read_file_bytes(f.event_file()), file);
@@ -85,6 +121,11 @@ void TestScan::rejected_line() {
     QVERIFY(f.win->page_scan->scan_input->text().isEmpty());
     QVERIFY(f.win->page_scan->scan_input->hasFocus());
     QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
+
+    // The next good code replaces the refusal with the accepted look.
+    f.scan(WindowFixture::meta_line(QStringLiteral("6")));
+    QCOMPARE(outcome_look(*f.win->page_scan), QStringLiteral("accepted|#111111|TEAM 6 registrato"));
+    QCOMPARE(alerts.count, 1);
 }
 
 void TestScan::blank_input_changes_nothing() {
@@ -181,6 +222,7 @@ void TestScan::save_failure_keeps_line_and_counters() {
     QVERIFY(QDir().mkpath(f.event_file() + QStringLiteral(".tmp")));
 
     const QString line = WindowFixture::meta_line(QStringLiteral("8"));
+    AlertCounter alerts(*f.win->page_scan);
     f.scan(line);
     // Told without a box, which the scanner's next Return would close: in the preview box and
     // in the red bar, both naming the file.
@@ -188,6 +230,9 @@ void TestScan::save_failure_keeps_line_and_counters() {
     const QString file_name = QDir::toNativeSeparators(f.event_file());
     QVERIFY(f.win->page_scan->meta_box->text().startsWith(QStringLiteral("ERRORE: QR non salvato su disco")));
     QVERIFY(f.win->page_scan->meta_box->text().contains(file_name));
+    QCOMPARE(outcome_look(*f.win->page_scan),
+             QStringLiteral("rejected|#ff3b30|") + f.win->page_scan->meta_box->text());
+    QCOMPARE(alerts.count, 1);
     QVERIFY(f.win->save_notice->isVisible());
     QVERIFY(f.win->save_notice->text().contains(file_name));
     QCOMPARE(f.win->save_notice->accessibleName(), QStringLiteral("Save failure"));
@@ -335,6 +380,38 @@ void TestScan::unsaved_scan_asks_before_closing() {
     f.scan(WindowFixture::meta_line(QStringLiteral("9")));
     QVERIFY(f.win->close()); // saved: nothing to ask
     QCOMPARE(f.titles(QStringLiteral("confirm")).size(), 1);
+}
+
+void TestScan::code_typed_on_another_tab_is_scanned_data() {
+    QTest::addColumn<QString>("focus"); // where the focus is when the scanner types
+    QTest::newRow("nothing focused") << QStringLiteral("none");
+    QTest::newRow("a button of the page") << QStringLiteral("button");
+}
+
+// With TRIAL on, creation lands on TRIAL while the scan is open: codes typed there are scans.
+void TestScan::code_typed_on_another_tab_is_scanned() {
+    QFETCH(QString, focus);
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
+    QCOMPARE(f.win->tabs->currentIndex(), int(TAB_TRIAL));
+    if (focus == QLatin1String("button")) {
+        f.win->page_trial->ok_team_btn->setEnabled(true);
+        f.win->page_trial->ok_team_btn->setFocus();
+    } else if (QApplication::focusWidget()) {
+        QApplication::focusWidget()->clearFocus();
+    }
+
+    f.scanner_burst(WindowFixture::meta_line(QStringLiteral("21")));
+    f.scanner_burst(WindowFixture::meta_line(QStringLiteral("22")));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(f.win->tabs->currentIndex(), int(TAB_SCAN));
+    QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 2|002|finish|started"));
+    const QByteArray file = read_file_bytes(f.event_file());
+    QVERIFY(file.contains("\"21\"") && file.contains("\"22\""));
+    QVERIFY(f.win->page_scan->scan_input->text().isEmpty());
+    // The team box of the TRIAL page still takes what is typed into it.
+    QVERIFY(f.win->page_trial->team_big->text().isEmpty());
 }
 
 QTEST_MAIN(TestScan)
