@@ -1,6 +1,7 @@
 #include "pages/scan_pane.h"
 
 #include "pages/crews_panel.h"
+#include "pages/scanner_key_filter.h"
 
 #include "model/number_conv.h"
 #include "style/repolish.h"
@@ -19,6 +20,7 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     scan_input->setObjectName(QStringLiteral("scanInput"));
     scan_input->setPlaceholderText(QStringLiteral("SCAN THE QR"));
     scan_input->setAccessibleName(QStringLiteral("Scan input"));
+    new ScannerKeyFilter(scan_input);
 
     meta_box = new QLineEdit(this);
     meta_box->setObjectName(QStringLiteral("metaBox"));
