@@ -201,7 +201,7 @@ QString meta_in_words(const Json &meta) {
         const auto it = meta.is_object() ? meta.find(key) : meta.end();
         return meta.is_object() && it != meta.end() ? scalar_text(*it) : QStringLiteral("\u2013");
     };
-    return QStringLiteral("data %1 \u00b7 partenza %2 \u00b7 arrivo %3 \u00b7 punti %4")
+    return QStringLiteral("data %1 \u00b7 ora_P %2 \u00b7 ora_A %3 \u00b7 punti_T %4")
         .arg(field("data"), field("ora_P"), field("ora_A"), field("punti_T"));
 }
 
