@@ -10,16 +10,20 @@
 #include "pages/board_window.h"
 #include "pages/ranking_page.h"
 
+#include <QCoreApplication>
 #include <QPrinter>
 #include <QPushButton>
 
 namespace {
-const QString RANKING_FAILED_TITLE = QStringLiteral("Ranking non calcolabile");
+QString ranking_failed_title() {
+    return QCoreApplication::translate("MainWindow", "Ranking non calcolabile");
+}
 
 /// The model's message names the team and the key path of the value (e.g. "squadra 12,
 /// meta/punti_T: valore non convertibile \"abc\""), which is what the operator has to mend.
 QString ranking_failure_text(const RankingError &e, const QString &consequence) {
-    return QStringLiteral("Il ranking non si può calcolare:\n%1\n%2").arg(e.message(), consequence);
+    return QCoreApplication::translate("MainWindow", "Il ranking non si può calcolare:\n%1\n%2")
+        .arg(e.message(), consequence);
 }
 } // namespace
 
@@ -63,8 +67,8 @@ void MainWindow::_refresh_board() {
         _rebuild_ranking_total();
     } catch (const RankingError &e) {
         // The columns already handed over stay; the operator learns which value to mend.
-        Dialogs::warning(this, RANKING_FAILED_TITLE,
-                         ranking_failure_text(e, QStringLiteral("La classifica mostrata non è aggiornata.")));
+        Dialogs::warning(this, ranking_failed_title(),
+                         ranking_failure_text(e, tr("La classifica mostrata non è aggiornata.")));
     }
 }
 
@@ -99,8 +103,7 @@ void MainWindow::_refresh_board_window() {
 }
 
 void MainWindow::print_ranking_pdf_dialog() {
-    QString name = Dialogs::save_file(this, QStringLiteral("Salva ranking come PDF"), db_dir,
-                                      QStringLiteral("PDF (*.pdf)"));
+    QString name = Dialogs::save_file(this, tr("Salva ranking come PDF"), db_dir, tr("PDF (*.pdf)"));
     if (name.isEmpty())
         return;
     if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
@@ -117,8 +120,8 @@ void MainWindow::print_ranking_pdf(QPrinter *printer) {
     try {
         columns = _build_ranking_columns();
     } catch (const RankingError &e) {
-        Dialogs::warning(this, RANKING_FAILED_TITLE,
-                         ranking_failure_text(e, QStringLiteral("Il PDF non è stato scritto.")));
+        Dialogs::warning(this, ranking_failed_title(),
+                         ranking_failure_text(e, tr("Il PDF non è stato scritto.")));
         return;
     }
     if (columns.empty())
@@ -126,7 +129,7 @@ void MainWindow::print_ranking_pdf(QPrinter *printer) {
     try {
         write_ranking_pdf(printer, db_path, ranking_pdf_title(db), columns);
     } catch (const PdfError &e) {
-        Dialogs::warning(this, QStringLiteral("Salvataggio non riuscito"),
-                         QStringLiteral("Il PDF non è stato scritto.\n\n%1").arg(e.message()));
+        Dialogs::warning(this, tr("Salvataggio non riuscito"),
+                         tr("Il PDF non è stato scritto.\n\n%1").arg(e.message()));
     }
 }

@@ -5,6 +5,7 @@
 #include "model/value_text.h"
 #include "style/look.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
@@ -41,7 +42,7 @@ void setup_ranking_printer(QPrinter *printer, const QString &file_name) {
 }
 
 QString ranking_pdf_title(const Json &db) {
-    return event_title(db, QStringLiteral("Ranking"));
+    return event_title(db, QCoreApplication::translate("RankingPdf", "Ranking"));
 }
 
 bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector<RankingColumn> &columns) {
@@ -75,7 +76,9 @@ bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector
         p.setPen(PDF_INK);
         for (int ci = 0; ci < int(columns.size()); ++ci)
             draw_fitted(p, QRect(l.cx(ci), l.top_y, l.col_w, l.header_h), ONE_LINE_CENTRED,
-                        columns[static_cast<size_t>(ci)].title);
+                        // The headings the board shows, in the same translation.
+                        QCoreApplication::translate(
+                            "RankingPage", columns[static_cast<size_t>(ci)].title.toUtf8().constData()));
 
         p.setFont(row_font);
         const int start = pg * l.rows_per_pg;

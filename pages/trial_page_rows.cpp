@@ -153,7 +153,7 @@ QString TrialPage::_points_total(int count) const {
 }
 
 void TrialPage::_show_total(const QString &total) {
-    total_label->setText(QStringLiteral("Totale trial: %1").arg(total));
+    total_label->setText(tr("Totale trial: %1").arg(total));
     total_big->setText(total);
 }
 
@@ -200,7 +200,7 @@ void TrialPage::init_rows_from_team(const QVector<int> &states, const QVector<qi
         row.set_inputs_enabled(false);
     }
     if (!open) {
-        total_label->setText(QStringLiteral("Totale trial: %1").arg(_points_total(9)));
+        total_label->setText(tr("Totale trial: %1").arg(_points_total(9)));
         return;
     }
     ObstacleRow &first = rows[*open];
@@ -223,7 +223,7 @@ void TrialPage::init_rows_from_team(const QVector<int> &states, const QVector<qi
             row.pts_lbl->setStyleSheet(QString());
         }
     }
-    total_label->setText(QStringLiteral("Totale trial: %1").arg(_points_total(n_obst)));
+    total_label->setText(tr("Totale trial: %1").arg(_points_total(n_obst)));
 }
 
 bool TrialPage::_is_all_rows_concluded() const {
