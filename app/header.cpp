@@ -117,4 +117,7 @@ void Header::freeze(QLineEdit *field) {
     repolish(field);
     field->setReadOnly(true);
     field->setFocusPolicy(Qt::NoFocus);
+    // The policy keeps the focus out from now on; the focus it may hold must go too, or keystrokes
+    // (a scanned code) would keep arriving in a field that drops them.
+    field->clearFocus();
 }

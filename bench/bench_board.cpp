@@ -88,8 +88,6 @@ struct PlainBoard {
 
 } // namespace
 
-// A benchmark that meets an exception may as well stop there.
-// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     const int teams = argc > 1 ? std::atoi(argv[1]) : 1000;

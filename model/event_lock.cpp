@@ -12,7 +12,7 @@ namespace {
 // does not exist yet (an event being created) is named through its folder's real name.
 QString real_event_path(const QString &event_path) {
     const QFileInfo info(event_path);
-    const QString file = info.canonicalFilePath();
+    QString file = info.canonicalFilePath();
     if (!file.isEmpty())
         return file;
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();

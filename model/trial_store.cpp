@@ -24,8 +24,8 @@ QStringList default_obstacle_names() {
 
 namespace {
 // Sums of 64-bit values cannot overflow here.
-__extension__ typedef __int128 WideSum;
-__extension__ typedef unsigned __int128 WideMagnitude;
+__extension__ using WideSum = __int128;
+__extension__ using WideMagnitude = unsigned __int128;
 
 qint64 clamp_int64(double truncated) {
     // 2^63 is exact as a double; the range is [-2^63, 2^63).

@@ -60,6 +60,7 @@ int reachable_top(const QListWidget *list, int row) {
 /// positions up to 1000, values such as -1234,5.
 std::vector<RankingRow> long_rows() {
     std::vector<RankingRow> rows;
+    rows.reserve(1000);
     const QStringList keys{u"7"_s, u"99"_s, u"123"_s, u"4567"_s, u"88888"_s, u"ABCDEFGHIJKL"_s};
     for (int i = 0; i < 1000; ++i)
         rows.push_back({keys.at(i % keys.size()), i % 2 ? -1234.5 : 99999.0});

@@ -41,6 +41,7 @@ private slots:
     void save_failure_keeps_line_and_counters();
     void white_space_of_the_meta_parser_data();
     void white_space_of_the_meta_parser();
+    void frozen_header_fields_give_up_the_focus();
     void scanner_keys_reach_the_input_data();
     void scanner_keys_reach_the_input();
     void save_failure_loses_no_code_of_a_burst();
@@ -232,6 +233,16 @@ void TestScan::white_space_of_the_meta_parser() {
         QCOMPARE(f.win->page_scan->meta_box->text(), shown);
         QCOMPARE(f.win->scan_count, 1);
     }
+}
+
+// The date was typed last before OK: once frozen it must not keep the keystrokes that follow.
+void TestScan::frozen_header_fields_give_up_the_focus() {
+    WindowFixture f;
+    f.win->header->event_date->setFocus();
+    QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
+    QCOMPARE(f.win->tabs->currentIndex(), 2);
+    QVERIFY(!f.win->header->event_date->hasFocus());
+    QVERIFY(!f.win->header->event_title->hasFocus());
 }
 
 void TestScan::scanner_keys_reach_the_input_data() {

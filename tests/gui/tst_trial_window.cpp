@@ -1,5 +1,6 @@
 // The TRIAL tab inside the real window: what reaches the event file when teams are entered, rows
-// conclude, OK TEAM and FINISH are pressed, and whole events scored with the mouse.
+// conclude or change after concluding, OK TEAM and FINISH are pressed, another event is opened
+// mid-team, the wheel passes over counters, and whole events scored with the mouse.
 #include "app/header.h"
 #include "app/main_window.h"
 #include "model/ranking.h"

@@ -15,6 +15,7 @@ namespace {
 // Keys in an order that is neither sorted nor hash order: 0, 7, 14, ... modulo a prime.
 std::vector<std::string> scrambled_keys(int count) {
     std::vector<std::string> keys;
+    keys.reserve(std::size_t(count));
     const int prime = 1009;
     for (int i = 0; i < count; ++i)
         keys.push_back("k" + std::to_string((i * 7) % prime) + "_" + std::to_string(i));
@@ -30,11 +31,11 @@ std::vector<std::string> member_keys(const Json &obj) {
 
 // Every key is found, with its own value, and an absent one is not.
 void verify_lookups(const Json &obj, const std::vector<std::string> &keys) {
-    for (size_t i = 0; i < keys.size(); ++i) {
-        const auto it = obj.find(keys[i]);
-        QVERIFY2(it != obj.end(), keys[i].c_str());
-        QCOMPARE(it->get<std::string>(), "v" + keys[i]);
-        QVERIFY(obj.contains(keys[i]));
+    for (const std::string &key : keys) {
+        const auto it = obj.find(key);
+        QVERIFY2(it != obj.end(), key.c_str());
+        QCOMPARE(it->get<std::string>(), "v" + key);
+        QVERIFY(obj.contains(key));
     }
     QVERIFY(!obj.contains("absent"));
     QCOMPARE(obj.count("absent"), size_t(0));
