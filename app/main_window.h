@@ -88,6 +88,9 @@ public:
     void _enforce_flow_locks();
     /// While SCAN is current and the window active, gives the scan input back any focus it lost.
     void _keep_scan_focus();
+    /// True while a code typed outside the scan input would be lost: an event is open, its scan
+    /// is open, and another tab is current.
+    bool _stray_keys_go_to_scan() const;
 
     // Trial flow.
     void on_trial_team_change(const QString &team, bool only_setup = false);
@@ -119,11 +122,15 @@ public:
     void apply_styles();
 
 protected:
+    /// Catches a scanner's code typed while another tab is current and hands it to the scan.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    /// Text of a code typed outside the scan input, until its Return.
+    QString _stray_scan;
     QFrame *_hline();
     QScrollArea *_scrollable(QWidget *page);
     /// The page shown by tab idx (inside its scroll area).
