@@ -1,6 +1,7 @@
 #include "app/header.h"
 
 #include "app/data_files.h"
+#include "app/date_field.h"
 #include "app/main_window.h"
 #include "style/repolish.h"
 
@@ -55,11 +56,17 @@ Header::Header(QWidget *parent)
     board_btn->setToolTip(QStringLiteral("Ctrl+B"));
     board_btn->setAccessibleName(QStringLiteral("Show or hide the ranking board window (second screen)"));
 
+    corrections_btn = new QPushButton(QStringLiteral("CORREZIONI"), this);
+    corrections_btn->setObjectName(QStringLiteral("hdrBtn"));
+    corrections_btn->setFixedHeight(28);
+    corrections_btn->setFocusPolicy(Qt::NoFocus);
+    corrections_btn->setAccessibleName(QStringLiteral("Show the corrections of the event"));
+
     date_label = new QLabel(QStringLiteral("DATE"), this);
     date_label->setObjectName(QStringLiteral("trialLabel"));
     date_label->setAlignment(Qt::AlignCenter);
 
-    event_date = new QLineEdit(this);
+    event_date = new DateField(this);
     event_date->setObjectName(QStringLiteral("eventDate"));
     event_date->setFixedWidth(160);
     event_date->setAlignment(Qt::AlignCenter);
@@ -95,6 +102,7 @@ Header::Header(QWidget *parent)
     buttons->setSpacing(6);
     buttons->addWidget(open_btn);
     buttons->addWidget(board_btn);
+    buttons->addWidget(corrections_btn);
 
     auto *right = new QVBoxLayout;
     right->setSpacing(6);

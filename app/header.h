@@ -21,7 +21,8 @@ public:
     QLabel *byline = nullptr;
     QLineEdit *counter = nullptr;
     QPushButton *open_btn = nullptr;
-    QPushButton *board_btn = nullptr; ///< shows or hides the board window, checked while shown
+    QPushButton *board_btn = nullptr;       ///< shows or hides the board window, checked while shown
+    QPushButton *corrections_btn = nullptr; ///< shows the corrections window
     QLabel *date_label = nullptr;
     QLineEdit *event_date = nullptr;
     QLineEdit *event_title = nullptr;

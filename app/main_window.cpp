@@ -9,6 +9,7 @@
 #include "model/model_error.h"
 #include "model/value_text.h"
 #include "pages/board_window.h"
+#include "pages/crews_panel.h"
 #include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
@@ -81,6 +82,10 @@ MainWindow::MainWindow() {
     });
     connect(header->open_btn, &QPushButton::clicked, this, &MainWindow::open_db_dialog);
     connect(header->board_btn, &QPushButton::clicked, this, &MainWindow::toggle_board_window);
+    connect(header->corrections_btn, &QPushButton::clicked, this, &MainWindow::show_corrections_window);
+    connect(page_scan->crews, &CrewsPanel::remove_requested, this, &MainWindow::remove_scan_of);
+    connect(page_scan->crews, &CrewsPanel::add_requested, this, &MainWindow::add_late_crew_dialog);
+    connect(page_trial, &TrialPage::reset_requested, this, &MainWindow::reset_trial_dialog);
     page_trial->confirm_finish = [this] { return _confirm_trial_finish(); };
     connect(page_trial, &TrialPage::finish_confirmed, this, &MainWindow::on_trial_finish);
 
@@ -247,6 +252,7 @@ bool MainWindow::_save_db(SaveReport report) {
     save_failure.clear();
     save_notice->hide();
     _refresh_board_window();
+    _refresh_correction_views();
     return true;
 }
 

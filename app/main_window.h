@@ -8,6 +8,7 @@
 #include <memory>
 
 class BoardWindow;
+class CorrectionsWindow;
 class EventLock;
 class Header;
 class QFrame;
@@ -50,6 +51,8 @@ public:
     /// The rankings for the hall in a window of their own; made on first opening. It has no
     /// parent, so that window managers do not keep it stacked above this window.
     std::unique_ptr<BoardWindow> board_window;
+    /// The crews and the corrections of the event, in every phase; made on first opening.
+    CorrectionsWindow *corrections_window = nullptr;
     ToggleCard *card_accuracy = nullptr;
     ToggleCard *card_cap = nullptr;
     ToggleCard *card_speed = nullptr;
@@ -119,6 +122,17 @@ public:
     void print_ranking_pdf_dialog();
     void print_ranking_pdf(QPrinter *printer);
 
+    // Corrections: each asks first, changes db through model/, records itself and saves once.
+    /// Removes the scan of team key (SCAN page or corrections window).
+    void remove_scan_of(const QString &key);
+    /// Adds one crew's META line after the scan was closed.
+    void add_late_crew_dialog();
+    /// Asks for a team whose trial counts as completed and resets it, so it can be scored again.
+    void reset_trial_dialog();
+    void show_corrections_window();
+    /// The crews lists and the corrections record, from db; after every save and every opening.
+    void _refresh_correction_views();
+
     void apply_styles();
 
 protected:
@@ -150,4 +164,10 @@ private:
     /// The window now works on the event of lock: the lock of the previous event is released.
     void _hold_lock(std::unique_ptr<EventLock> lock);
     void _set_counter(long long count);
+    /// False, after telling the operator, when the event's corrections record is not a list.
+    bool _corrections_recordable();
+    /// After a scan correction is saved: the scan count, its label and FINISH, the header counter.
+    void _show_scan_count();
+    /// After a correction is saved: the RANKING tab rebuilt when it is the one shown.
+    void _show_corrected_ranking();
 };

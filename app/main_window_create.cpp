@@ -101,7 +101,14 @@ void MainWindow::lock_criteria_and_open_scan() {
     }
     // The masked field leaves out positions not typed yet, so only a full date has 8 characters.
     const QString date = header->event_date->text().trimmed();
-    if (date.size() != 8 || !date.contains(QLatin1Char('/'))) {
+    const bool complete = date.size() == 8 && date.contains(QLatin1Char('/'));
+    if (!complete || !is_calendar_date(date)) {
+        // Said once, plainly: a red border alone does not tell what the field wants.
+        const QString expected = tr("Scrivi giorno, mese e anno con due cifre ciascuno (GG/MM/AA), "
+                                    "per esempio 25/05/24.");
+        Dialogs::warning(this, tr("Data non valida"),
+                         complete ? tr("%1 non è una data del calendario.\n%2").arg(date, expected)
+                                  : tr("La data dell'evento è incompleta.\n%1").arg(expected));
         header->event_date->setFocus();
         return;
     }

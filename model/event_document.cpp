@@ -5,6 +5,9 @@
 #include "model/ranking_values.h"
 #include "model/trial_store.h"
 
+#include <QDate>
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
@@ -114,6 +117,14 @@ QString shown_event_date(const Json &db) {
     if (date.size() != 6)
         return QString();
     return date.left(2) + QLatin1Char('/') + date.mid(2, 2) + QLatin1Char('/') + date.mid(4, 2);
+}
+
+bool is_calendar_date(const QString &dd_mm_yy) {
+    static const QRegularExpression form(QStringLiteral("^([0-9]{2})/([0-9]{2})/([0-9]{2})$"));
+    const QRegularExpressionMatch m = form.match(dd_mm_yy);
+    // Not QDate's "yy", which means 19YY and so refuses 29/02/00.
+    return m.hasMatch() &&
+           QDate(2000 + m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()).isValid();
 }
 
 bool trial_on(const Json &db) {

@@ -44,6 +44,10 @@ QString allowed_scan_date(const Json &db);
 /// empty for any other.
 QString shown_event_date(const Json &db);
 
+/// True when a header date as typed, "DD/MM/YY", names a day of the calendar (the year taken as
+/// 20YY): 29/02/24 does, 31/02/24 and 00/00/00 do not.
+bool is_calendar_date(const QString &dd_mm_yy);
+
 /// `criteria/trial/enabled` is true (false when no event is open).
 bool trial_on(const Json &db);
 /// The trial is on and none of the four other criteria is enabled.

@@ -1,7 +1,12 @@
 #include "pages/scan_pane.h"
 
-#include "model/number_conv.h"
+#include "pages/crews_panel.h"
+#include "pages/scanner_key_filter.h"
 
+#include "model/number_conv.h"
+#include "style/repolish.h"
+
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +19,7 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     scan_input->setObjectName(QStringLiteral("scanInput"));
     scan_input->setPlaceholderText(QStringLiteral("SCAN THE QR"));
     scan_input->setAccessibleName(QStringLiteral("Scan input"));
+    new ScannerKeyFilter(scan_input);
 
     meta_box = new QLineEdit(this);
     meta_box->setObjectName(QStringLiteral("metaBox"));
@@ -27,22 +33,40 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     scanned_label->setObjectName(QStringLiteral("scannedLabel"));
     scanned_label->setAlignment(Qt::AlignCenter);
     scanned_label->setMinimumHeight(120);
-    scanned_label->setAccessibleName(QStringLiteral("Crews scanned count"));
+    // A label's accessible name replaces its text for a screen reader: the name carries the
+    // count and the description the text as shown, both kept with it.
+    scanned_label->setAccessibleName(_count_name(0));
+    scanned_label->setAccessibleDescription(scanned_label->text());
+
+    outcome_label = new QLabel(this);
+    outcome_label->setObjectName(QStringLiteral("scanOutcome"));
+    outcome_label->setAlignment(Qt::AlignCenter);
+    outcome_label->setWordWrap(true);
+    outcome_label->setMinimumHeight(90);
+    outcome_label->hide();
+
+    alert_sound = [] { QApplication::beep(); };
 
     finish_btn = new QPushButton(QStringLiteral("FINISH"), this);
     finish_btn->setObjectName(QStringLiteral("finishBtn"));
     finish_btn->setMinimumSize(220, 80);
     finish_btn->setAccessibleName(QStringLiteral("Finish scan"));
 
+    crews = new CrewsPanel(this);
+
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(24, 24, 24, 24);
     lay->setSpacing(16);
     lay->addWidget(scan_input);
     lay->addWidget(meta_box);
+    lay->addWidget(outcome_label);
     lay->addWidget(scanned_label, 1);
+    lay->addWidget(crews, 2);
     lay->addWidget(finish_btn, 0, Qt::AlignHCenter);
 
     connect(scan_input, &QLineEdit::returnPressed, this, &ScanPane::_do_scan);
+    // Whatever held the focus before, the next burst of the scanner goes into the scan input.
+    connect(crews, &CrewsPanel::list_clicked, this, [this] { scan_input->setFocus(); });
 }
 
 void ScanPane::_do_scan() {
@@ -63,5 +87,29 @@ void ScanPane::_do_scan() {
 
 void ScanPane::set_scanned_count(long long n) {
     scanned_label->setText(QStringLiteral("crew scanned %1").arg(n));
+    scanned_label->setAccessibleName(_count_name(n));
+    scanned_label->setAccessibleDescription(scanned_label->text());
     finish_btn->setEnabled(n > 0);
+}
+
+void ScanPane::show_rejected(const QString &message) {
+    meta_box->setText(message);
+    _show_outcome(message, QStringLiteral("rejected"));
+    if (alert_sound)
+        alert_sound();
+}
+
+void ScanPane::show_accepted(const QString &team) {
+    _show_outcome(tr("TEAM %1 registrato").arg(team), QStringLiteral("accepted"));
+}
+
+void ScanPane::_show_outcome(const QString &text, const QString &kind) {
+    outcome_label->setText(text);
+    outcome_label->setProperty("outcome", kind);
+    repolish(outcome_label);
+    outcome_label->show();
+}
+
+QString ScanPane::_count_name(long long n) {
+    return QStringLiteral("Crews scanned count: %1").arg(n);
 }

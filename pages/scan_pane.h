@@ -3,6 +3,7 @@
 #include <QtWidgets/QWidget>
 #include <functional>
 
+class CrewsPanel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,12 +19,27 @@ public:
     explicit ScanPane(ScanCallback on_scan_cb, QWidget *parent = nullptr);
 
     void _do_scan();
+    void _show_outcome(const QString &text, const QString &kind);
+    static QString _count_name(long long n);
     /// "crew scanned {n}"; FINISH is enabled exactly when n > 0.
     void set_scanned_count(long long n);
+    /// A refused code, readable from across the hall: message in the preview box and, large on
+    /// red, in outcome_label, with the system's alert sound. The count stays as it was.
+    void show_rejected(const QString &message);
+    /// An accepted code: outcome_label names the team on a look unlike a refusal's.
+    void show_accepted(const QString &team);
+
+    /// The alert sound of a refusal; tests replace it to hear it.
+    std::function<void()> alert_sound;
 
     ScanCallback on_scan_cb;
     QLineEdit *scan_input = nullptr;
     QLineEdit *meta_box = nullptr;
     QLabel *scanned_label = nullptr;
+    /// The outcome of the last code: hidden until the first one; dynamic property `outcome` is
+    /// "rejected" or "accepted".
+    QLabel *outcome_label = nullptr;
     QPushButton *finish_btn = nullptr;
+    /// The crews scanned, with the scan corrections beside them.
+    CrewsPanel *crews = nullptr;
 };

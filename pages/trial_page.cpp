@@ -274,6 +274,16 @@ QWidget *TrialPage::_build_teams_column() {
     scanned_list->setFocusPolicy(Qt::NoFocus);
     scanned_list->viewport()->installEventFilter(this);
     lay->addWidget(scanned_list, 1);
+    reset_trial_btn = new QPushButton(QStringLiteral("Rifai trial\u2026"), col);
+    reset_trial_btn->setObjectName(QStringLiteral("trialResetBtn"));
+    reset_trial_btn->setFixedWidth(120);
+    reset_trial_btn->setToolTip(
+        QStringLiteral("Azzera il trial di un TEAM già valutato, per valutarlo di nuovo"));
+    reset_trial_btn->setAccessibleName(QStringLiteral("Score a team's trial again"));
+    // The click opens a question; the keyboard stays in the team box.
+    reset_trial_btn->setFocusPolicy(Qt::NoFocus);
+    connect(reset_trial_btn, &QPushButton::clicked, this, &TrialPage::reset_requested);
+    lay->addWidget(reset_trial_btn);
     return col;
 }
 

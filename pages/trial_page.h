@@ -115,6 +115,8 @@ public:
     QPushButton *ok_team_btn = nullptr;
     QPushButton *finish_trial_btn = nullptr;
     QListWidget *scanned_list = nullptr;
+    /// Under the TEAMS list: asks for a team whose trial is to be scored again.
+    QPushButton *reset_trial_btn = nullptr;
     std::optional<QString> _current_team;
     /// Each team's item in the TEAMS list, kept with the list so that a lookup costs the same at any size.
     QHash<QString, QListWidgetItem *> _items_by_team;
@@ -122,6 +124,8 @@ public:
 signals:
     /// FINISH was clicked, confirmed, and the page's own FINISH handler has run.
     void finish_confirmed();
+    /// The operator asked to score a team's trial again ("Rifai trial…").
+    void reset_requested();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,3 +1,4 @@
+#include "app/header.h"
 #include "app/main_window.h"
 #include "pages/dot_to_decimal_filter.h"
 #include "pages/multiplier_control.h"
@@ -49,6 +50,8 @@ private slots:
     void fitted_titles_survive_creation();
     void stored_values_data();
     void stored_values();
+    void date_field_starts_at_first_empty_position_data();
+    void date_field_starts_at_first_empty_position();
 };
 
 void TestCriteriaPage::dot_becomes_separator_data() {
@@ -230,9 +233,9 @@ void TestCriteriaPage::stored_values_data() {
     QTest::newRow("speed left at 0") << QStringLiteral("250524") << 0.0
                                      << QStringList{QStringLiteral("\"avg_kmh\": 0.0"),
                                                     QStringLiteral("\"allowed_date\": \"250524\"")};
-    QTest::newRow("no calendar check")
-        << QStringLiteral("310225") << 12.5
-        << QStringList{QStringLiteral("\"avg_kmh\": 12.5"), QStringLiteral("\"allowed_date\": \"310225\"")};
+    QTest::newRow("leap day of 2000")
+        << QStringLiteral("290200") << 12.5
+        << QStringList{QStringLiteral("\"avg_kmh\": 12.5"), QStringLiteral("\"allowed_date\": \"290200\"")};
 }
 
 void TestCriteriaPage::stored_values() {
@@ -247,6 +250,54 @@ void TestCriteriaPage::stored_values() {
         QVERIFY2(file.contains(line), qPrintable(line));
     QVERIFY(f.win->db["criteria"]["regularity"]["avg_kmh"].is_number_float());
     QVERIFY(f.win->db["criteria"]["accuracy"]["weight"].is_number_float());
+}
+
+void TestCriteriaPage::date_field_starts_at_first_empty_position_data() {
+    QTest::addColumn<QString>("typed"); // digits typed from the start before
+    QTest::addColumn<QString>("how");   // "click" in the middle of the field, or "focus"
+    QTest::addColumn<int>("cursor");    // where the cursor is then
+    QTest::addColumn<QString>("more");  // digits typed then
+    QTest::addColumn<QString>("shown"); // the field's text at the end
+    QTest::newRow("click on empty field") << QString() << QStringLiteral("click") << 0
+                                          << QStringLiteral("201226") << QStringLiteral("20/12/26");
+    QTest::newRow("focus on empty field") << QString() << QStringLiteral("focus") << 0
+                                          << QStringLiteral("201226") << QStringLiteral("20/12/26");
+    QTest::newRow("click after the day") << QStringLiteral("20") << QStringLiteral("click") << 3
+                                         << QStringLiteral("1226") << QStringLiteral("20/12/26");
+    QTest::newRow("focus after three digits") << QStringLiteral("201") << QStringLiteral("focus") << 4
+                                              << QStringLiteral("226") << QStringLiteral("20/12/26");
+    // A complete date keeps the click where it fell, to correct one digit in place.
+    QTest::newRow("click on complete date") << QStringLiteral("201226") << QStringLiteral("click") << -1
+                                            << QString() << QStringLiteral("20/12/26");
+}
+
+void TestCriteriaPage::date_field_starts_at_first_empty_position() {
+    QFETCH(QString, typed);
+    QFETCH(QString, how);
+    QFETCH(int, cursor);
+    QFETCH(QString, more);
+    QFETCH(QString, shown);
+    WindowFixture f;
+    f.win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
+    QLineEdit *date = f.win->header->event_date;
+    if (!typed.isEmpty()) {
+        date->setFocus();
+        date->setCursorPosition(0);
+        WindowFixture::type(date, typed);
+    }
+    f.win->header->event_title->setFocus();
+    const QPoint middle(date->width() / 2, date->height() / 2);
+    const int click_position = date->cursorPositionAt(middle);
+    if (how == QLatin1String("click")) {
+        QTest::mouseClick(date, Qt::LeftButton, {}, middle);
+    } else {
+        date->setFocus(Qt::TabFocusReason);
+        QVERIFY(date->hasFocus());
+    }
+    QCOMPARE(date->cursorPosition(), cursor < 0 ? click_position : cursor);
+    WindowFixture::type(date, more);
+    QCOMPARE(date->text(), shown);
 }
 
 QTEST_MAIN(TestCriteriaPage)

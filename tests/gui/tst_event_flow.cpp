@@ -136,15 +136,29 @@ void TestEventFlow::refused_creation_data() {
     QTest::addColumn<QStringList>("criteria");
     QTest::addColumn<QString>("focus"); // object name of the field that gets the focus, or empty
     QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QString>("says"); // the start of the warning's text
     const QStringList acc{QStringLiteral("Accuracy")};
+    const QStringList bad_date{QStringLiteral("Data non valida")};
     QTest::newRow("blank title") << QStringLiteral("   ") << QStringLiteral("250524") << acc
-                                 << QStringLiteral("eventTitle") << QStringList{};
+                                 << QStringLiteral("eventTitle") << QStringList{} << QString();
     QTest::newRow("five digits") << QStringLiteral("Rally") << QStringLiteral("25052") << acc
-                                 << QStringLiteral("eventDate") << QStringList{};
+                                 << QStringLiteral("eventDate") << bad_date
+                                 << QStringLiteral("La data dell'evento è incompleta.\nScrivi giorno, mese e "
+                                                   "anno con due cifre ciascuno (GG/MM/AA)");
     QTest::newRow("no date") << QStringLiteral("Rally") << QString() << acc << QStringLiteral("eventDate")
-                             << QStringList{};
+                             << bad_date << QStringLiteral("La data dell'evento è incompleta.");
+    QTest::newRow("31 February") << QStringLiteral("Rally") << QStringLiteral("310224") << acc
+                                 << QStringLiteral("eventDate") << bad_date
+                                 << QStringLiteral("31/02/24 non è una data del calendario.\nScrivi giorno");
+    QTest::newRow("all zeros") << QStringLiteral("Rally") << QStringLiteral("000000") << acc
+                               << QStringLiteral("eventDate") << bad_date
+                               << QStringLiteral("00/00/00 non è una data del calendario.");
+    QTest::newRow("month 13") << QStringLiteral("Rally") << QStringLiteral("011324") << acc
+                              << QStringLiteral("eventDate") << bad_date
+                              << QStringLiteral("01/13/24 non è una data del calendario.");
     QTest::newRow("no criterion") << QStringLiteral("Rally") << QStringLiteral("250524") << QStringList{}
-                                  << QString() << QStringList{QStringLiteral("Criteri mancanti")};
+                                  << QString() << QStringList{QStringLiteral("Criteri mancanti")}
+                                  << QStringLiteral("Seleziona almeno un criterio prima di procedere.");
 }
 
 void TestEventFlow::refused_creation() {
@@ -153,6 +167,7 @@ void TestEventFlow::refused_creation() {
     QFETCH(QStringList, criteria);
     QFETCH(QString, focus);
     QFETCH(QStringList, warnings);
+    QFETCH(QString, says);
     WindowFixture f;
     f.win->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
@@ -164,11 +179,11 @@ void TestEventFlow::refused_creation() {
     QVERIFY(QDir(f.dir.path()).isEmpty());
     QCOMPARE(f.titles(QStringLiteral("warning")), warnings);
     QVERIFY(f.titles(QStringLiteral("folder")).isEmpty()); // refused before the folder is asked
+    if (!says.isEmpty())
+        QVERIFY2(f.calls.first().text.startsWith(says), qPrintable(f.calls.first().text));
     if (!focus.isEmpty()) {
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-    } else {
-        QCOMPARE(f.calls.first().text, QStringLiteral("Seleziona almeno un criterio prima di procedere."));
     }
     QCOMPARE(tab_state(*f.win), QStringLiteral("CRITERIA:CRITERIA"));
     QVERIFY(f.win->ok_btn->isEnabled());

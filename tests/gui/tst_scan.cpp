@@ -7,6 +7,7 @@
 #include "support/window_fixture.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +24,29 @@ QString scan_state(const MainWindow &w) {
              w.page_scan->finish_btn->isEnabled() ? QStringLiteral("finish") : QStringLiteral("no finish"),
              w.scan_started ? QStringLiteral("started") : QStringLiteral("not started"));
 }
+
+/// Colour of one pixel of the widget as drawn, "#rrggbb".
+QString pixel(QWidget *w, QPoint at) {
+    const QImage img = w->grab().toImage();
+    return QColor(img.pixel(at * img.devicePixelRatio())).name();
+}
+
+/// What the outcome box shows and how: "hidden", or "<outcome>|<background>|<text>".
+QString outcome_look(ScanPane &pane) {
+    QLabel *box = pane.outcome_label;
+    if (!box->isVisible())
+        return QStringLiteral("hidden");
+    return QStringLiteral("%1|%2|%3")
+        .arg(box->property("outcome").toString(), pixel(box, QPoint(box->width() / 2, 3)), box->text());
+}
+
+/// Counts the alert sounds of the SCAN page.
+struct AlertCounter {
+    explicit AlertCounter(ScanPane &pane) {
+        pane.alert_sound = [this] { ++count; };
+    }
+    int count = 0;
+};
 
 } // namespace
 
@@ -71,16 +95,25 @@ void TestScan::rejected_line() {
     QFETCH(QString, line);
     QFETCH(QString, shown);
     WindowFixture f;
+    AlertCounter alerts(*f.win->page_scan);
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    QCOMPARE(outcome_look(*f.win->page_scan), QStringLiteral("hidden"));
     f.scan(WindowFixture::meta_line(QStringLiteral("5")));
     const QString before = scan_state(*f.win);
     QCOMPARE(before, QStringLiteral("crew scanned 1|001|finish|started"));
+    QCOMPARE(outcome_look(*f.win->page_scan), QStringLiteral("accepted|#111111|TEAM 5 registrato"));
+    QCOMPARE(alerts.count, 0);
     const QByteArray file = read_file_bytes(f.event_file());
     const Json db = f.win->db;
 
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(10, 1, 0)));
     f.scan(line);
     QCOMPARE(f.win->page_scan->meta_box->text(), shown);
+    // Large on red, with the alert sound; the green count beside it stays as it was.
+    QCOMPARE(outcome_look(*f.win->page_scan), QStringLiteral("rejected|#ff3b30|") + shown);
+    QVERIFY(f.win->page_scan->outcome_label->font().pointSize() >= 24);
+    QCOMPARE(alerts.count, 1);
+    QCOMPARE(pixel(f.win->page_scan->scanned_label, QPoint(2, 2)), QStringLiteral("#1db954"));
     QCOMPARE(scan_state(*f.win), before);
     QCOMPARE(f.win->db, db); // the earlier meta record and time stay
     QCOMPARE(read_file_bytes(f.event_file()), file);
@@ -88,6 +121,11 @@ void TestScan::rejected_line() {
     QVERIFY(f.win->page_scan->scan_input->text().isEmpty());
     QVERIFY(f.win->page_scan->scan_input->hasFocus());
     QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
+
+    // The next good code replaces the refusal with the accepted look.
+    f.scan(WindowFixture::meta_line(QStringLiteral("6")));
+    QCOMPARE(outcome_look(*f.win->page_scan), QStringLiteral("accepted|#111111|TEAM 6 registrato"));
+    QCOMPARE(alerts.count, 1);
 }
 
 void TestScan::blank_input_changes_nothing() {
@@ -184,6 +222,7 @@ void TestScan::save_failure_keeps_line_and_counters() {
     QVERIFY(QDir().mkpath(f.event_file() + QStringLiteral(".tmp")));
 
     const QString line = WindowFixture::meta_line(QStringLiteral("8"));
+    AlertCounter alerts(*f.win->page_scan);
     f.scan(line);
     // Told without a box, which the scanner's next Return would close: in the preview box and
     // in the red bar, both naming the file.
@@ -191,6 +230,9 @@ void TestScan::save_failure_keeps_line_and_counters() {
     const QString file_name = QDir::toNativeSeparators(f.event_file());
     QVERIFY(f.win->page_scan->meta_box->text().startsWith(QStringLiteral("ERRORE: QR non salvato su disco")));
     QVERIFY(f.win->page_scan->meta_box->text().contains(file_name));
+    QCOMPARE(outcome_look(*f.win->page_scan),
+             QStringLiteral("rejected|#ff3b30|") + f.win->page_scan->meta_box->text());
+    QCOMPARE(alerts.count, 1);
     QVERIFY(f.win->save_notice->isVisible());
     QVERIFY(f.win->save_notice->text().contains(file_name));
     QCOMPARE(f.win->save_notice->accessibleName(), QStringLiteral("Save failure"));
