@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/header.h"
 #include "model/db_writer.h"
+#include "model/event_db.h"
 #include "model/event_lock.h"
 #include "model/model_error.h"
 #include "model/value_text.h"
@@ -180,6 +181,8 @@ void MainWindow::resizeEvent(QResizeEvent *event) {
 }
 
 bool MainWindow::_save_db(SaveReport report) {
+    // What memory holds, whether or not the file gets it.
+    page_trial->set_teams_to_ride(scanned_teams_without_trial_result(db));
     try {
         save_db_atomic(db, db_path);
     } catch (const SaveError &e) {
