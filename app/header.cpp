@@ -56,6 +56,13 @@ Header::Header(QWidget *parent)
     board_btn->setToolTip(QStringLiteral("Ctrl+B"));
     board_btn->setAccessibleName(QStringLiteral("Show or hide the ranking board window (second screen)"));
 
+    csv_btn = new QPushButton(QStringLiteral("CSV"), this);
+    csv_btn->setObjectName(QStringLiteral("hdrBtn"));
+    csv_btn->setFixedHeight(28);
+    csv_btn->setFocusPolicy(Qt::NoFocus);
+    csv_btn->setToolTip(QStringLiteral("Ctrl+E"));
+    csv_btn->setAccessibleName(QStringLiteral("Export the rankings as CSV"));
+
     date_label = new QLabel(QStringLiteral("DATE"), this);
     date_label->setObjectName(QStringLiteral("trialLabel"));
     date_label->setAlignment(Qt::AlignCenter);
@@ -96,6 +103,7 @@ Header::Header(QWidget *parent)
     buttons->setSpacing(6);
     buttons->addWidget(open_btn);
     buttons->addWidget(board_btn);
+    buttons->addWidget(csv_btn);
 
     auto *right = new QVBoxLayout;
     right->setSpacing(6);
