@@ -104,8 +104,11 @@ void MainWindow::_refresh_board_window() {
 }
 
 void MainWindow::print_ranking_pdf_dialog() {
-    QString name = Dialogs::save_file(this, QStringLiteral("Salva ranking come PDF"), db_dir,
-                                      QStringLiteral("PDF (*.pdf)"));
+    // The event's own name in its folder; with no event, the toolkit's default folder.
+    QString name =
+        Dialogs::save_file(this, QStringLiteral("Salva ranking come PDF"),
+                           db_path.isEmpty() ? db_dir : _proposed_export_path(QStringLiteral("pdf")),
+                           QStringLiteral("PDF (*.pdf)"));
     if (name.isEmpty())
         return;
     if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
@@ -133,7 +136,9 @@ void MainWindow::print_ranking_pdf(QPrinter *printer) {
     } catch (const PdfError &e) {
         Dialogs::warning(this, QStringLiteral("Salvataggio non riuscito"),
                          QStringLiteral("Il PDF non è stato scritto.\n\n%1").arg(e.message()));
+        return;
     }
+    _show_done(tr("PDF salvato: %1").arg(QDir::toNativeSeparators(printer->outputFileName())));
 }
 
 QString MainWindow::_proposed_export_path(const QString &suffix) const {
