@@ -3,6 +3,8 @@
 #include "app/confirm_dialog.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 
 namespace {
 Dialogs::Answerer &answerer() {
@@ -56,4 +58,12 @@ bool Dialogs::confirm(QWidget *parent, const QString &title, const QString &text
         return answerer()({QStringLiteral("confirm"), title, text, QString()}) == QStringLiteral("yes");
     ConfirmDialog dialog(title, text, yes_text, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+QString Dialogs::text_line(QWidget *parent, const QString &title, const QString &label) {
+    if (answerer())
+        return answerer()({QStringLiteral("line"), title, label, QString()});
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
+    return ok ? text : QString();
 }

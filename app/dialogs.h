@@ -26,15 +26,19 @@ public:
     /// burst cannot answer it); true when the operator chose yes_text.
     static bool confirm(QWidget *parent, const QString &title, const QString &text, const QString &yes_text);
 
+    /// One line of text typed or scanned into a field of its own (Return accepts it); empty when
+    /// cancelled. label says what the line is for.
+    static QString text_line(QWidget *parent, const QString &title, const QString &label);
+
     /// What a test sees of one dialog call.
     struct Call {
-        QString kind; ///< "folder", "open", "save", "warning", "question" or "confirm"
+        QString kind; ///< "folder", "open", "save", "warning", "question", "confirm" or "line"
         QString title;
         QString text; ///< message text, or the start folder of a file dialog
         QString filter;
     };
-    /// A test answer: returns the file/folder name (empty = cancel) or "yes"/"no" for questions and
-    /// confirmations.
+    /// A test answer: returns the file/folder name or the typed line (empty = cancel) or "yes"/"no"
+    /// for questions and confirmations.
     using Answerer = std::function<QString(const Call &)>;
 
     /// Routes every dialog to answerer instead of showing it; an empty function restores the real dialogs.

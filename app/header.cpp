@@ -62,6 +62,11 @@ Header::Header(QWidget *parent)
     csv_btn->setFocusPolicy(Qt::NoFocus);
     csv_btn->setToolTip(QStringLiteral("Ctrl+E"));
     csv_btn->setAccessibleName(QStringLiteral("Export the rankings as CSV"));
+    corrections_btn = new QPushButton(QStringLiteral("CORREZIONI"), this);
+    corrections_btn->setObjectName(QStringLiteral("hdrBtn"));
+    corrections_btn->setFixedHeight(28);
+    corrections_btn->setFocusPolicy(Qt::NoFocus);
+    corrections_btn->setAccessibleName(QStringLiteral("Show the corrections of the event"));
 
     date_label = new QLabel(QStringLiteral("DATE"), this);
     date_label->setObjectName(QStringLiteral("trialLabel"));
@@ -104,6 +109,7 @@ Header::Header(QWidget *parent)
     buttons->addWidget(open_btn);
     buttons->addWidget(board_btn);
     buttons->addWidget(csv_btn);
+    buttons->addWidget(corrections_btn);
 
     auto *right = new QVBoxLayout;
     right->setSpacing(6);

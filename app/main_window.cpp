@@ -4,19 +4,23 @@
 #include "app/header.h"
 #include "model/db_writer.h"
 #include "model/event_db.h"
+#include "model/event_document.h"
 #include "model/event_lock.h"
 #include "model/model_error.h"
 #include "model/value_text.h"
 #include "pages/board_window.h"
+#include "pages/crews_panel.h"
 #include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
 #include "style/app_style.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 MainWindow::MainWindow() {
     setWindowTitle(QStringLiteral("VE Zuvuzid"));
@@ -82,6 +87,10 @@ MainWindow::MainWindow() {
     connect(header->open_btn, &QPushButton::clicked, this, &MainWindow::open_db_dialog);
     connect(header->board_btn, &QPushButton::clicked, this, &MainWindow::toggle_board_window);
     connect(header->csv_btn, &QPushButton::clicked, this, &MainWindow::export_ranking_csv_dialog);
+    connect(header->corrections_btn, &QPushButton::clicked, this, &MainWindow::show_corrections_window);
+    connect(page_scan->crews, &CrewsPanel::remove_requested, this, &MainWindow::remove_scan_of);
+    connect(page_scan->crews, &CrewsPanel::add_requested, this, &MainWindow::add_late_crew_dialog);
+    connect(page_trial, &TrialPage::reset_requested, this, &MainWindow::reset_trial_dialog);
     page_trial->confirm_finish = [this] { return _confirm_trial_finish(); };
     connect(page_trial, &TrialPage::finish_confirmed, this, &MainWindow::on_trial_finish);
 
@@ -122,6 +131,7 @@ MainWindow::MainWindow() {
     // flow rule.
     connect(tabs, &QTabWidget::currentChanged, this, &MainWindow::_on_tab_changed);
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::_keep_scan_focus);
+    qApp->installEventFilter(this);
 
     trial_finished = false;
     scan_started = false;
@@ -130,6 +140,7 @@ MainWindow::MainWindow() {
 MainWindow::~MainWindow() {
     // The pages go after this body, and the focus moves as they go: no more focus keeping then.
     disconnect(qApp, &QApplication::focusChanged, this, &MainWindow::_keep_scan_focus);
+    qApp->removeEventFilter(this);
 }
 
 // The pages are laid out for a big screen; on a smaller one (a 1366 x 768 laptop) a page that
@@ -185,6 +196,48 @@ void MainWindow::_keep_scan_focus() {
     input->setFocus(Qt::OtherFocusReason);
 }
 
+bool MainWindow::_stray_keys_go_to_scan() const {
+    return event_is_open(db) && !scan_closed(db) && tabs->isTabEnabled(TAB_SCAN) &&
+           tabs->currentIndex() != TAB_SCAN;
+}
+
+// A scanner types into whatever has the focus. With TRIAL on, creation lands on the TRIAL tab
+// while the scan is open, and a crew's code typed there reached no input and was lost. Keys that
+// no text field of this window takes are gathered instead; their Return hands the line to the
+// SCAN tab exactly as if it had been typed into the scan input.
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    // A key reaches the window's QWindow first and its widget next: only the widget counts.
+    auto *target = qobject_cast<QWidget *>(watched);
+    if (!target)
+        return false;
+    if (target->window() != this || !_stray_keys_go_to_scan()) {
+        _stray_scan.clear();
+        return false;
+    }
+    const auto *line_edit = qobject_cast<QLineEdit *>(target);
+    if ((line_edit && !line_edit->isReadOnly()) || qobject_cast<QAbstractSpinBox *>(target))
+        return false; // typing meant for a field of the page
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false; // shortcuts keep working
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (_stray_scan.isEmpty())
+            return false;
+        const QString line = std::exchange(_stray_scan, QString());
+        tabs->setCurrentIndex(TAB_SCAN);
+        page_scan->scan_input->setText(line);
+        page_scan->_do_scan();
+        return true;
+    }
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    _stray_scan += text;
+    return true;
+}
+
 void MainWindow::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     QTabBar *bar = tabs ? tabs->tabBar() : nullptr;
@@ -218,6 +271,7 @@ bool MainWindow::_save_db(SaveReport report) {
     save_failure.clear();
     save_notice->hide();
     _refresh_board_window();
+    _refresh_correction_views();
     return true;
 }
 

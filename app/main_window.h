@@ -8,6 +8,7 @@
 #include <memory>
 
 class BoardWindow;
+class CorrectionsWindow;
 class EventLock;
 class Header;
 class QFrame;
@@ -51,6 +52,8 @@ public:
     /// The rankings for the hall in a window of their own; made on first opening. It has no
     /// parent, so that window managers do not keep it stacked above this window.
     std::unique_ptr<BoardWindow> board_window;
+    /// The crews and the corrections of the event, in every phase; made on first opening.
+    CorrectionsWindow *corrections_window = nullptr;
     ToggleCard *card_accuracy = nullptr;
     ToggleCard *card_cap = nullptr;
     ToggleCard *card_speed = nullptr;
@@ -93,6 +96,9 @@ public:
     void _enforce_flow_locks();
     /// While SCAN is current and the window active, gives the scan input back any focus it lost.
     void _keep_scan_focus();
+    /// True while a code typed outside the scan input would be lost: an event is open, its scan
+    /// is open, and another tab is current.
+    bool _stray_keys_go_to_scan() const;
 
     // Trial flow.
     void on_trial_team_change(const QString &team, bool only_setup = false);
@@ -127,14 +133,29 @@ public:
     QString _proposed_export_path(const QString &suffix) const;
     void _show_done(const QString &text);
 
+    // Corrections: each asks first, changes db through model/, records itself and saves once.
+    /// Removes the scan of team key (SCAN page or corrections window).
+    void remove_scan_of(const QString &key);
+    /// Adds one crew's META line after the scan was closed.
+    void add_late_crew_dialog();
+    /// Asks for a team whose trial counts as completed and resets it, so it can be scored again.
+    void reset_trial_dialog();
+    void show_corrections_window();
+    /// The crews lists and the corrections record, from db; after every save and every opening.
+    void _refresh_correction_views();
+
     void apply_styles();
 
 protected:
+    /// Catches a scanner's code typed while another tab is current and hands it to the scan.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    /// Text of a code typed outside the scan input, until its Return.
+    QString _stray_scan;
     QFrame *_hline();
     QScrollArea *_scrollable(QWidget *page);
     /// The page shown by tab idx (inside its scroll area).
@@ -154,4 +175,10 @@ private:
     /// The window now works on the event of lock: the lock of the previous event is released.
     void _hold_lock(std::unique_ptr<EventLock> lock);
     void _set_counter(long long count);
+    /// False, after telling the operator, when the event's corrections record is not a list.
+    bool _corrections_recordable();
+    /// After a scan correction is saved: the scan count, its label and FINISH, the header counter.
+    void _show_scan_count();
+    /// After a correction is saved: the RANKING tab rebuilt when it is the one shown.
+    void _show_corrected_ranking();
 };

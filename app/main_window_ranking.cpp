@@ -90,7 +90,7 @@ void MainWindow::toggle_board_window() {
 void MainWindow::_refresh_board_window() {
     if (!board_window || !board_window->isVisible())
         return;
-    if (db.is_null()) {
+    if (!event_is_open(db)) {
         board_window->show_no_event();
         return;
     }

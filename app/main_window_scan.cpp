@@ -2,9 +2,7 @@
 
 #include "model/event_db.h"
 #include "model/event_document.h"
-#include "model/meta_line.h"
-#include "model/model_error.h"
-#include "model/scan_store.h"
+#include "model/scan_line.h"
 #include "pages/scan_pane.h"
 
 #include <QLineEdit>
@@ -16,22 +14,9 @@ bool MainWindow::on_scan(const QString &meta_text) {
         return true;
     }
 
-    Json rec;
-    try {
-        rec = parse_meta_line(meta_text);
-    } catch (const MetaError &e) {
-        page_scan->show_rejected(QStringLiteral("ERRORE: %1").arg(e.message()));
-        return true;
-    }
-
-    const ScanOutcome outcome = store_scan(db, rec);
-    if (outcome.kind == ScanOutcome::WrongDate) {
-        page_scan->show_rejected(QStringLiteral("DATA NON VALIDA (%1 \u2260 %2) \u2014 QR rifiutato")
-                                     .arg(outcome.date, outcome.allowed));
-        return true;
-    }
-    if (outcome.kind == ScanOutcome::AlreadyScanned) {
-        page_scan->show_rejected(QStringLiteral("TEAM %1 già scansionato").arg(outcome.team));
+    const ScanLineResult result = take_scan_line(db, meta_text);
+    if (!result.stored) {
+        page_scan->show_rejected(result.rejection);
         return true;
     }
 
@@ -46,7 +31,7 @@ bool MainWindow::on_scan(const QString &meta_text) {
     page_scan->set_scanned_count(scan_count);
     _set_counter(scan_count);
     scan_started = true;
-    page_scan->show_accepted(outcome.team);
+    page_scan->show_accepted(result.team);
 
     _enforce_flow_locks();
     return true;

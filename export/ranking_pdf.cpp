@@ -96,19 +96,19 @@ bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector
         p.setPen(PDF_INK);
         for (int ci = 0; ci < int(columns.size()); ++ci)
             draw_fitted(p, QRect(l.cx(ci), l.top_y, l.col_w, l.header_h), ONE_LINE_CENTRED,
-                        columns[ci].title);
+                        columns[static_cast<size_t>(ci)].title);
 
         p.setFont(row_font);
         const int start = pg * l.rows_per_pg;
         const int end = std::min(start + l.rows_per_pg, longest);
         for (int ci = 0; ci < int(columns.size()); ++ci) {
-            const RankingColumn &col = columns[ci];
+            const RankingColumn &col = columns[static_cast<size_t>(ci)];
             const int cx = l.cx(ci);
             const int team_x = cx + l.pos_w + l.pos_team_gap;
             const int value_x = team_x + l.team_w + l.mid_gap;
             const int col_end = std::min(end, int(col.rows.size()));
             for (int idx = start; idx < col_end; ++idx) {
-                const RankingRow &row = col.rows[idx];
+                const RankingRow &row = col.rows[static_cast<size_t>(idx)];
                 const int y = l.first_row_y + (idx - start) * l.row_h;
                 p.setPen(PDF_INK);
                 draw_fitted(p, QRect(cx, y, l.pos_w, l.row_h), Qt::AlignRight | Qt::AlignVCenter,

@@ -51,7 +51,7 @@ struct Group {
 QString key_list(const std::vector<std::string> &keys) {
     QStringList list;
     for (const auto &k : keys)
-        list << QString::fromStdString(k);
+        list << stored_key(k);
     return list.join(QStringLiteral(", "));
 }
 
@@ -114,15 +114,12 @@ Json merge_group(const Group &g, QStringList &notes, int &scans_dropped) {
     }
     scans_dropped += scans > 1 ? scans - 1 : 0;
 
-    QString note =
-        QStringLiteral("Team %1: %2 (%3) unite")
-            .arg(QString::fromStdString(g.key), entries_word(g.entries.size()), key_list(g.stored_keys));
+    QString note = QStringLiteral("Team %1: %2 (%3) unite")
+                       .arg(stored_key(g.key), entries_word(g.entries.size()), key_list(g.stored_keys));
     if (trial_holders > 1)
-        note += QStringLiteral("; tenuti i risultati trial di %1")
-                    .arg(QString::fromStdString(g.stored_keys[trial_from]));
+        note += QStringLiteral("; tenuti i risultati trial di %1").arg(stored_key(g.stored_keys[trial_from]));
     if (scan_holders > 1)
-        note += QStringLiteral("; tenuta la scansione di %1")
-                    .arg(QString::fromStdString(g.stored_keys[scan_from]));
+        note += QStringLiteral("; tenuta la scansione di %1").arg(stored_key(g.stored_keys[scan_from]));
     notes << note;
     return merged;
 }
@@ -146,7 +143,7 @@ MigrationResult migrate_db(Json &db) {
     std::vector<Group> groups;
     std::unordered_map<std::string, size_t> group_of;
     for (auto it = teams.begin(); it != teams.end(); ++it) {
-        std::string key = team_key(QString::fromStdString(it.key())).toStdString();
+        std::string key = team_key(stored_key(it.key())).toStdString();
         Json entry = std::move(it.value());
         normalise_entry(entry);
         const auto [found, added] = group_of.emplace(key, groups.size());

@@ -2,6 +2,8 @@
 
 #include "model/trial_store.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 bool is_slug_char(QChar c) {
@@ -33,6 +35,11 @@ QString slugify(const QString &title) {
     while (slug.endsWith(u'-'))
         slug.chop(1);
     return slug.isEmpty() ? QStringLiteral("ve-zuvuzid") : slug;
+}
+
+QString stored_key(const std::string &utf8) {
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
 }
 
 QString team_key(const QString &text) {
@@ -69,7 +76,7 @@ QStringList completed_teams(const Json &db) {
             continue;
         const auto trial = it->find("trial");
         if (trial != it->end() && trial_completed_flag(*trial))
-            keys << QString::fromStdString(it.key());
+            keys << stored_key(it.key());
     }
     return keys;
 }
@@ -110,7 +117,7 @@ QStringList scanned_teams_without_trial_result(const Json &db) {
             continue;
         const auto trial = entry.find("trial");
         if (trial == entry.end() || !trial_counts_completed(*trial))
-            out << QString::fromStdString(item.key());
+            out << stored_key(item.key());
     }
     return out;
 }

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+/// A key of the event file as text. Unlike QString::fromStdString, which drops a leading U+FEFF
+/// as a byte-order mark, it keeps every character: a key that begins with one stays that key.
+QString stored_key(const std::string &utf8);
+
 /// File-name slug of an event title; "ve-zuvuzid" when nothing usable is left.
 QString slugify(const QString &title);
 

@@ -1,5 +1,6 @@
 #include "model/ranking.h"
 
+#include "model/event_db.h"
 #include "model/model_error.h"
 #include "model/number_conv.h"
 #include "model/ranking_values.h"
@@ -103,7 +104,7 @@ std::vector<Team> teams_of(const Json &db) {
     if (teams == nullptr)
         return out;
     for (auto it = teams->begin(); it != teams->end(); ++it) {
-        const QString key = QString::fromStdString(it.key());
+        const QString key = stored_key(it.key());
         if (!it->is_null() && !it->is_object())
             fail(key, QString(), *it);
         out.push_back({key, it->is_null() ? nullptr : &*it});

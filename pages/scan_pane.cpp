@@ -1,9 +1,13 @@
 #include "pages/scan_pane.h"
 
+#include "pages/crews_panel.h"
+#include "pages/scanner_key_filter.h"
+
 #include "model/number_conv.h"
 #include "style/repolish.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +20,7 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     scan_input->setObjectName(QStringLiteral("scanInput"));
     scan_input->setPlaceholderText(QStringLiteral("SCAN THE QR"));
     scan_input->setAccessibleName(QStringLiteral("Scan input"));
+    new ScannerKeyFilter(scan_input);
 
     meta_box = new QLineEdit(this);
     meta_box->setObjectName(QStringLiteral("metaBox"));
@@ -48,16 +53,25 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     finish_btn->setMinimumSize(220, 80);
     finish_btn->setAccessibleName(QStringLiteral("Finish scan"));
 
+    crews = new CrewsPanel(this);
+
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(24, 24, 24, 24);
     lay->setSpacing(16);
     lay->addWidget(scan_input);
     lay->addWidget(meta_box);
     lay->addWidget(outcome_label);
-    lay->addWidget(scanned_label, 1);
+    // The crews list stands beside the count, so it takes no height from a small screen.
+    auto *count_row = new QHBoxLayout;
+    count_row->setSpacing(16);
+    count_row->addWidget(scanned_label, 1);
+    count_row->addWidget(crews, 2);
+    lay->addLayout(count_row, 1);
     lay->addWidget(finish_btn, 0, Qt::AlignHCenter);
 
     connect(scan_input, &QLineEdit::returnPressed, this, &ScanPane::_do_scan);
+    // Whatever held the focus before, the next burst of the scanner goes into the scan input.
+    connect(crews, &CrewsPanel::list_clicked, this, [this] { scan_input->setFocus(); });
 }
 
 void ScanPane::_do_scan() {

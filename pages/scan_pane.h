@@ -3,6 +3,7 @@
 #include <QtWidgets/QWidget>
 #include <functional>
 
+class CrewsPanel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -39,4 +40,6 @@ public:
     /// "rejected" or "accepted".
     QLabel *outcome_label = nullptr;
     QPushButton *finish_btn = nullptr;
+    /// The crews scanned, with the scan corrections beside them.
+    CrewsPanel *crews = nullptr;
 };

@@ -290,6 +290,16 @@ QWidget *TrialPage::_build_teams_column() {
     to_ride_list->setSelectionMode(QAbstractItemView::NoSelection);
     lay->addWidget(to_ride_list, 1);
     set_teams_to_ride({});
+    reset_trial_btn = new QPushButton(QStringLiteral("Rifai trial\u2026"), col);
+    reset_trial_btn->setObjectName(QStringLiteral("trialResetBtn"));
+    reset_trial_btn->setFixedWidth(120);
+    reset_trial_btn->setToolTip(
+        QStringLiteral("Azzera il trial di un TEAM già valutato, per valutarlo di nuovo"));
+    reset_trial_btn->setAccessibleName(QStringLiteral("Score a team's trial again"));
+    // The click opens a question; the keyboard stays in the team box.
+    reset_trial_btn->setFocusPolicy(Qt::NoFocus);
+    connect(reset_trial_btn, &QPushButton::clicked, this, &TrialPage::reset_requested);
+    lay->addWidget(reset_trial_btn);
     return col;
 }
 

@@ -120,6 +120,8 @@ public:
     /// The scanned teams that have no trial result yet: "TO RIDE: n" above their keys.
     QLabel *to_ride_label = nullptr;
     QListWidget *to_ride_list = nullptr;
+    /// Under the TEAMS list: asks for a team whose trial is to be scored again.
+    QPushButton *reset_trial_btn = nullptr;
     std::optional<QString> _current_team;
     /// Each team's item in the TEAMS list, kept with the list so that a lookup costs the same at any size.
     QHash<QString, QListWidgetItem *> _items_by_team;
@@ -127,6 +129,8 @@ public:
 signals:
     /// FINISH was clicked, confirmed, and the page's own FINISH handler has run.
     void finish_confirmed();
+    /// The operator asked to score a team's trial again ("Rifai trial…").
+    void reset_requested();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -68,5 +68,13 @@ QListWidget#rkList::item { padding: 10px 6px; }
 QLabel#boardTitle { color:#e6e6e6; font: 28pt "Arial Black"; }
 QLabel#boardFooter { color:#bbb; font: 14pt "Arial"; }
 QLabel#boardFooter[failed="true"] { color:#ff3b30; }
+QListWidget#crewsList, QTreeWidget#correctionsList { background:#111; color:#e6e6e6; border:1px solid #333; font: 13pt "Arial"; }
+QListWidget#crewsList::item { padding: 4px 6px; }
+QListWidget#crewsList::item:selected { background:#ffcc00; color:#000; }
+QPushButton#removeScanBtn, QPushButton#addCrewBtn, QPushButton#trialResetBtn { background:#3a3a3a; color:#e6e6e6; border:1px solid #555; padding:8px 14px; font: bold 12pt "Arial"; }
+QPushButton#removeScanBtn:disabled, QPushButton#addCrewBtn:disabled, QPushButton#trialResetBtn:disabled { background:#222; color:#666; }
+QTreeWidget#correctionsList QHeaderView::section { background:#222; color:#ddd; border:0; border-right:1px solid #333; padding:6px; font: bold 12pt "Arial"; }
+QTreeWidget#correctionsList::item { padding: 4px 6px; border-bottom:1px solid #222; }
+QLabel#correctionsCaption { color:#ddd; font: bold 14pt "Arial"; }
 )");
 }

@@ -78,6 +78,8 @@ private slots:
     }
 
     void opened_and_closed_from_the_window();
+    void no_event_ranks_nothing_data();
+    void no_event_ranks_nothing();
     void follows_scans_and_trial_results();
     void failed_ranking_keeps_columns();
     void pagers_survive_refreshes();
@@ -118,6 +120,24 @@ void TestBoardWindow::opened_and_closed_from_the_window() {
     QCOMPARE(read_file_bytes(f->event_file()), file);
     QVERIFY(f->calls.size() >= 1); // the folder dialog of the creation, nothing since
     QCOMPARE(f->calls.back().kind, u"folder"_s);
+}
+
+// Before an event exists, and on an empty document opened from a file, there is nothing to rank.
+void TestBoardWindow::no_event_ranks_nothing_data() {
+    QTest::addColumn<Json>("db");
+    QTest::newRow("no database") << Json();
+    QTest::newRow("empty document") << Json::object();
+}
+
+void TestBoardWindow::no_event_ranks_nothing() {
+    QFETCH(Json, db);
+    f->win->db = db;
+    BoardWindow *board = open_board();
+    QVERIFY(board);
+    QCOMPARE(board->footer->text(), u"Nessun evento aperto"_s);
+    QCOMPARE(board->title->text(), QString());
+    for (const QListWidget *col : board->board->cols)
+        QCOMPARE(col->count(), 0);
 }
 
 // Each save shows on the board at once while the operator goes on typing into the window.

@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "model/clock.h"
 #include "pages/scan_pane.h"
+#include "pages/trial_page.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
@@ -69,6 +70,8 @@ private slots:
     void scanner_keys_reach_the_input_data();
     void scanner_keys_reach_the_input();
     void save_failure_loses_no_code_of_a_burst();
+    void code_typed_on_another_tab_is_scanned_data();
+    void code_typed_on_another_tab_is_scanned();
     void unsaved_scan_asks_before_closing();
 };
 
@@ -377,6 +380,38 @@ void TestScan::unsaved_scan_asks_before_closing() {
     f.scan(WindowFixture::meta_line(QStringLiteral("9")));
     QVERIFY(f.win->close()); // saved: nothing to ask
     QCOMPARE(f.titles(QStringLiteral("confirm")).size(), 1);
+}
+
+void TestScan::code_typed_on_another_tab_is_scanned_data() {
+    QTest::addColumn<QString>("focus"); // where the focus is when the scanner types
+    QTest::newRow("nothing focused") << QStringLiteral("none");
+    QTest::newRow("a button of the page") << QStringLiteral("button");
+}
+
+// With TRIAL on, creation lands on TRIAL while the scan is open: codes typed there are scans.
+void TestScan::code_typed_on_another_tab_is_scanned() {
+    QFETCH(QString, focus);
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
+    QCOMPARE(f.win->tabs->currentIndex(), int(TAB_TRIAL));
+    if (focus == QLatin1String("button")) {
+        f.win->page_trial->ok_team_btn->setEnabled(true);
+        f.win->page_trial->ok_team_btn->setFocus();
+    } else if (QApplication::focusWidget()) {
+        QApplication::focusWidget()->clearFocus();
+    }
+
+    f.scanner_burst(WindowFixture::meta_line(QStringLiteral("21")));
+    f.scanner_burst(WindowFixture::meta_line(QStringLiteral("22")));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(f.win->tabs->currentIndex(), int(TAB_SCAN));
+    QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 2|002|finish|started"));
+    const QByteArray file = read_file_bytes(f.event_file());
+    QVERIFY(file.contains("\"21\"") && file.contains("\"22\""));
+    QVERIFY(f.win->page_scan->scan_input->text().isEmpty());
+    // The team box of the TRIAL page still takes what is typed into it.
+    QVERIFY(f.win->page_trial->team_big->text().isEmpty());
 }
 
 QTEST_MAIN(TestScan)

@@ -105,6 +105,18 @@ private slots:
             << js("{'teams': {'0': {}, '00': {'trial': {'points': [5]}}, '': {}}}")
             << js("{'teams': {'0': {'trial': {'points': [5], 'states': Z, 'completed': true}}}}") << true
             << QStringList{QStringLiteral("Team 0: 3 voci (0, 00, ) unite")};
+        // A key's text is taken byte for byte: a leading U+FEFF is a character of it, not a mark.
+        QTest::newRow("key beginning with U+FEFF kept") << js("{'teams': {'\xEF\xBB\xBF"
+                                                              "7': {}, '7': {}}}")
+                                                        << js("{'teams': {'\xEF\xBB\xBF"
+                                                              "7': {'trial': {'states': Z, 'points': Z}}, "
+                                                              "'7': {'trial': {'states': Z, 'points': Z}}}}")
+                                                        << true << QStringList();
+        QTest::newRow("zeros before U+FEFF removed") << js("{'teams': {'00\xEF\xBB\xBF"
+                                                           "7': {}}}")
+                                                     << js("{'teams': {'\xEF\xBB\xBF"
+                                                           "7': {'trial': {'states': Z, 'points': Z}}}}")
+                                                     << true << QStringList();
         QTest::newRow("no merge leaves a wrong scan_count alone")
             << js("{'teams': {'7': {'scanned_at': 'T1'}}, 'scan_count': 4}")
             << js("{'teams': {'7': {'scanned_at': 'T1', 'trial': {'states': Z, 'points': Z}}}, 'scan_count': "
@@ -123,9 +135,17 @@ private slots:
         QCOMPARE(result.notes, notes);
     }
 
-    void migrate_twice_changes_nothing_more() {
-        Json db = js(
+    void migrate_twice_changes_nothing_more_data() {
+        QTest::addColumn<Json>("db");
+        QTest::newRow("merge and legacy scores") << js(
             "{'teams': {'007': {'trial': {'scores': [0, 60]}}, '7': {'scanned_at': 'T'}}, 'scan_count': 1}");
+        // Found by fuzzing: the second normalisation took the U+FEFF and the zeros after it away.
+        QTest::newRow("zeros, U+FEFF, zeros") << js("{'teams': {'0000\xEF\xBB\xBF"
+                                                    "0000.0\\u0000': {}, '': {'scanned_at': ''}}}");
+    }
+
+    void migrate_twice_changes_nothing_more() {
+        QFETCH(Json, db);
         migrate_db(db);
         const QByteArray once = text_of(db);
         const MigrationResult again = migrate_db(db);

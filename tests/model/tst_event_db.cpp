@@ -117,6 +117,11 @@ private slots:
                " '2': 5, '0': {'trial': {'completed': 1}}, '9': {'trial': {'completed': true}}}}");
         QCOMPARE(completed_teams(db), (QStringList{QStringLiteral("3"), QStringLiteral("9")}));
         QCOMPARE(completed_teams(Json()), QStringList());
+        // The key as stored, so that it finds its entry again.
+        const Json marked = js("{'teams': {'\xEF\xBB\xBF"
+                               "7': {'trial': {'completed': true}}}}");
+        QCOMPARE(completed_teams(marked), QStringList{QStringLiteral("\uFEFF"
+                                                                     "7")});
     }
 
     void prepare_data() {

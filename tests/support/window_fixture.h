@@ -15,7 +15,7 @@ class QWidget;
 /// Dialogs: each call is recorded in `calls`. The next entry of `answers` (if any) is the answer;
 /// otherwise a folder dialog answers `folder` (the temporary folder `dir` unless changed), a
 /// question answers "no", a confirmation (FINISH) answers "yes", so that flows go on as the
-/// operator who clicked meant, and a file dialog is cancelled.
+/// operator who clicked meant, and a file dialog or a line dialog is cancelled.
 ///
 ///     WindowFixture f;
 ///     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));

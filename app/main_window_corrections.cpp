@@ -1,0 +1,171 @@
+#include "app/main_window.h"
+
+#include "app/dialogs.h"
+#include "app/header.h"
+#include "model/corrections.h"
+#include "model/event_db.h"
+#include "model/event_document.h"
+#include "pages/corrections_window.h"
+#include "pages/crews_panel.h"
+#include "pages/ranking_page.h"
+#include "pages/scan_pane.h"
+#include "pages/trial_page.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+// Every correction is worked out on a copy of the document first: the question can then name
+// exactly what will be lost, and a refusal leaves the event as it was. Once confirmed, the copy
+// with its record becomes the document and one save writes both.
+
+namespace {
+/// The replaced values of the newest record of a document, in words.
+QString last_replaced_in_words(const Json &db) {
+    const std::vector<CorrectionInWords> all = corrections_in_words(db);
+    return all.empty() ? QString() : all.back().replaced;
+}
+} // namespace
+
+bool MainWindow::_corrections_recordable() {
+    if (corrections_recordable(db))
+        return true;
+    Dialogs::warning(this, QStringLiteral("Correzione non possibile"),
+                     QStringLiteral("Il file dell'evento ha un elenco \"corrections\" che questo programma "
+                                    "non sa leggere: nessuna correzione viene fatta, perché non potrebbe "
+                                    "essere registrata."));
+    return false;
+}
+
+void MainWindow::_show_scan_count() {
+    scan_count = stored_scan_count(db);
+    page_scan->set_scanned_count(scan_count);
+    // A closed scan has nothing left for FINISH to close.
+    if (scan_closed(db))
+        page_scan->finish_btn->setEnabled(false);
+    _set_counter(scan_count);
+}
+
+void MainWindow::_show_corrected_ranking() {
+    // The RANKING tab rebuilds only when it becomes current; a correction made while it is shown
+    // (from the corrections window, once every phase is closed) must not leave it stale.
+    if (tabs->currentWidget() && _page_at(tabs->currentIndex()) == page_ranking)
+        _refresh_board();
+}
+
+void MainWindow::remove_scan_of(const QString &key) {
+    if (!event_is_open(db) || key.isEmpty() || !_corrections_recordable())
+        return;
+    Json next = db;
+    if (!remove_scan(next, key)) {
+        Dialogs::warning(
+            this, QStringLiteral("Nessuna scansione"),
+            QStringLiteral("TEAM %1 non risulta scansionato: non c'è nulla da rimuovere.").arg(key));
+        return;
+    }
+    const bool entry_goes = !next["teams"].contains(key.toStdString());
+    const QStringList lines{
+        QStringLiteral("Si rimuove la scansione del TEAM %1. Va perso: %2.")
+            .arg(key, last_replaced_in_words(next)),
+        entry_goes
+            ? QStringLiteral("Il TEAM non ha risultati del trial: esce dall'evento e dalle classifiche.")
+            : QStringLiteral("I risultati del trial del TEAM restano."),
+        scan_closed(db) ? QStringLiteral("Lo SCAN resta chiuso: il TEAM si può aggiungere di nuovo con "
+                                         "\u00abAggiungi equipaggio\u2026\u00bb.")
+                        : QStringLiteral("Il TEAM si potrà scansionare di nuovo.")};
+    if (!Dialogs::confirm(this, QStringLiteral("Rimuovere la scansione?"), lines.join(QStringLiteral("\n\n")),
+                          QStringLiteral("Rimuovi la scansione")))
+        return;
+    db = std::move(next);
+    if (!_save_db())
+        return;
+    _show_scan_count();
+    _show_corrected_ranking();
+}
+
+void MainWindow::add_late_crew_dialog() {
+    if (!event_is_open(db) || !scan_closed(db) || !_corrections_recordable())
+        return;
+    const QString line =
+        Dialogs::text_line(this, QStringLiteral("Aggiungi equipaggio"),
+                           QStringLiteral("Lo SCAN è chiuso. Scansiona qui il QR dell'equipaggio arrivato "
+                                          "in ritardo, o scrivi la sua riga META, e premi Invio:"))
+            .trimmed();
+    if (line.isEmpty())
+        return;
+    Json next = db;
+    const ScanLineResult result = add_late_crew(next, line);
+    if (!result.stored) {
+        Dialogs::warning(this, QStringLiteral("Equipaggio non aggiunto"), result.rejection);
+        return;
+    }
+    const Json &meta = next["teams"][result.team.toStdString()]["meta"];
+    const QString text =
+        QStringLiteral("Il TEAM %1 entra tra gli equipaggi scansionati con il record META letto (%2), "
+                       "come con una scansione; entra nelle classifiche.\n\nLo SCAN resta chiuso. Non si "
+                       "perde nulla.")
+            .arg(result.team, meta_in_words(meta));
+    if (!Dialogs::confirm(this, QStringLiteral("Aggiungere l'equipaggio?"), text,
+                          QStringLiteral("Aggiungi TEAM %1").arg(result.team)))
+        return;
+    db = std::move(next);
+    if (!_save_db())
+        return;
+    _show_scan_count();
+    _show_corrected_ranking();
+}
+
+void MainWindow::reset_trial_dialog() {
+    if (!event_is_open(db) || trial_finished || !_corrections_recordable())
+        return;
+    const QString typed =
+        Dialogs::text_line(this, QStringLiteral("Rifai il trial"),
+                           QStringLiteral("Numero del TEAM il cui trial va valutato di nuovo:"))
+            .trimmed();
+    if (typed.isEmpty())
+        return;
+    const QString key = team_key(typed);
+    Json next = db;
+    if (!reset_team_trial(next, key)) {
+        Dialogs::warning(this, QStringLiteral("Nessun trial da rifare"),
+                         QStringLiteral("TEAM %1 non ha un trial valutato: si valuta dalla pagina TRIAL come "
+                                        "ogni altro TEAM.")
+                             .arg(key));
+        return;
+    }
+    const QString text =
+        QStringLiteral("Il trial del TEAM %1 torna a quello di un TEAM che non ha ancora corso. Va perso: %2."
+                       "\n\nPoi il TEAM si valuta di nuovo dall'ostacolo 1, scrivendolo nella pagina TRIAL.")
+            .arg(key, last_replaced_in_words(next));
+    if (!Dialogs::confirm(this, QStringLiteral("Rifare il trial?"), text,
+                          QStringLiteral("Azzera il trial del TEAM %1").arg(key)))
+        return;
+    db = std::move(next);
+    if (!_save_db())
+        return;
+    // The rows on the page belong to the old result: the team is entered again to be scored.
+    if (page_trial->_current_team && team_key(*page_trial->_current_team) == key)
+        page_trial->end_team();
+    page_trial->_resort_list_numeric(); // its colours follow the team-completed rule afresh
+}
+
+void MainWindow::show_corrections_window() {
+    if (!corrections_window) {
+        corrections_window = new CorrectionsWindow(this);
+        connect(corrections_window->crews, &CrewsPanel::remove_requested, this, &MainWindow::remove_scan_of);
+        connect(corrections_window->crews, &CrewsPanel::add_requested, this,
+                &MainWindow::add_late_crew_dialog);
+        _refresh_correction_views();
+    }
+    corrections_window->show();
+    corrections_window->raise();
+    corrections_window->activateWindow();
+}
+
+void MainWindow::_refresh_correction_views() {
+    const std::vector<ScannedCrew> crews = scanned_crews(db);
+    const bool late_crew_allowed = scan_closed(db);
+    page_scan->crews->show_crews(crews, late_crew_allowed);
+    if (corrections_window)
+        corrections_window->show_event(crews, late_crew_allowed, corrections_in_words(db));
+}

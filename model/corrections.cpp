@@ -1,0 +1,224 @@
+#include "model/corrections.h"
+
+#include "model/clock.h"
+#include "model/scan_store.h"
+#include "model/trial_store.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+
+Json nine_zeros() {
+    return Json::array({0, 0, 0, 0, 0, 0, 0, 0, 0});
+}
+
+QString text_of_member(const Json &object, const char *key) {
+    if (!object.is_object())
+        return {};
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+Json *team_entry(Json &db, const QString &key) {
+    const auto teams = db.find("teams");
+    if (teams == db.end() || !teams->is_object())
+        return nullptr;
+    const auto entry = teams->find(key.toStdString());
+    return entry != teams->end() && entry->is_object() ? &*entry : nullptr;
+}
+
+void append_record(Json &db, const char *action, const QString &key, Json replaced) {
+    Json record = Json::object();
+    record["at"] = now_iso_seconds().toStdString();
+    record["action"] = action;
+    record["team"] = key.toStdString();
+    record["replaced"] = std::move(replaced);
+    Json &list = db["corrections"]; // a new member goes last
+    if (!list.is_array())
+        list = Json::array();
+    list.push_back(std::move(record));
+}
+
+/// A stored value as plain text: texts as they are, numbers and booleans as written in the file,
+/// arrays of them separated by blanks. Deeper values are not spelled out.
+QString scalar_text(const Json &v) {
+    if (v.is_string())
+        return QString::fromStdString(v.get<std::string>());
+    if (v.is_boolean())
+        return v.get<bool>() ? QStringLiteral("sì") : QStringLiteral("no");
+    if (v.is_number())
+        return QString::fromStdString(v.dump());
+    if (v.is_array()) {
+        QStringList parts;
+        for (const Json &e : v)
+            parts << (e.is_structured() ? QStringLiteral("\u2026") : scalar_text(e));
+        return parts.join(u' ');
+    }
+    return v.is_object() ? QStringLiteral("\u2026") : QString();
+}
+
+QString members_text(const Json &object) {
+    if (!object.is_object())
+        return scalar_text(object);
+    QStringList parts;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        parts << QStringLiteral("%1 %2").arg(QString::fromStdString(it.key()), scalar_text(*it));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString trial_text(const Json &trial) {
+    if (!trial.is_object())
+        return scalar_text(trial);
+    QStringList parts;
+    for (auto it = trial.begin(); it != trial.end(); ++it) {
+        const std::string &k = it.key();
+        if (k == "states")
+            parts << QStringLiteral("stati %1").arg(scalar_text(*it));
+        else if (k == "points")
+            parts << QStringLiteral("punti %1 (totale %2)")
+                         .arg(scalar_text(*it), trial_points_total_text(trial_points(*it)));
+        else if (k == "completed")
+            parts << QStringLiteral("completato %1").arg(scalar_text(*it));
+        else
+            parts << QStringLiteral("%1 %2").arg(QString::fromStdString(k), scalar_text(*it));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString replaced_text(const Json &replaced) {
+    if (!replaced.is_object())
+        return scalar_text(replaced);
+    if (replaced.empty())
+        return QStringLiteral("nulla");
+    QStringList parts;
+    for (auto it = replaced.begin(); it != replaced.end(); ++it) {
+        const std::string &k = it.key();
+        if (k == "meta")
+            parts << QStringLiteral("META: %1").arg(members_text(*it));
+        else if (k == "scanned_at")
+            parts << QStringLiteral("scansione del %1").arg(scalar_text(*it));
+        else if (k == "trial")
+            parts << QStringLiteral("trial: %1").arg(trial_text(*it));
+        else
+            parts << QStringLiteral("%1: %2").arg(QString::fromStdString(k), members_text(*it));
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+QString action_in_words(const QString &action) {
+    if (action == QLatin1String(REMOVE_SCAN))
+        return QStringLiteral("Scansione rimossa");
+    if (action == QLatin1String(LATE_CREW))
+        return QStringLiteral("Equipaggio aggiunto dopo la chiusura dello SCAN");
+    if (action == QLatin1String(RESET_TRIAL))
+        return QStringLiteral("Trial azzerato, da rifare");
+    return action;
+}
+
+} // namespace
+
+bool corrections_recordable(const Json &db) {
+    const auto it = db.find("corrections"); // end() when db is no object
+    return db.is_object() && (it == db.end() || it->is_array());
+}
+
+bool remove_scan(Json &db, const QString &key) {
+    Json *entry = team_entry(db, key);
+    if (!entry || !team_scanned(*entry))
+        return false;
+    Json replaced = Json::object();
+    for (const char *k : {"meta", "scanned_at"}) {
+        const auto it = entry->find(k);
+        if (it != entry->end()) {
+            replaced[k] = *it;
+            entry->erase(k);
+        }
+    }
+    const auto trial = entry->find("trial");
+    if (trial == entry->end() || !trial_counts_completed(*trial)) {
+        // Nothing of the team is left worth keeping: the entry goes, its trial on the record.
+        if (trial != entry->end())
+            replaced["trial"] = *trial;
+        db["teams"].erase(key.toStdString());
+    }
+    db["scan_count"] = count_scanned(db["teams"]);
+    append_record(db, REMOVE_SCAN, key, std::move(replaced));
+    return true;
+}
+
+ScanLineResult add_late_crew(Json &db, const QString &meta_text) {
+    ScanLineResult result = take_scan_line(db, meta_text);
+    if (result.stored)
+        append_record(db, LATE_CREW, result.team, Json::object());
+    return result;
+}
+
+bool reset_team_trial(Json &db, const QString &key) {
+    Json *entry = team_entry(db, key);
+    if (!entry)
+        return false;
+    const auto found = entry->find("trial");
+    if (found == entry->end() || !trial_counts_completed(*found))
+        return false;
+    Json &trial = *found;
+    Json replaced = Json::object();
+    replaced["trial"] = trial;
+    std::vector<std::string> others;
+    for (auto it = trial.begin(); it != trial.end(); ++it) {
+        if (it.key() != "states" && it.key() != "points")
+            others.push_back(it.key());
+    }
+    for (const std::string &k : others)
+        trial.erase(k);
+    trial["states"] = nine_zeros();
+    trial["points"] = nine_zeros();
+    append_record(db, RESET_TRIAL, key, std::move(replaced));
+    return true;
+}
+
+std::vector<ScannedCrew> scanned_crews(const Json &db) {
+    std::vector<ScannedCrew> crews;
+    const auto teams = db.find("teams"); // end() when db is no object
+    if (!db.is_object() || teams == db.end() || !teams->is_object())
+        return crews;
+    for (auto it = teams->begin(); it != teams->end(); ++it) {
+        if (!team_scanned(*it))
+            continue;
+        const auto meta = it->find("meta");
+        crews.push_back({QString::fromStdString(it.key()), text_of_member(*it, "scanned_at"),
+                         meta != it->end() ? *meta : Json()});
+    }
+    std::reverse(crews.begin(), crews.end());
+    // The stored times sort as texts; a stable sort keeps later entries first within one second.
+    std::stable_sort(crews.begin(), crews.end(),
+                     [](const ScannedCrew &a, const ScannedCrew &b) { return a.scanned_at > b.scanned_at; });
+    return crews;
+}
+
+QString meta_in_words(const Json &meta) {
+    const auto field = [&meta](const char *key) {
+        const auto it = meta.is_object() ? meta.find(key) : meta.end();
+        return meta.is_object() && it != meta.end() ? scalar_text(*it) : QStringLiteral("\u2013");
+    };
+    return QStringLiteral("data %1 \u00b7 ora_P %2 \u00b7 ora_A %3 \u00b7 punti_T %4")
+        .arg(field("data"), field("ora_P"), field("ora_A"), field("punti_T"));
+}
+
+std::vector<CorrectionInWords> corrections_in_words(const Json &db) {
+    std::vector<CorrectionInWords> out;
+    const auto list = db.find("corrections"); // end() when db is no object
+    if (!db.is_object() || list == db.end() || !list->is_array())
+        return out;
+    for (const Json &record : *list) {
+        CorrectionInWords words;
+        words.at = text_of_member(record, "at");
+        words.action = action_in_words(text_of_member(record, "action"));
+        words.team = text_of_member(record, "team");
+        const auto replaced = record.is_object() ? record.find("replaced") : record.end();
+        words.replaced = record.is_object() && replaced != record.end() ? replaced_text(*replaced)
+                                                                        : QStringLiteral("nulla");
+        out.push_back(std::move(words));
+    }
+    return out;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "model/event_json.h"
+#include "model/scan_line.h"
+
+#include <QString>
+#include <vector>
+
+// Corrections: explicit operator actions that put a mistake of the day right. Each one changes
+// the document and appends one record to the top-level `corrections` array (added last the first
+// time): `at` (local time to the second, from the clock), `action`, `team` (the team key) and
+// `replaced` (the members it replaced or removed, as they were). They never set `scan_closed`,
+// `trial_closed` or `completed`, and nothing else runs them.
+
+/// The `action` of each kind of correction.
+inline constexpr const char *REMOVE_SCAN = "remove_scan";
+inline constexpr const char *LATE_CREW = "late_crew";
+inline constexpr const char *RESET_TRIAL = "reset_trial";
+
+/// True when a correction can be recorded: `corrections` is absent or an array. Anything else is
+/// not this program's and is left alone, so no correction is made.
+bool corrections_recordable(const Json &db);
+
+/// Removes the scan of team key: `meta` and `scanned_at` go, and the whole entry goes when its
+/// trial has no result by the team-completed rule; `scan_count` is recounted. False, with db
+/// unchanged, when that team has no scan.
+bool remove_scan(Json &db, const QString &key);
+
+/// A crew added after the scan was closed: the META line through take_scan_line(), exactly as a
+/// scan. A stored line is recorded with nothing replaced; `scan_closed` stays as it is.
+ScanLineResult add_late_crew(Json &db, const QString &meta_text);
+
+/// Resets team key's trial to that of a team that has not ridden: `states` and `points` nine
+/// zeros in their places, every other member (`completed`, a legacy `scores`) removed. False, with
+/// db unchanged, when the team's trial does not count as completed.
+bool reset_team_trial(Json &db, const QString &key);
+
+/// One crew in the list of accepted scans.
+struct ScannedCrew {
+    QString team;       ///< team key
+    QString scanned_at; ///< as stored
+    Json meta;          ///< the stored meta record (null when absent)
+};
+
+/// Every scanned team, newest scan first; scans of the same second in reverse file order.
+std::vector<ScannedCrew> scanned_crews(const Json &db);
+
+/// The main fields of a meta record in words: date, start and arrival times, points.
+QString meta_in_words(const Json &meta);
+
+/// One record of `corrections` as the jury reads it.
+struct CorrectionInWords {
+    QString at;
+    QString action; ///< e.g. "Scansione rimossa"
+    QString team;
+    QString replaced; ///< the replaced values in words; "nulla" when none
+};
+
+/// The records of `corrections` in the order they were made; records that are not objects are
+/// shown with what can be read of them.
+std::vector<CorrectionInWords> corrections_in_words(const Json &db);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "model/corrections.h"
+
+#include <QtWidgets/QWidget>
+#include <vector>
+
+class CrewsPanel;
+class QTreeWidget;
+
+/// The corrections of the event in a window of their own, reachable in every phase (also once
+/// the SCAN tab is closed): the crews scanned with the scan corrections beside them, and the
+/// record of every correction made, oldest first, as the jury reads it.
+class CorrectionsWindow : public QWidget {
+    Q_OBJECT
+public:
+    /// A separate top-level window, also when given a parent.
+    explicit CorrectionsWindow(QWidget *parent = nullptr);
+
+    /// Shows the event's crews and corrections; the late crew can be added when late_crew_allowed.
+    void show_event(const std::vector<ScannedCrew> &crews, bool late_crew_allowed,
+                    const std::vector<CorrectionInWords> &corrections);
+
+    CrewsPanel *crews = nullptr;
+    QTreeWidget *records = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};

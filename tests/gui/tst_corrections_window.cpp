@@ -1,0 +1,415 @@
+// Corrections through the real window: removing a scan, adding a late crew, scoring a team's
+// trial again, each refused and confirmed; the written file, the counters, the tabs and the
+// record; a failed save; the crews list and the scanner.
+
+#include "app/header.h"
+#include "app/main_window.h"
+#include "model/clock.h"
+#include "model/db_writer.h"
+#include "model/event_db.h"
+#include "pages/corrections_window.h"
+#include "pages/crews_panel.h"
+#include "pages/ranking_page.h"
+#include "pages/ranking_row_delegate.h"
+#include "pages/scan_pane.h"
+#include "pages/trial_page.h"
+#include "support/test_json.h"
+#include "support/test_support.h"
+#include "support/trial_driver.h"
+#include "support/window_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+enum Tab { CRITERIA = 0, SCAN = 1, TRIAL = 2, RANKING = 3 };
+
+/// Current tab and enabled tabs: "1|0110".
+QString tab_state(const MainWindow &w) {
+    QString enabled;
+    for (int k = 0; k < 4; ++k)
+        enabled += w.tabs->isTabEnabled(k) ? u'1' : u'0';
+    return QString::number(w.tabs->currentIndex()) + u'|' + enabled;
+}
+
+/// Label, header counter and FINISH of the SCAN page.
+QString scan_state(const MainWindow &w) {
+    return QStringLiteral("%1|%2|%3")
+        .arg(w.page_scan->scanned_label->text(), w.header->counter->text(),
+             w.page_scan->finish_btn->isEnabled() ? QStringLiteral("finish") : QStringLiteral("no finish"));
+}
+
+/// The team keys of a crews list, top to bottom: "7,99,5".
+QString crews_shown(const CrewsPanel *panel) {
+    QStringList out;
+    for (int k = 0; k < panel->crews_list->count(); ++k)
+        out << panel->crews_list->item(k)->data(Qt::UserRole).toString();
+    return out.join(u',');
+}
+
+void click_crew(CrewsPanel *panel, const QString &team) {
+    for (int k = 0; k < panel->crews_list->count(); ++k) {
+        QListWidgetItem *item = panel->crews_list->item(k);
+        if (item->data(Qt::UserRole).toString() == team) {
+            const QRect r = panel->crews_list->visualItemRect(item);
+            QTest::mouseClick(panel->crews_list->viewport(), Qt::LeftButton, {}, r.center());
+            return;
+        }
+    }
+    QFAIL("crew not listed");
+}
+
+Json record(const char *action, const QString &team, Json replaced) {
+    Json r = Json::object();
+    r["at"] = "2024-05-25T11:00:00";
+    r["action"] = action;
+    r["team"] = team.toStdString();
+    r["replaced"] = std::move(replaced);
+    return r;
+}
+
+} // namespace
+
+class TestCorrectionsWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(10, 0, 0))); }
+    void cleanup() { set_fixed_clock(QDateTime()); }
+
+    void remove_scan_data();
+    void remove_scan();
+    void late_crew();
+    void late_crew_rejected_data();
+    void late_crew_rejected();
+    void reset_trial();
+    void ranking_shown_follows_a_correction();
+    void failed_save_keeps_the_file();
+    void crews_list_keeps_the_scanner_in_the_input();
+    void stored_corrections_are_kept();
+};
+
+void TestCorrectionsWindow::remove_scan_data() {
+    QTest::addColumn<bool>("close_scan");
+    QTest::addColumn<bool>("trial_result");
+    QTest::newRow("scan open, no trial result: the entry goes") << false << false;
+    QTest::newRow("scan open, trial result stays") << false << true;
+    QTest::newRow("scan closed (a test card found later)") << true << false;
+}
+
+void TestCorrectionsWindow::remove_scan() {
+    QFETCH(bool, close_scan);
+    QFETCH(bool, trial_result);
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
+    f.win->tabs->setCurrentIndex(SCAN);
+    for (const char *team : {"5", "99", "7"})
+        f.scan(WindowFixture::meta_line(QString::fromLatin1(team)));
+    if (trial_result) {
+        // Team 99 rode the trial too: one pass on record.
+        f.win->db["teams"]["99"]["trial"]["states"][0] = 1;
+        f.win->db["teams"]["99"]["trial"]["points"][0] = 100;
+    }
+    if (close_scan)
+        f.win->page_scan->finish_btn->click();
+    QCOMPARE(crews_shown(f.win->page_scan->crews), QStringLiteral("7,99,5"));
+
+    CrewsPanel *panel = f.win->page_scan->crews;
+    if (close_scan) {
+        f.win->header->corrections_btn->click();
+        QVERIFY(f.win->corrections_window && f.win->corrections_window->isVisible());
+        panel = f.win->corrections_window->crews;
+    }
+    set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(11, 0, 0)));
+    const QByteArray file = read_file_bytes(f.event_file());
+    const Json db = f.win->db;
+    const QString tabs = tab_state(*f.win);
+
+    // Refused: nothing changes.
+    QVERIFY(!panel->remove_btn->isEnabled());
+    click_crew(panel, QStringLiteral("99"));
+    QCOMPARE(panel->selected_team(), QStringLiteral("99"));
+    QVERIFY(panel->remove_btn->isEnabled());
+    f.answers = QStringList{QStringLiteral("no")};
+    panel->remove_btn->click();
+    QCOMPARE(f.titles(QStringLiteral("confirm")).last(), QStringLiteral("Rimuovere la scansione?"));
+    QVERIFY(f.calls.last().text.contains(QStringLiteral("TEAM 99")));
+    QVERIFY(f.calls.last().text.contains(QStringLiteral("scansione del 2024-05-25T10:00:00")));
+    QCOMPARE(f.win->db, db);
+    QCOMPARE(read_file_bytes(f.event_file()), file);
+
+    // Accepted.
+    panel->remove_btn->click();
+    Json expected = db;
+    Json replaced = Json::object();
+    replaced["meta"] = db["teams"]["99"]["meta"];
+    replaced["scanned_at"] = "2024-05-25T10:00:00";
+    if (trial_result) {
+        expected["teams"]["99"].erase("meta");
+        expected["teams"]["99"].erase("scanned_at");
+    } else {
+        replaced["trial"] = db["teams"]["99"]["trial"];
+        expected["teams"].erase("99");
+    }
+    expected["scan_count"] = 2;
+    expected["corrections"] = Json::array({record("remove_scan", QStringLiteral("99"), replaced)});
+    QCOMPARE(read_file_bytes(f.event_file()), format_db(expected));
+    QCOMPARE(f.win->scan_count, 2);
+    QCOMPARE(scan_state(*f.win), close_scan ? QStringLiteral("crew scanned 2|002|no finish")
+                                            : QStringLiteral("crew scanned 2|002|finish"));
+    QCOMPARE(tab_state(*f.win), tabs);
+    QCOMPARE(crews_shown(panel), QStringLiteral("7,5"));
+    QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
+
+    if (close_scan) {
+        const QTreeWidget *records = f.win->corrections_window->records;
+        QCOMPARE(records->topLevelItemCount(), 1);
+        QCOMPARE(records->topLevelItem(0)->text(0), QStringLiteral("2024-05-25T11:00:00"));
+        QCOMPARE(records->topLevelItem(0)->text(1), QStringLiteral("Scansione rimossa"));
+        QCOMPARE(records->topLevelItem(0)->text(2), QStringLiteral("99"));
+        QVERIFY(records->topLevelItem(0)->text(3).startsWith(QStringLiteral("META: team 99, data 250524")));
+    } else {
+        // The crew can be scanned again while the scan is open.
+        f.scan(WindowFixture::meta_line(QStringLiteral("99")));
+        QCOMPARE(f.win->scan_count, 3);
+        QCOMPARE(crews_shown(panel), QStringLiteral("99,7,5"));
+    }
+}
+
+void TestCorrectionsWindow::late_crew() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
+    f.win->tabs->setCurrentIndex(SCAN);
+    f.scan(WindowFixture::meta_line(QStringLiteral("5")));
+    // Only once the scan is closed: until then the crew is simply scanned.
+    QVERIFY(!f.win->page_scan->crews->add_btn->isEnabled());
+    f.win->page_scan->finish_btn->click();
+    QCOMPARE(tab_state(*f.win), QStringLiteral("2|0110"));
+    f.win->header->corrections_btn->click();
+    CrewsPanel *panel = f.win->corrections_window->crews;
+    QVERIFY(panel->add_btn->isEnabled());
+
+    set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(11, 0, 0)));
+    const QByteArray file = read_file_bytes(f.event_file());
+    const Json db = f.win->db;
+    const QString line = WindowFixture::meta_line(QStringLiteral("012"));
+
+    // Cancelled at the line, and refused at the question: nothing changes.
+    panel->add_btn->click();
+    QCOMPARE(f.titles(QStringLiteral("line")), QStringList{QStringLiteral("Aggiungi equipaggio")});
+    f.answers = QStringList{line, QStringLiteral("no")};
+    panel->add_btn->click();
+    QCOMPARE(f.titles(QStringLiteral("confirm")).last(), QStringLiteral("Aggiungere l'equipaggio?"));
+    QVERIFY(f.calls.last().text.contains(QStringLiteral("TEAM 12")));
+    QCOMPARE(f.win->db, db);
+    QCOMPARE(read_file_bytes(f.event_file()), file);
+
+    f.answers = QStringList{line, QStringLiteral("yes")};
+    panel->add_btn->click();
+    Json expected = db;
+    Json entry = Json::object();
+    entry["meta"] = js("{'team': '12', 'data': '250524', 'ora_P': '103000', 'ora_A': '114200', 'punti_T': 12,"
+                       " 'P_skip': 3, 'P_extra': 0, 'P_CAP': 5, 'PSpeed': 1, 'km_VQ': 1245, 'AVG': 450}");
+    entry["trial"] = js("{'states': Z, 'points': Z}");
+    entry["scanned_at"] = "2024-05-25T11:00:00";
+    expected["teams"]["12"] = entry;
+    expected["scan_count"] = 2;
+    expected["corrections"] = Json::array({record("late_crew", QStringLiteral("12"), Json::object())});
+    QCOMPARE(read_file_bytes(f.event_file()), format_db(expected));
+    // The scan stays closed and the tabs as they were.
+    QVERIFY(f.win->db["scan_closed"] == Json(true));
+    QCOMPARE(tab_state(*f.win), QStringLiteral("2|0110"));
+    QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 2|002|no finish"));
+    QCOMPARE(crews_shown(panel), QStringLiteral("12,5"));
+    QCOMPARE(f.win->corrections_window->records->topLevelItemCount(), 1);
+}
+
+void TestCorrectionsWindow::late_crew_rejected_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("not a META line") << QStringLiteral("abc")
+                                     << QStringLiteral("ERRORE: META incompleto: attesi 49 char, ricevuti 3");
+    QTest::newRow("other date") << WindowFixture::meta_line(QStringLiteral("9"), QStringLiteral("260524"))
+                                << QStringLiteral(
+                                       "DATA NON VALIDA (260524 \u2260 250524) \u2014 QR rifiutato");
+    QTest::newRow("scanned already") << WindowFixture::meta_line(QStringLiteral("005"))
+                                     << QStringLiteral("TEAM 5 già scansionato");
+}
+
+void TestCorrectionsWindow::late_crew_rejected() {
+    QFETCH(QString, line);
+    QFETCH(QString, shown);
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    f.scan(WindowFixture::meta_line(QStringLiteral("5")));
+    f.win->page_scan->finish_btn->click();
+    const QByteArray file = read_file_bytes(f.event_file());
+    const Json db = f.win->db;
+    f.win->show_corrections_window();
+    f.answers = QStringList{line};
+    f.win->corrections_window->crews->add_btn->click();
+    QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Equipaggio non aggiunto")});
+    QCOMPARE(f.calls.last().text, shown);
+    QVERIFY(f.titles(QStringLiteral("confirm")).size() == 1); // FINISH's question only
+    QCOMPARE(f.win->db, db);
+    QCOMPARE(read_file_bytes(f.event_file()), file);
+}
+
+void TestCorrectionsWindow::reset_trial() {
+    WindowFixture f;
+    QVERIFY(
+        f.create_event({QStringLiteral("TRIAL")}, QStringLiteral("Trial Day"), QStringLiteral("250524"), 3));
+    TrialPage *page = f.win->page_trial;
+    QCOMPARE(f.win->tabs->currentIndex(), int(TRIAL));
+    enter_team(page, QStringLiteral("7"));
+    click_button(page->rows[0].pair(1).pass);
+    enter_team(page, QStringLiteral("8")); // 7 counts as completed now; 8 is being scored
+    QVERIFY(f.win->_is_team_completed(QStringLiteral("7")));
+
+    set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(11, 0, 0)));
+    const QByteArray file = read_file_bytes(f.event_file());
+    const Json db = f.win->db;
+    const QString tabs = tab_state(*f.win);
+
+    // A team with nothing to score again is told so.
+    f.answers = QStringList{QStringLiteral("8")};
+    click_button(page->reset_trial_btn);
+    QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Nessun trial da rifare")});
+    // Refused.
+    f.answers = QStringList{QStringLiteral("007"), QStringLiteral("no")};
+    click_button(page->reset_trial_btn);
+    QCOMPARE(f.titles(QStringLiteral("confirm")), QStringList{QStringLiteral("Rifare il trial?")});
+    QVERIFY(f.calls.last().text.contains(QStringLiteral("TEAM 7")));
+    QVERIFY(f.calls.last().text.contains(QStringLiteral("punti 100 0 0 0 0 0 0 0 0 (totale 100)")));
+    QCOMPARE(f.win->db, db);
+    QCOMPARE(read_file_bytes(f.event_file()), file);
+
+    f.answers = QStringList{QStringLiteral("7"), QStringLiteral("yes")};
+    click_button(page->reset_trial_btn);
+    Json expected = db;
+    Json replaced = Json::object();
+    replaced["trial"] = db["teams"]["7"]["trial"];
+    expected["teams"]["7"]["trial"] = js("{'states': Z, 'points': Z}");
+    expected["corrections"] = Json::array({record("reset_trial", QStringLiteral("7"), replaced)});
+    QCOMPARE(read_file_bytes(f.event_file()), format_db(expected));
+    QCOMPARE(tab_state(*f.win), tabs);
+    // Team 8 is still being scored; 7 is no longer green and can be scored anew.
+    QCOMPARE(page->_current_team, std::optional<QString>(QStringLiteral("8")));
+    QListWidgetItem *item7 = page->_find_item(QStringLiteral("7"));
+    QVERIFY(item7);
+    QVERIFY(item7->background().color() != QColor(QStringLiteral("#33cc66")));
+    enter_team(page, QStringLiteral("7"));
+    QCOMPARE(page->_current_team, std::optional<QString>(QStringLiteral("7")));
+    QVERIFY(page->rows[0].pair(1).pass->isEnabled());
+    click_button(page->rows[0].pair(1).pass);
+    QCOMPARE(f.win->db["teams"]["7"]["trial"]["points"][0].get<int>(), 100);
+}
+
+void TestCorrectionsWindow::ranking_shown_follows_a_correction() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    f.scan(WindowFixture::meta_line(QStringLiteral("5")));
+    f.scan(QStringLiteral("99,250524,103000,114200,1,0,0,0,0,1245,450")); // a test card, ranked first
+    f.win->page_scan->finish_btn->click();
+    QCOMPARE(f.win->tabs->currentIndex(), int(RANKING));
+    const auto teams_ranked = [&f] {
+        QStringList out;
+        const QListWidget *list = f.win->page_ranking->cols.value(QStringLiteral("Accuracy"));
+        for (int k = 0; k < list->count(); ++k)
+            out << list->item(k)->data(RankingRole::Team).toString();
+        return out.join(u',');
+    };
+    QCOMPARE(teams_ranked(), QStringLiteral("99,5"));
+    f.win->show_corrections_window();
+    click_crew(f.win->corrections_window->crews, QStringLiteral("99"));
+    f.win->corrections_window->crews->remove_btn->click();
+    QCOMPARE(f.win->tabs->currentIndex(), int(RANKING));
+    QCOMPARE(teams_ranked(), QStringLiteral("5"));
+    f.answers = QStringList{WindowFixture::meta_line(QStringLiteral("99"))};
+    f.win->corrections_window->crews->add_btn->click();
+    QCOMPARE(teams_ranked(), QStringLiteral("5,99"));
+}
+
+void TestCorrectionsWindow::failed_save_keeps_the_file() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    f.scan(WindowFixture::meta_line(QStringLiteral("5")));
+    f.scan(WindowFixture::meta_line(QStringLiteral("6")));
+    const QByteArray file = read_file_bytes(f.event_file());
+    QVERIFY(QDir().mkpath(f.event_file() + QStringLiteral(".tmp")));
+    click_crew(f.win->page_scan->crews, QStringLiteral("5"));
+    f.win->page_scan->crews->remove_btn->click();
+    QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Salvataggio non riuscito")});
+    QCOMPARE(read_file_bytes(f.event_file()), file);
+    // Memory keeps the change, as after every failed save; nothing is shown as done.
+    QVERIFY(!f.win->db["teams"].contains("5"));
+    QCOMPARE(f.win->db["corrections"].size(), size_t(1));
+    QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 2|002|finish"));
+}
+
+void TestCorrectionsWindow::crews_list_keeps_the_scanner_in_the_input() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
+    ScanPane *scan = f.win->page_scan;
+    f.scan(WindowFixture::meta_line(QStringLiteral("5")));
+    QTRY_VERIFY(scan->scan_input->hasFocus());
+
+    for (const char *team : {"6", "7"}) {
+        // Whatever held the focus, a click on the list gives it back to the scan input.
+        scan->meta_box->setFocus();
+        click_crew(scan->crews, QStringLiteral("5"));
+        QVERIFY(scan->scan_input->hasFocus());
+        QVERIFY(!scan->crews->crews_list->hasFocus());
+        // The scanner's burst goes where the focus is: a whole code and Return at once.
+        QWidget *target = QApplication::focusWidget();
+        WindowFixture::type(target, WindowFixture::meta_line(QString::fromLatin1(team)));
+        WindowFixture::press_return(target);
+        QCoreApplication::processEvents();
+        QCOMPARE(scan->meta_box->text(), WindowFixture::meta_line(QString::fromLatin1(team)));
+    }
+    QCOMPARE(f.win->scan_count, 3);
+    QCOMPARE(crews_shown(scan->crews), QStringLiteral("7,6,5"));
+    QCOMPARE(scan->crews->selected_team(), QStringLiteral("5"));
+    QVERIFY(scan->crews->remove_btn->focusPolicy() == Qt::NoFocus);
+}
+
+void TestCorrectionsWindow::stored_corrections_are_kept() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    f.scan(WindowFixture::meta_line(QStringLiteral("5")));
+    // An event without corrections has no record list.
+    QVERIFY(!read_file_bytes(f.event_file()).contains("corrections"));
+
+    // A file written elsewhere, with a record of its own.
+    Json stored = f.win->db;
+    stored["corrections"] = js("[{'at': '2024-05-25T09:00:00', 'action': 'remove_scan', 'team': '3',"
+                               " 'replaced': {'scanned_at': '2024-05-25T08:00:00'}, 'by': 'jury'}]");
+    const QString path = f.dir.filePath(QStringLiteral("other.vqr.json"));
+    QVERIFY(write_file_bytes(path, format_db(stored)));
+    f.answers = QStringList{path};
+    f.win->header->open_btn->click();
+    QCOMPARE(f.win->db_path, path);
+    QCOMPARE(read_file_bytes(path), format_db(stored));
+
+    f.win->show_corrections_window();
+    QCOMPARE(f.win->corrections_window->records->topLevelItemCount(), 1);
+    QCOMPARE(f.win->corrections_window->records->topLevelItem(0)->text(3),
+             QStringLiteral("scansione del 2024-05-25T08:00:00"));
+    click_crew(f.win->corrections_window->crews, QStringLiteral("5"));
+    f.win->corrections_window->crews->remove_btn->click();
+    const Json after = f.win->db;
+    QCOMPARE(after["corrections"].size(), size_t(2));
+    QCOMPARE(text_of(after["corrections"][0]), text_of(stored["corrections"][0]));
+    QCOMPARE(f.win->corrections_window->records->topLevelItemCount(), 2);
+}
+
+QTEST_MAIN(TestCorrectionsWindow)
+#include "tst_corrections_window.moc"
