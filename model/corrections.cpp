@@ -205,6 +205,21 @@ QString meta_in_words(const Json &meta) {
         .arg(field("data"), field("ora_P"), field("ora_A"), field("punti_T"));
 }
 
+bool has_team_entry(const Json &db, const QString &key) {
+    if (!db.is_object())
+        return false;
+    const auto teams = db.find("teams");
+    return teams != db.end() && teams->is_object() && teams->contains(key.toStdString());
+}
+
+Json team_meta(const Json &db, const QString &key) {
+    if (!has_team_entry(db, key))
+        return Json();
+    const Json &entry = db["teams"][key.toStdString()];
+    const auto meta = entry.is_object() ? entry.find("meta") : entry.end();
+    return entry.is_object() && meta != entry.end() ? *meta : Json();
+}
+
 std::vector<CorrectionInWords> corrections_in_words(const Json &db) {
     std::vector<CorrectionInWords> out;
     const auto list = db.find("corrections"); // end() when db is no object
