@@ -109,10 +109,9 @@ void MainWindow::_refresh_board_window() {
 
 void MainWindow::print_ranking_pdf_dialog() {
     // The event's own name in its folder; with no event, the toolkit's default folder.
-    QString name =
-        Dialogs::save_file(this, tr("Salva ranking come PDF"),
-                           db_path.isEmpty() ? db_dir : _proposed_export_path(QStringLiteral("pdf")),
-                           tr("PDF (*.pdf)"));
+    QString name = Dialogs::save_file(
+        this, tr("Salva ranking come PDF"),
+        db_path.isEmpty() ? db_dir : _proposed_export_path(QStringLiteral("pdf")), tr("PDF (*.pdf)"));
     if (name.isEmpty())
         return;
     if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
@@ -160,9 +159,8 @@ void MainWindow::export_ranking_csv_dialog() {
                          tr("Apri o crea un evento prima di esportare il ranking."));
         return;
     }
-    QString name =
-        Dialogs::save_file(this, tr("Salva ranking come CSV"), _proposed_export_path(QStringLiteral("csv")),
-                           tr("CSV (*.csv)"));
+    QString name = Dialogs::save_file(this, tr("Salva ranking come CSV"),
+                                      _proposed_export_path(QStringLiteral("csv")), tr("CSV (*.csv)"));
     if (name.isEmpty())
         return;
     if (!name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))

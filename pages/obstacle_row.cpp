@@ -26,7 +26,10 @@ QPushButton *make_attempt_button(QWidget *parent, int row, int attempt, const QS
     b->setProperty("attempt", attempt);
     b->setProperty("row", row);
     // The buttons carry no text: screen readers get what the colour says.
-    b->setAccessibleName(QCoreApplication::translate("ObstacleRow", "Obstacle %1, attempt %2, %3").arg(row + 1).arg(attempt).arg(role));
+    b->setAccessibleName(QCoreApplication::translate("ObstacleRow", "Obstacle %1, attempt %2, %3")
+                             .arg(row + 1)
+                             .arg(attempt)
+                             .arg(role));
     // The sheet tests only "role", set here before the button is first polished; checked and
     // disabled are states the sheet reads when it paints. So no look change below re-polishes
     // a button: re-polishing the 54 buttons cost more than the save of a team.
