@@ -56,6 +56,12 @@ Header::Header(QWidget *parent)
     board_btn->setToolTip(QStringLiteral("Ctrl+B"));
     board_btn->setAccessibleName(QStringLiteral("Show or hide the ranking board window (second screen)"));
 
+    csv_btn = new QPushButton(QStringLiteral("CSV"), this);
+    csv_btn->setObjectName(QStringLiteral("hdrBtn"));
+    csv_btn->setFixedHeight(28);
+    csv_btn->setFocusPolicy(Qt::NoFocus);
+    csv_btn->setToolTip(QStringLiteral("Ctrl+E"));
+    csv_btn->setAccessibleName(QStringLiteral("Export the rankings as CSV"));
     corrections_btn = new QPushButton(QStringLiteral("CORREZIONI"), this);
     corrections_btn->setObjectName(QStringLiteral("hdrBtn"));
     corrections_btn->setFixedHeight(28);
@@ -102,6 +108,7 @@ Header::Header(QWidget *parent)
     buttons->setSpacing(6);
     buttons->addWidget(open_btn);
     buttons->addWidget(board_btn);
+    buttons->addWidget(csv_btn);
     buttons->addWidget(corrections_btn);
 
     auto *right = new QVBoxLayout;

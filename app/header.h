@@ -21,6 +21,7 @@ public:
     QLabel *byline = nullptr;
     QLineEdit *counter = nullptr;
     QPushButton *open_btn = nullptr;
+    QPushButton *csv_btn = nullptr;         ///< writes the rankings as CSV
     QPushButton *board_btn = nullptr;       ///< shows or hides the board window, checked while shown
     QPushButton *corrections_btn = nullptr; ///< shows the corrections window
     QLabel *date_label = nullptr;

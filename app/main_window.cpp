@@ -67,6 +67,10 @@ MainWindow::MainWindow() {
     board_key->setContext(Qt::WindowShortcut);
     connect(board_key, &QShortcut::activated, this, &MainWindow::toggle_board_window);
 
+    auto *csv_key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+E")), this);
+    csv_key->setContext(Qt::WindowShortcut);
+    connect(csv_key, &QShortcut::activated, this, &MainWindow::export_ranking_csv_dialog);
+
     auto *print = new QShortcut(QKeySequence(QStringLiteral("Ctrl+P")), this);
     print->setContext(Qt::WindowShortcut);
     connect(print, &QShortcut::activated, this, &MainWindow::print_ranking_pdf_dialog);
@@ -82,6 +86,7 @@ MainWindow::MainWindow() {
     });
     connect(header->open_btn, &QPushButton::clicked, this, &MainWindow::open_db_dialog);
     connect(header->board_btn, &QPushButton::clicked, this, &MainWindow::toggle_board_window);
+    connect(header->csv_btn, &QPushButton::clicked, this, &MainWindow::export_ranking_csv_dialog);
     connect(header->corrections_btn, &QPushButton::clicked, this, &MainWindow::show_corrections_window);
     connect(page_scan->crews, &CrewsPanel::remove_requested, this, &MainWindow::remove_scan_of);
     connect(page_scan->crews, &CrewsPanel::add_requested, this, &MainWindow::add_late_crew_dialog);
@@ -96,11 +101,22 @@ MainWindow::MainWindow() {
     save_notice->setFocusPolicy(Qt::NoFocus);
     save_notice->hide();
 
+    done_notice = new QLabel(this);
+    done_notice->setObjectName(QStringLiteral("doneNotice"));
+    done_notice->setWordWrap(true);
+    done_notice->setFocusPolicy(Qt::NoFocus);
+    done_notice->hide();
+    done_timer = new QTimer(this);
+    done_timer->setSingleShot(true);
+    done_timer->setInterval(DONE_NOTICE_MS);
+    connect(done_timer, &QTimer::timeout, done_notice, &QWidget::hide);
+
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
     lay->addWidget(header);
     lay->addWidget(save_notice);
+    lay->addWidget(done_notice);
     lay->addWidget(_hline());
     lay->addWidget(tabs);
 
@@ -234,6 +250,8 @@ void MainWindow::resizeEvent(QResizeEvent *event) {
 }
 
 bool MainWindow::_save_db(SaveReport report) {
+    // What memory holds, whether or not the file gets it.
+    page_trial->set_teams_to_ride(scanned_teams_without_trial_result(db));
     try {
         save_db_atomic(db, db_path);
     } catch (const SaveError &e) {
@@ -241,6 +259,7 @@ bool MainWindow::_save_db(SaveReport report) {
         save_notice->setText(QStringLiteral("EVENTO NON SALVATO \u2014 %1. Le modifiche sono solo in memoria "
                                             "finch\u00e9 un salvataggio riesce: non chiudere il programma.")
                                  .arg(save_failure));
+        save_notice->setAccessibleDescription(save_notice->text());
         save_notice->show();
         if (report == SaveReport::bar_and_box)
             Dialogs::warning(
@@ -268,6 +287,12 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         return;
     }
     QWidget::closeEvent(event);
+}
+
+void MainWindow::_show_done(const QString &text) {
+    done_notice->setText(text);
+    done_notice->show();
+    done_timer->start();
 }
 
 void MainWindow::_set_counter(long long count) {

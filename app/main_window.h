@@ -17,6 +17,7 @@ class QPrinter;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
+class QTimer;
 class QTabWidget;
 class RankingPage;
 class ScanPane;
@@ -62,6 +63,10 @@ public:
     QPushButton *ok_btn = nullptr;
     /// The red bar under the header while the file lacks changes that memory holds.
     QLabel *save_notice = nullptr;
+    /// A green line under the header that says for a while what was just written (a PDF, a CSV).
+    QLabel *done_notice = nullptr;
+    QTimer *done_timer = nullptr;
+    static constexpr int DONE_NOTICE_MS = 10000;
 
     // State of the running event. No event is open (event_is_open() false) until one is created or
     // opened: db is null then, or the empty document of an opened empty file.
@@ -121,6 +126,12 @@ public:
     void _refresh_board_window();
     void print_ranking_pdf_dialog();
     void print_ranking_pdf(QPrinter *printer);
+    /// Asks for a file and writes the six columns to it as CSV, in the user's locale's separator
+    /// and decimal mark.
+    void export_ranking_csv_dialog();
+    /// The file an export proposes: "<event file name>-classifica.<suffix>" in the event's folder.
+    QString _proposed_export_path(const QString &suffix) const;
+    void _show_done(const QString &text);
 
     // Corrections: each asks first, changes db through model/, records itself and saves once.
     /// Removes the scan of team key (SCAN page or corrections window).

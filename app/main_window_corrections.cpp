@@ -63,7 +63,7 @@ void MainWindow::remove_scan_of(const QString &key) {
             QStringLiteral("TEAM %1 non risulta scansionato: non c'è nulla da rimuovere.").arg(key));
         return;
     }
-    const bool entry_goes = !next["teams"].contains(key.toStdString());
+    const bool entry_goes = !has_team_entry(next, key);
     const QStringList lines{
         QStringLiteral("Si rimuove la scansione del TEAM %1. Va perso: %2.")
             .arg(key, last_replaced_in_words(next)),
@@ -99,7 +99,7 @@ void MainWindow::add_late_crew_dialog() {
         Dialogs::warning(this, QStringLiteral("Equipaggio non aggiunto"), result.rejection);
         return;
     }
-    const Json &meta = next["teams"][result.team.toStdString()]["meta"];
+    const Json meta = team_meta(next, result.team);
     const QString text =
         QStringLiteral("Il TEAM %1 entra tra gli equipaggi scansionati con il record META letto (%2), "
                        "come con una scansione; entra nelle classifiche.\n\nLo SCAN resta chiuso. Non si "

@@ -63,6 +63,7 @@ void MainWindow::open_db_dialog() {
     if (!_migrate_db())
         return;
 
+    page_trial->set_teams_to_ride(scanned_teams_without_trial_result(db));
     const QStringList completed = completed_teams(db);
     page_trial->set_scanned_teams(completed);
     page_trial->mark_completed(completed);

@@ -2,14 +2,19 @@
 
 #include "app/dialogs.h"
 #include "app/header.h"
+#include "export/ranking_csv.h"
 #include "export/ranking_pdf.h"
 #include "export/ranking_pdf_file.h"
 #include "model/clock.h"
 #include "model/event_db.h"
 #include "model/model_error.h"
+#include "model/replacing_file.h"
 #include "pages/board_window.h"
 #include "pages/ranking_page.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -99,8 +104,11 @@ void MainWindow::_refresh_board_window() {
 }
 
 void MainWindow::print_ranking_pdf_dialog() {
-    QString name = Dialogs::save_file(this, QStringLiteral("Salva ranking come PDF"), db_dir,
-                                      QStringLiteral("PDF (*.pdf)"));
+    // The event's own name in its folder; with no event, the toolkit's default folder.
+    QString name =
+        Dialogs::save_file(this, QStringLiteral("Salva ranking come PDF"),
+                           db_path.isEmpty() ? db_dir : _proposed_export_path(QStringLiteral("pdf")),
+                           QStringLiteral("PDF (*.pdf)"));
     if (name.isEmpty())
         return;
     if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
@@ -128,5 +136,50 @@ void MainWindow::print_ranking_pdf(QPrinter *printer) {
     } catch (const PdfError &e) {
         Dialogs::warning(this, QStringLiteral("Salvataggio non riuscito"),
                          QStringLiteral("Il PDF non è stato scritto.\n\n%1").arg(e.message()));
+        return;
     }
+    _show_done(tr("PDF salvato: %1").arg(QDir::toNativeSeparators(printer->outputFileName())));
+}
+
+QString MainWindow::_proposed_export_path(const QString &suffix) const {
+    if (db_path.isEmpty())
+        return QString();
+    QString base = QFileInfo(db_path).fileName();
+    if (base.endsWith(QLatin1String(".vqr.json"), Qt::CaseInsensitive))
+        base.chop(int(sizeof ".vqr.json") - 1);
+    return QDir(db_dir).filePath(base + QStringLiteral("-classifica.") + suffix);
+}
+
+void MainWindow::export_ranking_csv_dialog() {
+    if (!event_is_open(db)) {
+        Dialogs::warning(this, tr("Nessun evento"),
+                         tr("Apri o crea un evento prima di esportare il ranking."));
+        return;
+    }
+    QString name =
+        Dialogs::save_file(this, tr("Salva ranking come CSV"), _proposed_export_path(QStringLiteral("csv")),
+                           QStringLiteral("CSV (*.csv)"));
+    if (name.isEmpty())
+        return;
+    if (!name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        name += QLatin1String(".csv");
+    std::vector<RankingColumn> columns;
+    try {
+        columns = _build_ranking_columns();
+    } catch (const RankingError &e) {
+        Dialogs::warning(this, RANKING_FAILED_TITLE,
+                         ranking_failure_text(e, tr("Il CSV non è stato scritto.")));
+        return;
+    }
+    try {
+        ReplacingFile file(name);
+        file.write(ranking_csv(columns, csv_format_for(QLocale())));
+        file.commit();
+    } catch (const FileError &e) {
+        Dialogs::warning(
+            this, QStringLiteral("Salvataggio non riuscito"),
+            tr("Il CSV %1 non è stato scritto.\n\n%2").arg(QDir::toNativeSeparators(name), e.message()));
+        return;
+    }
+    _show_done(tr("CSV salvato: %1").arg(QDir::toNativeSeparators(name)));
 }

@@ -13,6 +13,7 @@ const QString USAGE = QStringLiteral(
     "Uso:\n"
     "  ve-zuvuzid-cli meta RIGA           stampa il record meta di una riga META (JSON compatto)\n"
     "  ve-zuvuzid-cli rank [--csv] FILE   stampa le sei classifiche di un file evento (JSON, o CSV)\n"
+    "      --separator C                  separatore dei campi CSV (un carattere, \"tab\"; di norma \",\")\n"
     "  ve-zuvuzid-cli pdf FILE OUT.pdf    scrive il PDF delle classifiche di un file evento\n"
     "  ve-zuvuzid-cli --help              mostra questo aiuto\n"
     "  ve-zuvuzid-cli --version           mostra la versione");
@@ -26,18 +27,37 @@ int usage_error(const QString &problem) {
 
 int rank(const QStringList &args) {
     bool csv = false;
+    std::optional<QChar> separator;
     QStringList files;
-    for (const QString &arg : args) {
-        if (arg == QLatin1String("--csv"))
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (arg == QLatin1String("--csv")) {
             csv = true;
-        else if (arg.size() > 1 && arg.startsWith(u'-')) // "./-x" names a file called -x
+        } else if (arg == QLatin1String("--separator")) {
+            if (i + 1 >= args.size())
+                return usage_error(QStringLiteral("--separator vuole un carattere"));
+            const QString given = args.at(++i);
+            const QString sep = given == QLatin1String("tab") ? QStringLiteral("\t") : given;
+            // The quote and line breaks frame the fields; a digit or a dot would split values.
+            if (sep.size() != 1 || QStringLiteral("\"\r\n.0123456789").contains(sep.front()))
+                return usage_error(QStringLiteral("separatore non valido: %1").arg(given));
+            separator = sep.front();
+        } else if (arg.size() > 1 && arg.startsWith(u'-')) // "./-x" names a file called -x
             return usage_error(QStringLiteral("opzione sconosciuta: %1").arg(arg));
         else
             files << arg;
     }
     if (files.size() != 1)
         return usage_error(QStringLiteral("rank vuole un file evento"));
-    return run_rank_command(files.front(), csv);
+    if (separator && !csv)
+        return usage_error(QStringLiteral("--separator vale solo con --csv"));
+    std::optional<CsvFormat> format;
+    if (csv) {
+        format = CsvFormat();
+        if (separator)
+            format->separator = *separator;
+    }
+    return run_rank_command(files.front(), format);
 }
 
 } // namespace

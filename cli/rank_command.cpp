@@ -6,30 +6,9 @@
 #include "model/number_conv.h"
 #include "model/value_text.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 const QString TOTAL_TITLE = QStringLiteral("RANKING");
-
-// A spreadsheet takes a cell that starts with one of these for a formula. Team keys come from the
-// crews' QR codes, so such a key gets a leading "'"; plain numbers such as "-7" stay as they are.
-QString spreadsheet_safe(const QString &text) {
-    static const QRegularExpression plain_number(QStringLiteral("^[+-]?[0-9]+([.,][0-9]+)?$"));
-    if (text.isEmpty() || !QStringLiteral("=+-@\t\r").contains(text.front()) ||
-        plain_number.match(text).hasMatch())
-        return text;
-    return u'\'' + text;
-}
-
-QByteArray csv_field(const QString &text) {
-    QByteArray field = spreadsheet_safe(text).toUtf8();
-    if (field.contains(',') || field.contains('"') || field.contains('\n') || field.contains('\r')) {
-        field.replace("\"", "\"\"");
-        field = '"' + field + '"';
-    }
-    return field;
-}
 
 QByteArray json_text(const QString &text) {
     return format_json_compact(Json(text.toStdString()));
@@ -62,23 +41,10 @@ QByteArray ranking_json(const std::vector<RankingColumn> &columns) {
     return out + ']';
 }
 
-QByteArray ranking_csv(const std::vector<RankingColumn> &columns) {
-    QByteArray out = "column,position,team,value\r\n";
-    for (const RankingColumn &column : columns) {
-        int position = 0;
-        for (const RankingRow &row : column.rows) {
-            out += csv_field(column.title) + ',' + QByteArray::number(++position) + ',' +
-                   csv_field(row.team) + ',' + csv_field(ranking_value_text(column.title, row.value)) +
-                   "\r\n";
-        }
-    }
-    return out;
-}
-
-int run_rank_command(const QString &path, bool csv) {
+int run_rank_command(const QString &path, std::optional<CsvFormat> csv) {
     const std::optional<RankedEvent> event = load_ranked_event(path);
     if (!event)
         return 1;
-    const QByteArray text = csv ? ranking_csv(event->columns) : ranking_json(event->columns) + '\n';
+    const QByteArray text = csv ? ranking_csv(event->columns, *csv) : ranking_json(event->columns) + '\n';
     return write_stdout(text) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "export/ranking_pdf.h"
 
 #include "export/ranking_pdf_layout.h"
+#include "model/clock.h"
 #include "model/event_document.h"
 #include "model/value_text.h"
 #include "style/look.h"
@@ -22,6 +23,21 @@ void draw_fitted(QPainter &p, const QRect &box, int flags, const QString &text) 
     const FittedText fitted = fit_text(normal, text, box.width(), MIN_PRINT_PT, p.device());
     p.setFont(fitted.font);
     p.drawText(box, flags | Qt::TextSingleLine, fitted.text);
+    p.setFont(normal);
+}
+
+// Under the rows, in the bottom margin: when the rankings were taken, and where this page stands.
+void draw_footer(QPainter &p, const RankingPdfLayout &l, const QString &exported_at, int page, int pages) {
+    const QFont normal = p.font();
+    QFont font = pdf_row_font();
+    font.setPointSizeF(font.pointSizeF() * 0.75);
+    p.setFont(font);
+    p.setPen(PDF_FOOTER_INK);
+    const QRect box(l.x0, l.y0 + l.h + l.my / 8, l.w, QFontMetrics(font, p.device()).height());
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               QStringLiteral("Esportato il %1").arg(exported_at));
+    p.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+               QStringLiteral("pagina %1 di %2").arg(page).arg(pages));
     p.setFont(normal);
 }
 
@@ -58,12 +74,16 @@ bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector
     const RankingPdfLayout l = RankingPdfLayout::compute(
         printer->pageLayout().paintRectPixels(dpi), dpi, int(columns.size()),
         QFontMetrics(title_font, printer).height(), QFontMetrics(header_font, printer).height(),
-        row_fm.height(), row_fm.horizontalAdvance(QStringLiteral("\u22129999,9")));
+        row_fm.height(), row_fm.horizontalAdvance(QStringLiteral("\u22129999,9")),
+        row_fm.horizontalAdvance(u' '));
 
     int longest = 0;
     for (const RankingColumn &c : columns)
         longest = std::max(longest, int(c.rows.size()));
 
+    // "YYYY-MM-DDTHH:MM:SS" of the clock, shown as the operator reads a date.
+    const QDateTime now = QDateTime::fromString(now_iso_seconds(), Qt::ISODate);
+    const QString exported_at = now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     draw_title(p, l, title_font, title);
     const int pages = l.pages(longest);
     for (int pg = 0; pg < pages; ++pg) {
@@ -71,6 +91,7 @@ bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector
             printer->newPage();
             draw_title(p, l, title_font, title);
         }
+        draw_footer(p, l, exported_at, pg + 1, pages);
         p.setFont(header_font);
         p.setPen(PDF_INK);
         for (int ci = 0; ci < int(columns.size()); ++ci)

@@ -13,7 +13,8 @@ int RankingPdfLayout::pages(int longest_rows) const {
 }
 
 RankingPdfLayout RankingPdfLayout::compute(const QRect &paint, int dpi, int columns, int title_font_h,
-                                           int header_font_h, int row_font_h, int widest_value_advance) {
+                                           int header_font_h, int row_font_h, int widest_value_advance,
+                                           int space_advance) {
     RankingPdfLayout l;
     l.mx = trunc_of(0.75 * dpi);
     l.my = trunc_of(0.85 * dpi);
@@ -32,7 +33,11 @@ RankingPdfLayout RankingPdfLayout::compute(const QRect &paint, int dpi, int colu
     // A narrow column still gets room for a four-digit negative value; the box then reaches
     // into the gap after its column and nothing else moves.
     const int min_val_w = widest_value_advance + trunc_of(0.1 * dpi);
-    l.val_w = std::max(l.col_w - (l.pos_w + l.pos_team_gap + l.team_w + l.mid_gap), min_val_w);
+    const int before_value = l.pos_w + l.pos_team_gap + l.team_w + l.mid_gap;
+    l.val_w = std::max(l.col_w - before_value, min_val_w);
+    // ...but never closer than a space to the next column's positions: "0" and "10" must not
+    // read as "010". A value still too wide is drawn smaller (draw_fitted).
+    l.val_w = std::min(l.val_w, l.col_w + l.col_gap - space_advance - before_value);
     l.header_h = header_font_h + trunc_of(0.1 * dpi);
     l.row_h = row_font_h + trunc_of(0.14 * dpi);
     l.first_row_y = l.top_y + l.header_h + trunc_of(0.1 * dpi);

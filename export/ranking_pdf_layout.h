@@ -22,6 +22,9 @@ struct RankingPdfLayout {
     int pages(int longest_rows) const;
 
     /// Font heights and the advance of "−9999,9" are measured by the caller on the printer.
+    /// space_advance, the width of a space in the row font, is what a value keeps clear of the
+    /// next column.
     static RankingPdfLayout compute(const QRect &paint, int dpi, int columns, int title_font_h,
-                                    int header_font_h, int row_font_h, int widest_value_advance);
+                                    int header_font_h, int row_font_h, int widest_value_advance,
+                                    int space_advance = 0);
 };

@@ -201,8 +201,23 @@ QString meta_in_words(const Json &meta) {
         const auto it = meta.is_object() ? meta.find(key) : meta.end();
         return meta.is_object() && it != meta.end() ? scalar_text(*it) : QStringLiteral("\u2013");
     };
-    return QStringLiteral("data %1 \u00b7 partenza %2 \u00b7 arrivo %3 \u00b7 punti %4")
+    return QStringLiteral("data %1 \u00b7 ora_P %2 \u00b7 ora_A %3 \u00b7 punti_T %4")
         .arg(field("data"), field("ora_P"), field("ora_A"), field("punti_T"));
+}
+
+bool has_team_entry(const Json &db, const QString &key) {
+    if (!db.is_object())
+        return false;
+    const auto teams = db.find("teams");
+    return teams != db.end() && teams->is_object() && teams->contains(key.toStdString());
+}
+
+Json team_meta(const Json &db, const QString &key) {
+    if (!has_team_entry(db, key))
+        return Json();
+    const Json &entry = db["teams"][key.toStdString()];
+    const auto meta = entry.is_object() ? entry.find("meta") : entry.end();
+    return entry.is_object() && meta != entry.end() ? *meta : Json();
 }
 
 std::vector<CorrectionInWords> corrections_in_words(const Json &db) {

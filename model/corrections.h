@@ -48,6 +48,12 @@ std::vector<ScannedCrew> scanned_crews(const Json &db);
 /// The main fields of a meta record in words: date, start and arrival times, points.
 QString meta_in_words(const Json &meta);
 
+/// True when `teams` holds an entry under the team key.
+bool has_team_entry(const Json &db, const QString &key);
+
+/// The team's stored meta record; null when the team or its record is absent.
+Json team_meta(const Json &db, const QString &key);
+
 /// One record of `corrections` as the jury reads it.
 struct CorrectionInWords {
     QString at;

@@ -3,6 +3,7 @@
 #include "model/model_error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 
@@ -19,9 +20,28 @@ QString real_event_path(const QString &event_path) {
     return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
 }
 
+// QLockFile keeps the system's reason to itself: making the file once more finds it. Empty when
+// the file can be made now.
+QString reason_lock_cannot_be_made(const QString &lock_path) {
+    QFile probe(lock_path);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return probe.errorString();
+    const bool written = probe.write(QByteArray(64, ' ')) == 64 && probe.flush();
+    const QString why = probe.errorString();
+    probe.close();
+    probe.remove();
+    return written ? QString() : why;
+}
+
 QString refusal(const QString &event_path, const QLockFile &file, const QString &lock_path) {
     const QString event = QDir::toNativeSeparators(event_path);
     const QString lock = QDir::toNativeSeparators(lock_path);
+    if (file.error() != QLockFile::LockFailedError) {
+        const QString why = reason_lock_cannot_be_made(lock_path);
+        if (!why.isEmpty())
+            return QStringLiteral("Impossibile bloccare l'evento %1: il file %2 non si può creare: %3.")
+                .arg(event, lock, why);
+    }
     if (file.error() == QLockFile::PermissionError)
         return QStringLiteral("Impossibile bloccare l'evento %1: permesso negato per %2.").arg(event, lock);
     if (file.error() != QLockFile::LockFailedError)

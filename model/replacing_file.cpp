@@ -26,6 +26,20 @@
 
 namespace {
 
+struct InjectedFault {
+    FileCall call = FileCall::create;
+    int calls_left = 0;
+    int err = 0;
+};
+InjectedFault injected;
+
+bool injected_failure(FileCall call) {
+    if (injected.calls_left == 0 || injected.call != call || --injected.calls_left > 0)
+        return false;
+    errno = injected.err;
+    return true;
+}
+
 QString system_reason(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
@@ -54,6 +68,8 @@ int permission_bits_of(const QString &) {
 }
 
 int create_exclusive(const QString &path, int mode) {
+    if (injected_failure(FileCall::create))
+        return -1;
     int fd = -1;
     const auto wide = reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16());
     // A printer may write the file by name while it is open here, so others may open it too.
@@ -83,6 +99,8 @@ bool same_file(int, const QString &) {
 }
 
 bool replace_file(const QString &from, const QString &to) {
+    if (injected_failure(FileCall::rename))
+        return false;
     return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
                        reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
@@ -106,6 +124,8 @@ int permission_bits_of(const QString &target) {
 }
 
 int create_exclusive(const QString &path, int mode) {
+    if (injected_failure(FileCall::create))
+        return -1;
     return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                   static_cast<mode_t>(mode < 0 ? 0666 : mode));
 }
@@ -159,6 +179,8 @@ void remove_stale(const QString &temp_path) {
 }
 
 bool replace_file(const QString &from, const QString &to) {
+    if (injected_failure(FileCall::rename))
+        return false;
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
@@ -181,6 +203,8 @@ void sync_folder(const QString &target) {
 
 // Makes the data of an open file durable before it replaces the target.
 bool sync_handle(int fd) {
+    if (injected_failure(FileCall::sync))
+        return false;
 #ifdef Q_OS_WIN
     return _commit(fd) == 0;
 #else
@@ -239,6 +263,8 @@ void ReplacingFile::write(QByteArrayView bytes) {
     qsizetype left = bytes.size();
     while (left > 0) {
         errno = 0;
+        if (injected_failure(FileCall::write))
+            fail(system_reason(errno));
 #ifdef Q_OS_WIN
         const auto chunk = static_cast<unsigned int>(std::min<qsizetype>(left, 1 << 30));
         const qsizetype n = ::_write(m_fd, data, chunk);
@@ -276,6 +302,10 @@ void ReplacingFile::commit() {
         fail(last_reason());
     m_committed = true;
     sync_folder(m_target);
+}
+
+void fail_file_call(FileCall call, int nth, int err) {
+    injected = {call, nth, err};
 }
 
 void report_file_size_limit_as_error() {

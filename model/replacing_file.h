@@ -39,6 +39,12 @@ private:
     bool m_committed = false;
 };
 
+/// A fault layer for tests, off unless a test sets it: the nth call of one kind from now on
+/// (1 = the next) fails as the system would, with errno err, and the layer turns itself off;
+/// nth 0 turns it off at once.
+enum class FileCall { create, write, sync, rename };
+void fail_file_call(FileCall call, int nth, int err);
+
 /// Lets a write past the process's file-size limit fail with its reason ("File too large")
 /// instead of the signal that by default ends the process there. Called once at start-up.
 void report_file_size_limit_as_error();

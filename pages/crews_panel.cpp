@@ -26,6 +26,11 @@ CrewsPanel::CrewsPanel(QWidget *parent)
     crews_list->setFocusPolicy(Qt::NoFocus);
     crews_list->setSelectionMode(QAbstractItemView::SingleSelection);
     crews_list->setUniformItemSizes(true);
+    // Small screens: the list shrinks to a few lines and cuts long lines (the tooltip has it all)
+    // rather than push FINISH off the page.
+    crews_list->setMinimumHeight(96);
+    crews_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    crews_list->setTextElideMode(Qt::ElideRight);
 
     remove_btn = side_button(QStringLiteral("Rimuovi scansione\u2026"), "removeScanBtn", this);
     remove_btn->setAccessibleName(QStringLiteral("Remove the selected crew's scan"));
@@ -66,7 +71,8 @@ void CrewsPanel::show_crews(const std::vector<ScannedCrew> &crews, bool late_cre
         auto *item = new QListWidgetItem(
             QStringLiteral("TEAM %1   %2   %3").arg(crew.team, time, meta_in_words(crew.meta)), crews_list);
         item->setData(TEAM_ROLE, crew.team);
-        item->setToolTip(QStringLiteral("Scansionato %1").arg(crew.scanned_at));
+        item->setToolTip(QStringLiteral("TEAM %1, scansionato %2\n%3")
+                             .arg(crew.team, crew.scanned_at, meta_in_words(crew.meta)));
         if (crew.team == selected)
             item->setSelected(true);
     }

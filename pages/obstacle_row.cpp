@@ -3,7 +3,6 @@
 #include "model/trial_store.h"
 #include "pages/focus_wheel_spin_box.h"
 #include "style/look.h"
-#include "style/repolish.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +27,9 @@ QPushButton *make_attempt_button(QWidget *parent, int row, int attempt, const QS
     b->setProperty("row", row);
     // The buttons carry no text: screen readers get what the colour says.
     b->setAccessibleName(QStringLiteral("Obstacle %1, attempt %2, %3").arg(row + 1).arg(attempt).arg(role));
-    repolish(b);
+    // The sheet tests only "role", set here before the button is first polished; checked and
+    // disabled are states the sheet reads when it paints. So no look change below re-polishes
+    // a button: re-polishing the 54 buttons cost more than the save of a team.
     return b;
 }
 
@@ -120,8 +121,6 @@ void ObstacleRow::apply_pair_look(int attempt) {
         p.fail->setVisible(true);
         p.pass->setVisible(true);
     }
-    repolish(p.fail);
-    repolish(p.pass);
 }
 
 void ObstacleRow::make_pair_ready(int attempt) {
@@ -149,7 +148,6 @@ void ObstacleRow::show_unscored() {
             b->setChecked(false);
             b->setFixedWidth(BTN_W);
             b->setVisible(true);
-            repolish(b);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "style/repolish.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,8 +61,12 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     lay->addWidget(scan_input);
     lay->addWidget(meta_box);
     lay->addWidget(outcome_label);
-    lay->addWidget(scanned_label, 1);
-    lay->addWidget(crews, 2);
+    // The crews list stands beside the count, so it takes no height from a small screen.
+    auto *count_row = new QHBoxLayout;
+    count_row->setSpacing(16);
+    count_row->addWidget(scanned_label, 1);
+    count_row->addWidget(crews, 2);
+    lay->addLayout(count_row, 1);
     lay->addWidget(finish_btn, 0, Qt::AlignHCenter);
 
     connect(scan_input, &QLineEdit::returnPressed, this, &ScanPane::_do_scan);

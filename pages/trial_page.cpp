@@ -274,6 +274,22 @@ QWidget *TrialPage::_build_teams_column() {
     scanned_list->setFocusPolicy(Qt::NoFocus);
     scanned_list->viewport()->installEventFilter(this);
     lay->addWidget(scanned_list, 1);
+
+    // The crews scanned that have not ridden yet, so none is forgotten before FINISH.
+    to_ride_label = new QLabel(col);
+    to_ride_label->setAlignment(Qt::AlignCenter);
+    to_ride_label->setStyleSheet(QStringLiteral("color:#ddd; font: 11pt 'Arial';"));
+    lay->addWidget(to_ride_label);
+    to_ride_list = new QListWidget(col);
+    to_ride_list->setFixedWidth(120);
+    to_ride_list->setUniformItemSizes(true);
+    to_ride_list->setStyleSheet(QStringLiteral(
+        "QListWidget{background:#111;color:#ff9f0a;border:1px solid #333; font: 16pt 'Arial';}"));
+    to_ride_list->setAccessibleName(QStringLiteral("Scanned teams without a trial result"));
+    to_ride_list->setFocusPolicy(Qt::NoFocus);
+    to_ride_list->setSelectionMode(QAbstractItemView::NoSelection);
+    lay->addWidget(to_ride_list, 1);
+    set_teams_to_ride({});
     reset_trial_btn = new QPushButton(QStringLiteral("Rifai trial\u2026"), col);
     reset_trial_btn->setObjectName(QStringLiteral("trialResetBtn"));
     reset_trial_btn->setFixedWidth(120);
@@ -285,6 +301,12 @@ QWidget *TrialPage::_build_teams_column() {
     connect(reset_trial_btn, &QPushButton::clicked, this, &TrialPage::reset_requested);
     lay->addWidget(reset_trial_btn);
     return col;
+}
+
+void TrialPage::set_teams_to_ride(const QStringList &teams) {
+    to_ride_label->setText(QStringLiteral("TO RIDE: %1").arg(teams.size()));
+    to_ride_list->clear();
+    to_ride_list->addItems(teams);
 }
 
 void TrialPage::_load_setup() {

@@ -63,6 +63,8 @@ public:
     void load_team_points(const QVector<qint64> &points);
     void set_scanned_teams(const QStringList &teams);
     void mark_completed(const QStringList &teams);
+    /// Shows these team keys, in this order, as scanned but not ridden yet.
+    void set_teams_to_ride(const QStringList &teams);
     /// Ends the team being scored without storing anything: team box cleared, no current team,
     /// scoring reset. Called when another event takes the open one's place.
     void end_team();
@@ -115,6 +117,9 @@ public:
     QPushButton *ok_team_btn = nullptr;
     QPushButton *finish_trial_btn = nullptr;
     QListWidget *scanned_list = nullptr;
+    /// The scanned teams that have no trial result yet: "TO RIDE: n" above their keys.
+    QLabel *to_ride_label = nullptr;
+    QListWidget *to_ride_list = nullptr;
     /// Under the TEAMS list: asks for a team whose trial is to be scored again.
     QPushButton *reset_trial_btn = nullptr;
     std::optional<QString> _current_team;

@@ -11,7 +11,15 @@
 
 namespace {
 const QString GREY = QStringLiteral("color:#777;");
+const QString NO_SHEET;
+
+// Setting a widget's sheet re-polishes it even when the sheet is the one it has, and a team is
+// entered far more often than the number of obstacles changes.
+void set_sheet_if_changed(QWidget *w, const QString &sheet) {
+    if (w->styleSheet() != sheet)
+        w->setStyleSheet(sheet);
 }
+} // namespace
 
 void TrialPage::_on_row_clicked(int i) {
     if (i < 0 || i >= n_obst || i >= static_cast<int>(rows.size()))
@@ -210,18 +218,17 @@ void TrialPage::init_rows_from_team(const QVector<int> &states, const QVector<qi
 
     for (size_t k = 0; k < rows.size(); ++k) {
         ObstacleRow &row = rows[k];
+        const QString &sheet = static_cast<int>(k) >= n_obst ? GREY : NO_SHEET;
         if (static_cast<int>(k) >= n_obst) {
             row.name->setEnabled(false);
-            row.name->setStyleSheet(GREY);
             row.show_unscored();
             row.set_inputs_enabled(false);
             row.pts_lbl->setText(QStringLiteral("0"));
-            row.pts_lbl->setStyleSheet(GREY);
         } else {
             row.name->setEnabled(true);
-            row.name->setStyleSheet(QString());
-            row.pts_lbl->setStyleSheet(QString());
         }
+        set_sheet_if_changed(row.name, sheet);
+        set_sheet_if_changed(row.pts_lbl, sheet);
     }
     total_label->setText(QStringLiteral("Totale trial: %1").arg(_points_total(n_obst)));
 }

@@ -14,6 +14,7 @@ inline const QColor POSITION_COLOR(0xe6, 0xe6, 0xe6); ///< a board position (lig
 inline const QColor TEAM_COLOR(0x1d, 0xb9, 0x54);     ///< a team key (green), board and PDF
 inline const QColor VALUE_COLOR(0xff, 0x3b, 0x30);    ///< a value (red), board and PDF
 inline const QColor PDF_INK(0, 0, 0);                 ///< PDF title, headers and positions
+inline const QColor PDF_FOOTER_INK(0x55, 0x55, 0x55); ///< PDF page footer
 /// Text of labels that the style sheet cannot reach through a selector (the root's text colour).
 inline const QColor PLAIN_TEXT_COLOR(0xbf, 0xff, 0xbf);
 

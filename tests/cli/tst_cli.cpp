@@ -40,6 +40,27 @@ const QByteArray WORKED_EXAMPLE_CSV = "column,position,team,value\r\n"
                                       "Trial,2,7,180\r\n"
                                       "Trial,3,12,120\r\n";
 
+// The same with ";", as an Italian spreadsheet wants it: the decimal comma then needs no quotes.
+const QByteArray WORKED_EXAMPLE_CSV_SEMICOLON = "column;position;team;value\r\n"
+                                                "RANKING;1;3;-71,2\r\n"
+                                                "RANKING;2;7;42,2\r\n"
+                                                "RANKING;3;12;80,0\r\n"
+                                                "Accuracy;1;12;120\r\n"
+                                                "Accuracy;2;7;130\r\n"
+                                                "Accuracy;3;3;130\r\n"
+                                                "CAP;1;3;10\r\n"
+                                                "CAP;2;7;20\r\n"
+                                                "CAP;3;12;20\r\n"
+                                                "Speed;1;12;0\r\n"
+                                                "Speed;2;3;3\r\n"
+                                                "Speed;3;7;5\r\n"
+                                                "Regularity;1;3;15\r\n"
+                                                "Regularity;2;7;31\r\n"
+                                                "Regularity;3;12;40\r\n"
+                                                "Trial;1;3;300\r\n"
+                                                "Trial;2;7;180\r\n"
+                                                "Trial;3;12;120\r\n";
+
 QString worked_example() {
     return fixture_path(QStringLiteral("worked_example.vqr.json"));
 }
@@ -125,6 +146,16 @@ private slots:
         QTest::newRow("csv last") << QStringList{QStringLiteral("rank"), worked_example(),
                                                  QStringLiteral("--csv")}
                                   << WORKED_EXAMPLE_CSV;
+        const QByteArray semicolon = WORKED_EXAMPLE_CSV_SEMICOLON;
+        QTest::newRow("semicolon") << QStringList{QStringLiteral("rank"), QStringLiteral("--csv"),
+                                                  QStringLiteral("--separator"), QStringLiteral(";"),
+                                                  worked_example()}
+                                   << semicolon;
+        QByteArray tab = semicolon;
+        tab.replace(';', '\t');
+        QTest::newRow("tab") << QStringList{QStringLiteral("rank"), worked_example(), QStringLiteral("--csv"),
+                                            QStringLiteral("--separator"), QStringLiteral("tab")}
+                             << tab;
     }
 
     void rank_worked_example() {
@@ -315,6 +346,16 @@ private slots:
             << QStringList{QStringLiteral("rank"), QStringLiteral("--tsv"), worked_example()};
         QTest::newRow("rank single-dash option")
             << QStringList{QStringLiteral("rank"), QStringLiteral("-csv")};
+        QTest::newRow("separator without csv") << QStringList{
+            QStringLiteral("rank"), QStringLiteral("--separator"), QStringLiteral(";"), worked_example()};
+        QTest::newRow("separator without value") << QStringList{
+            QStringLiteral("rank"), worked_example(), QStringLiteral("--csv"), QStringLiteral("--separator")};
+        QTest::newRow("separator of two characters")
+            << QStringList{QStringLiteral("rank"), QStringLiteral("--csv"), QStringLiteral("--separator"),
+                           QStringLiteral(";;"), worked_example()};
+        QTest::newRow("separator a quote")
+            << QStringList{QStringLiteral("rank"), QStringLiteral("--csv"), QStringLiteral("--separator"),
+                           QStringLiteral("\""), worked_example()};
         QTest::newRow("pdf without output") << QStringList{QStringLiteral("pdf"), worked_example()};
     }
 

@@ -142,6 +142,9 @@ void TestCorrectionsWindow::remove_scan() {
     QCOMPARE(f.titles(QStringLiteral("confirm")).last(), QStringLiteral("Rimuovere la scansione?"));
     QVERIFY(f.calls.last().text.contains(QStringLiteral("TEAM 99")));
     QVERIFY(f.calls.last().text.contains(QStringLiteral("scansione del 2024-05-25T10:00:00")));
+    QVERIFY(f.calls.last().text.contains(trial_result
+                                             ? QStringLiteral("I risultati del trial del TEAM restano")
+                                             : QStringLiteral("esce dall'evento")));
     QCOMPARE(f.win->db, db);
     QCOMPARE(read_file_bytes(f.event_file()), file);
 
@@ -208,6 +211,7 @@ void TestCorrectionsWindow::late_crew() {
     panel->add_btn->click();
     QCOMPARE(f.titles(QStringLiteral("confirm")).last(), QStringLiteral("Aggiungere l'equipaggio?"));
     QVERIFY(f.calls.last().text.contains(QStringLiteral("TEAM 12")));
+    QVERIFY(f.calls.last().text.contains(QStringLiteral("data 250524")));
     QCOMPARE(f.win->db, db);
     QCOMPARE(read_file_bytes(f.event_file()), file);
 

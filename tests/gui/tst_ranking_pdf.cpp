@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "export/ranking_pdf.h"
 #include "export/ranking_pdf_layout.h"
+#include "model/clock.h"
 #include "support/cli_run.h"
 #include "support/pdf_text.h"
 #include "support/small_tmpfs.h"
@@ -14,6 +15,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
 
 #include <cerrno>
 #include <cstring>
@@ -62,6 +64,8 @@ private slots:
     void layout_horizontal_data();
     void layout_horizontal();
     void layout_vertical();
+    void values_keep_a_space_before_next_column();
+    void proposed_name_footer_and_notice();
     void no_teams_one_page();
     void rows_continue_on_next_page();
     void values_and_title();
@@ -133,6 +137,51 @@ void TestRankingPdf::layout_vertical() {
     QCOMPARE(RankingPdfLayout::compute(QRect(0, 0, 2000, 1000), 300, 6, 80, 66, 55, 182).col_gap, 105);
     // Never fewer than one row a page.
     QCOMPARE(RankingPdfLayout::compute(QRect(0, 0, 2000, 600), 300, 6, 80, 66, 55, 182).rows_per_pg, 1);
+}
+
+// The worked example's value box would end 8 pixels before the next column; a space of the row
+// font (14 pixels) must stay clear.
+void TestRankingPdf::values_keep_a_space_before_next_column() {
+    const RankingPdfLayout l =
+        RankingPdfLayout::compute(QRect(40, 30, 3272, 2300), 300, 6, 80, 66, 55, 182, 14);
+    const int value_end = l.pos_w + l.pos_team_gap + l.team_w + l.mid_gap + l.val_w;
+    QCOMPARE(l.val_w, 206);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(l.cx(i) + value_end <= l.cx(i + 1) - 14);
+    // "−9999,9" (182) still fits its box.
+    QVERIFY(l.val_w >= 182);
+}
+
+// Ctrl+P on an event: the event's name proposed in its folder, the time of the export and the
+// page on every page, and a word in the window that names the file.
+void TestRankingPdf::proposed_name_footer_and_notice() {
+    set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(17, 45, 9)));
+    WindowFixture f;
+    QVERIFY(f.create_event({u"Accuracy"_s}));
+    for (int team = 1; team <= 40; ++team)
+        f.scan(WindowFixture::meta_line(QString::number(team)));
+    const QString proposed = QDir(f.dir.path()).filePath(u"spring-rally-2024-classifica.pdf"_s);
+    f.answers << proposed;
+    f.calls.clear();
+    QTest::keyClick(f.win.get(), Qt::Key_P, Qt::ControlModifier);
+    set_fixed_clock(QDateTime());
+    QCOMPARE(f.titles(u"save"_s), QStringList{u"Salva ranking come PDF"_s});
+    QCOMPARE(f.calls.front().text, proposed);
+    QVERIFY(f.titles(u"warning"_s).isEmpty());
+    const int pages = pdf_pages(proposed);
+    QVERIFY(pages >= 2);
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdf_text(proposed, page);
+        QVERIFY2(text.contains(u"Esportato il 25/05/2024 17:45:09"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"pagina %1 di %2"_s.arg(page).arg(pages)), qPrintable(text));
+    }
+    QVERIFY(f.win->done_notice->isVisible());
+    QCOMPARE(f.win->done_notice->text(), u"PDF salvato: "_s + QDir::toNativeSeparators(proposed));
+    // Brief: it goes by itself.
+    QCOMPARE(f.win->done_timer->interval(), MainWindow::DONE_NOTICE_MS);
+    f.win->done_timer->setInterval(1);
+    f.win->done_timer->start();
+    QTRY_VERIFY(!f.win->done_notice->isVisible());
 }
 
 void TestRankingPdf::no_teams_one_page() {

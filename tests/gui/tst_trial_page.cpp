@@ -340,6 +340,47 @@ private slots:
                  QColor(QStringLiteral("#1db954")));
     }
 
+    // The buttons are not re-polished when their state changes: the colour of each state has to
+    // come from the sheet as it paints, also after the button was painted in another state.
+    void attempt_colours_follow_the_state_data() {
+        QTest::addColumn<bool>("is_pass");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("fail checked") << false << true << true << QStringLiteral("#ff3b30");
+        QTest::newRow("pass checked") << true << true << true << QStringLiteral("#1db954");
+        QTest::newRow("fail disabled") << false << false << false << QStringLiteral("#333333");
+        QTest::newRow("pass disabled") << true << false << false << QStringLiteral("#333333");
+        QTest::newRow("fail checked, disabled") << false << true << false << QStringLiteral("#ff3b30");
+        QTest::newRow("pass checked, disabled") << true << true << false << QStringLiteral("#1db954");
+    }
+    void attempt_colours_follow_the_state() {
+        QFETCH(bool, is_pass);
+        QFETCH(bool, checked);
+        QFETCH(bool, enabled);
+        QFETCH(QString, colour);
+        make_page();
+        page->setStyleSheet(app_style_sheet());
+        page->resize(1500, 900);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        ObstacleRow &row = page->rows[0];
+        QPushButton *b = is_pass ? row.pair(1).pass : row.pair(1).fail;
+        const auto centre = [b] {
+            const QImage img = b->grab().toImage();
+            return img.pixelColor(QPoint(img.width() / 2, img.height() / 2));
+        };
+        row.make_pair_ready(1);
+        QCOMPARE(centre(), QColor(is_pass ? QStringLiteral("#1db954") : QStringLiteral("#bb2222")));
+        b->setChecked(checked);
+        row.apply_pair_look(1);
+        row.set_pair_enabled(1, enabled);
+        QCOMPARE(centre(), QColor(colour));
+        // Back to ready: the colour of the unscored button again.
+        row.make_pair_ready(1);
+        QCOMPARE(centre(), QColor(is_pass ? QStringLiteral("#1db954") : QStringLiteral("#bb2222")));
+    }
+
     // Inside a window carrying the application style sheet, as in the program.
     void plain_texts_are_readable_on_black() {
         QWidget root;

@@ -128,6 +128,40 @@ private slots:
         QCOMPARE(page->total_big->text(), QStringLiteral("0"));
     }
 
+    // The crews scanned that have not ridden: shown as they are scanned, gone once a row of theirs
+    // passes; teams met only on the TRIAL tab were never scanned and are not listed.
+    void scanned_teams_still_to_ride() {
+        QVERIFY(start({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
+        auto to_ride = [this] {
+            QStringList keys;
+            for (int k = 0; k < page->to_ride_list->count(); ++k)
+                keys << page->to_ride_list->item(k)->text();
+            return page->to_ride_label->text() + u'|' + keys.join(u',');
+        };
+        QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 0|"));
+        f->win->tabs->setCurrentIndex(TAB_SCAN);
+        for (const char *team : {"3", "005", "8"})
+            f->scan(WindowFixture::meta_line(QString::fromLatin1(team)));
+        QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 3|3,5,8"));
+        f->win->page_scan->finish_btn->click(); // the scan closes, TRIAL opens
+        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_TRIAL));
+        QVERIFY(page->isVisible());
+        QVERIFY(page->to_ride_list->isVisible());
+        enter(QStringLiteral("5"));
+        QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 3|3,5,8")); // entered is not ridden
+        open_row(0);
+        click(pass(0, 1));
+        QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 2|3,8"));
+        enter(QStringLiteral("12"));
+        QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 2|3,8"));
+
+        // Opening the file shows the same.
+        page->set_teams_to_ride({});
+        f->answers << f->event_file();
+        f->win->open_db_dialog();
+        QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 2|3,8"));
+    }
+
     void no_event_database_stores_nothing() {
         // The TRIAL tab is disabled then; the window's operations must still leave everything alone.
         f = std::make_unique<WindowFixture>();

@@ -16,6 +16,7 @@ public:
 
     bool mounted() const { return m_mounted; }
     QString why() const { return m_why; }
+    QString path() const { return m_dir.path(); }
     QString file_path(const QString &name) const { return m_dir.filePath(name); }
 
     /// Fills the file system with a filler file until only about `left` bytes are free.
