@@ -10,7 +10,7 @@
 bool MainWindow::on_scan(const QString &meta_text) {
     // An empty document opened from a file holds no event: the scan must not vanish unseen.
     if (!event_is_open(db)) {
-        page_scan->show_rejected(QStringLiteral("NESSUN EVENTO APERTO \u2014 QR rifiutato"));
+        page_scan->show_rejected(tr("NESSUN EVENTO APERTO \u2014 QR rifiutato"));
         return true;
     }
 
@@ -22,8 +22,7 @@ bool MainWindow::on_scan(const QString &meta_text) {
 
     // No box while scanning: the scanner's next Return would close it and its code would be lost.
     if (!_save_db(SaveReport::bar_only)) {
-        page_scan->show_rejected(
-            QStringLiteral("ERRORE: QR non salvato su disco \u2014 %1").arg(save_failure));
+        page_scan->show_rejected(tr("ERRORE: QR non salvato su disco \u2014 %1").arg(save_failure));
         return false;
     }
 

@@ -5,6 +5,7 @@
 
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QLineEdit>
 #include <QLocale>
@@ -26,17 +27,17 @@ ToggleCard::ToggleCard(const QString &title, const QString &kind_, QWidget *pare
     button->setCheckable(true);
     button->setMinimumSize(160, 150);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setAccessibleName(QStringLiteral("%1 criterion").arg(title));
+    button->setAccessibleName(tr("%1 criterion").arg(title));
 
     if (kind == QLatin1String("mult")) {
         auto *mult = new MultiplierControl(1.0, this);
-        mult->spin->setAccessibleName(QStringLiteral("%1 multiplier").arg(title));
-        mult->btn_minus->setAccessibleName(QStringLiteral("Decrease %1 multiplier").arg(title));
-        mult->btn_plus->setAccessibleName(QStringLiteral("Increase %1 multiplier").arg(title));
+        mult->spin->setAccessibleName(tr("%1 multiplier").arg(title));
+        mult->btn_minus->setAccessibleName(tr("Decrease %1 multiplier").arg(title));
+        mult->btn_plus->setAccessibleName(tr("Increase %1 multiplier").arg(title));
         control = mult;
     } else if (kind == QLatin1String("regularity")) {
         auto *speed = new QDoubleSpinBox(this);
-        speed->setSuffix(QStringLiteral(" km/h"));
+        speed->setSuffix(tr(" km/h"));
         speed->setDecimals(2);
         speed->setRange(0.0, 30.0);
         speed->setSingleStep(0.25);
@@ -48,7 +49,7 @@ ToggleCard::ToggleCard(const QString &title, const QString &kind_, QWidget *pare
         speed_edit->installEventFilter(dot);
         speed->installEventFilter(dot);
         speed->setFixedWidth(120);
-        speed->setAccessibleName(QStringLiteral("Average speed"));
+        speed->setAccessibleName(tr("Average speed"));
         control = speed;
     }
 
@@ -112,24 +113,34 @@ void ToggleCard::_fit_button_font() {
 }
 
 int ToggleCard::_largest_fitting_size(const QString &text, int w, int h) const {
-    // Binary search: a resize measures only a handful of sizes.
-    int lo = 12;
-    int hi = std::max(22, static_cast<int>(h * 0.45));
-    int best = 12;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        QFont f = button->font();
-        f.setBold(true);
-        f.setPointSize(mid);
+    const int lo = 12;
+    const int hi = std::max(22, static_cast<int>(h * 0.45));
+    QFont f = button->font();
+    f.setBold(true);
+    const auto fits = [&f, &text, w, h](int size) {
+        f.setPointSize(size);
         const QFontMetrics fm(f);
-        if (fm.horizontalAdvance(text) <= w && fm.height() <= h) {
-            best = mid;
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-        }
+        return fm.horizontalAdvance(text) <= w && fm.height() <= h;
+    };
+    // Each size measured loads a font engine, which is what the fitting costs. The smallest
+    // size, scaled, guesses the answer (the same engine for every card); the exact metrics then
+    // walk from the guess to the largest size that fits, usually one or two sizes.
+    f.setPointSize(lo);
+    const QFontMetricsF guide(f);
+    const qreal advance = guide.horizontalAdvance(text);
+    const qreal scale = std::min(advance > 0 ? w / advance : qreal(hi), h / guide.height());
+    int size = std::clamp(static_cast<int>(lo * scale), lo, hi);
+    if (fits(size)) {
+        while (size < hi && fits(size + 1))
+            ++size;
+        return size;
     }
-    return best;
+    while (size > lo) {
+        --size;
+        if (fits(size))
+            return size;
+    }
+    return lo;
 }
 
 void ToggleCard::resizeEvent(QResizeEvent *event) {

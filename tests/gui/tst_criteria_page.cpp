@@ -48,6 +48,8 @@ private slots:
     void card_titles_fill_their_buttons_data();
     void card_titles_fill_their_buttons();
     void fitted_titles_survive_creation();
+    void fitting_finds_the_largest_size_data();
+    void fitting_finds_the_largest_size();
     void stored_values_data();
     void stored_values();
     void date_field_starts_at_first_empty_position_data();
@@ -224,6 +226,47 @@ void TestCriteriaPage::fitted_titles_survive_creation() {
     QVERIFY(f.create_event({QStringLiteral("CAP")}));
     for (ToggleCard *card : cards_of(*f.win))
         QCOMPARE(card->button->font().pointSize(), sizes.value(card));
+}
+
+void TestCriteriaPage::fitting_finds_the_largest_size_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    // Rooms where the width decides, where the height does, where the cap of 45 % of the
+    // height does, and where not even the smallest size fits.
+    QTest::newRow("long title, narrow") << QStringLiteral("Speed Limits") << 178 << 102;
+    QTest::newRow("long title, wide") << QStringLiteral("Speed Limits") << 600 << 102;
+    QTest::newRow("short title, low") << QStringLiteral("CAP") << 600 << 40;
+    QTest::newRow("short title, tall") << QStringLiteral("TRIAL") << 600 << 300;
+    QTest::newRow("one letter") << QStringLiteral("W") << 303 << 102;
+    QTest::newRow("nothing fits") << QStringLiteral("Regularity") << 20 << 12;
+}
+
+// The size is the largest from 12pt up to the cap that the exact metrics let fit, or 12pt when
+// none does; the guess it starts from must not change it.
+void TestCriteriaPage::fitting_finds_the_largest_size() {
+    QFETCH(QString, title);
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QWidget root;
+    root.setStyleSheet(app_style_sheet());
+    auto *card = new ToggleCard(title, QStringLiteral("mult"), &root);
+    card->ensurePolished();
+    card->button->ensurePolished();
+    const auto fits = [&](int size) {
+        QFont f = card->button->font();
+        f.setBold(true);
+        f.setPointSize(size);
+        const QFontMetrics fm(f);
+        return fm.horizontalAdvance(title) <= w && fm.height() <= h;
+    };
+    const int cap = std::max(22, static_cast<int>(h * 0.45));
+    const int size = card->_largest_fitting_size(title, w, h);
+    QVERIFY2(size >= 12 && size <= cap, qPrintable(QString::number(size)));
+    if (size > 12)
+        QVERIFY2(fits(size), qPrintable(QString::number(size)));
+    for (int larger = size + 1; larger <= cap; ++larger)
+        QVERIFY2(!fits(larger), qPrintable(QStringLiteral("%1pt fits, %2pt found").arg(larger).arg(size)));
 }
 
 void TestCriteriaPage::stored_values_data() {
