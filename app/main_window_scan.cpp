@@ -16,6 +16,13 @@ bool MainWindow::on_scan(const QString &meta_text) {
 
     const ScanLineResult result = take_scan_line(db, meta_text);
     if (!result.stored) {
+        // After a failed save the operator scans the same code again once the disk is mended: it
+        // is a repeat only of what memory holds, so the save is tried again and the count shown.
+        if (!save_failure.isEmpty() && _save_db(SaveReport::bar_only)) {
+            _show_scan_count();
+            scan_started = scan_started || scan_count > 0;
+            _enforce_flow_locks();
+        }
         page_scan->show_rejected(result.rejection);
         return true;
     }
@@ -26,9 +33,7 @@ bool MainWindow::on_scan(const QString &meta_text) {
         return false;
     }
 
-    scan_count = stored_scan_count(db);
-    page_scan->set_scanned_count(scan_count);
-    _set_counter(scan_count);
+    _show_scan_count();
     scan_started = true;
     page_scan->show_accepted(result.team);
 

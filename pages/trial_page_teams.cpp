@@ -117,6 +117,8 @@ void TrialPage::_reset_scoring() {
         row.kd->setEnabled(false);
         row.rv->setValue(0);
         row.rv->setEnabled(false);
+        // The page belongs to no team now: the last team's row points must not stay in view.
+        row.pts_lbl->setText(QStringLiteral("0"));
         row.locked = true;
         row.next = 1;
     }
