@@ -166,8 +166,7 @@ QStringList MainWindow::recent_events() const {
 
 void MainWindow::_event_taken(const QString &path) {
     const QString title = event_title(db);
-    setWindowTitle(title.isEmpty() ? QStringLiteral("VE Zuvuzid")
-                                   : QStringLiteral("%1 \u2014 VE Zuvuzid").arg(title));
+    setWindowTitle(title.isEmpty() ? tr("VE Zuvuzid") : tr("%1 \u2014 VE Zuvuzid").arg(title));
     setWindowFilePath(path);
 
     const QString full = QFileInfo(path).absoluteFilePath();
