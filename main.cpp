@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/translation.h"
 #include "model/replacing_file.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(VZ_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vezuvuzid.VeZuvuzid"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ve-zuvuzid-256.png")));
+    // Before the first widget, so that every text is taken from the translation.
+    install_translations(app, QCoreApplication::applicationDirPath());
     MainWindow window;
     window.showMaximized();
     // Lets the package test see the installed program come up and then leave on its own.

@@ -28,10 +28,10 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     yes_btn->setObjectName(QStringLiteral("confirmYesBtn"));
     yes_btn->setAutoDefault(false);
     yes_btn->setAccessibleName(yes_text);
-    no_btn = new QPushButton(QStringLiteral("No"), this);
+    no_btn = new QPushButton(tr("No"), this);
     no_btn->setObjectName(QStringLiteral("confirmNoBtn"));
     no_btn->setDefault(true);
-    no_btn->setAccessibleName(QStringLiteral("No"));
+    no_btn->setAccessibleName(tr("No"));
     connect(yes_btn, &QPushButton::clicked, this, &QDialog::accept);
     connect(no_btn, &QPushButton::clicked, this, &QDialog::reject);
 

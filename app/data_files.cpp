@@ -3,10 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString find_data_file(const QString &program_dir, const QString &name) {
+QStringList data_folders(const QString &program_dir) {
     const QDir dir(program_dir);
-    for (const QString &folder : {QStringLiteral("."), QStringLiteral(VZ_DATA_DIR_FROM_BIN)}) {
-        QString path = QDir::cleanPath(dir.filePath(folder + u'/' + name));
+    return {QDir::cleanPath(dir.path()), QDir::cleanPath(dir.filePath(QStringLiteral(VZ_DATA_DIR_FROM_BIN)))};
+}
+
+QString find_data_file(const QString &program_dir, const QString &name) {
+    for (const QString &folder : data_folders(program_dir)) {
+        QString path = QDir(folder).filePath(name);
         if (QFileInfo(path).isFile())
             return path;
     }

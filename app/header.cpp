@@ -20,17 +20,17 @@ Header::Header(QWidget *parent)
     logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("logo"));
     logo->setFixedHeight(52);
-    logo->setAccessibleName(QStringLiteral("Logo"));
+    logo->setAccessibleName(tr("Logo"));
     // The logo is optional: without the file the label simply stays empty.
     const QPixmap pix(
         find_data_file(QCoreApplication::applicationDirPath(), QStringLiteral("VE Zuvuzid.png")));
     if (!pix.isNull())
         logo->setPixmap(pix.scaledToHeight(48, Qt::SmoothTransformation));
 
-    title = new QLabel(APP_TITLE, this);
+    title = new QLabel(tr(APP_TITLE), this);
     title->setObjectName(QStringLiteral("appTitle"));
 
-    byline = new QLabel(BYLINE, this);
+    byline = new QLabel(tr(BYLINE), this);
     byline->setObjectName(QStringLiteral("byline"));
 
     counter = new QLineEdit(QStringLiteral("000"), this);
@@ -38,37 +38,37 @@ Header::Header(QWidget *parent)
     counter->setFixedSize(96, 52);
     counter->setAlignment(Qt::AlignCenter);
     counter->setReadOnly(true);
-    counter->setAccessibleName(QStringLiteral("Crews scanned"));
+    counter->setAccessibleName(tr("Crews scanned"));
     counter->setFocusPolicy(Qt::NoFocus); // display only: keystrokes typed here would vanish
 
-    open_btn = new QPushButton(QStringLiteral("OPEN\u2026"), this);
+    open_btn = new QPushButton(tr("OPEN\u2026"), this);
     open_btn->setObjectName(QStringLiteral("hdrBtn"));
     open_btn->setFixedHeight(28);
-    open_btn->setAccessibleName(QStringLiteral("Open event"));
+    open_btn->setAccessibleName(tr("Open event"));
     open_btn->setFocusPolicy(Qt::NoFocus); // a blank in a scanned code would press it
 
-    board_btn = new QPushButton(QStringLiteral("BOARD"), this);
+    board_btn = new QPushButton(tr("BOARD"), this);
     board_btn->setObjectName(QStringLiteral("hdrBtn"));
     board_btn->setFixedHeight(28);
     board_btn->setCheckable(true);
     // A click must leave the focus where the scanner types.
     board_btn->setFocusPolicy(Qt::NoFocus);
-    board_btn->setToolTip(QStringLiteral("Ctrl+B"));
-    board_btn->setAccessibleName(QStringLiteral("Show or hide the ranking board window (second screen)"));
+    board_btn->setToolTip(tr("Ctrl+B"));
+    board_btn->setAccessibleName(tr("Show or hide the ranking board window (second screen)"));
 
-    csv_btn = new QPushButton(QStringLiteral("CSV"), this);
+    csv_btn = new QPushButton(tr("CSV"), this);
     csv_btn->setObjectName(QStringLiteral("hdrBtn"));
     csv_btn->setFixedHeight(28);
     csv_btn->setFocusPolicy(Qt::NoFocus);
-    csv_btn->setToolTip(QStringLiteral("Ctrl+E"));
-    csv_btn->setAccessibleName(QStringLiteral("Export the rankings as CSV"));
-    corrections_btn = new QPushButton(QStringLiteral("CORREZIONI"), this);
+    csv_btn->setToolTip(tr("Ctrl+E"));
+    csv_btn->setAccessibleName(tr("Export the rankings as CSV"));
+    corrections_btn = new QPushButton(tr("CORREZIONI"), this);
     corrections_btn->setObjectName(QStringLiteral("hdrBtn"));
     corrections_btn->setFixedHeight(28);
     corrections_btn->setFocusPolicy(Qt::NoFocus);
-    corrections_btn->setAccessibleName(QStringLiteral("Show the corrections of the event"));
+    corrections_btn->setAccessibleName(tr("Show the corrections of the event"));
 
-    date_label = new QLabel(QStringLiteral("DATE"), this);
+    date_label = new QLabel(tr("DATE"), this);
     date_label->setObjectName(QStringLiteral("trialLabel"));
     date_label->setAlignment(Qt::AlignCenter);
 
@@ -77,17 +77,17 @@ Header::Header(QWidget *parent)
     event_date->setFixedWidth(160);
     event_date->setAlignment(Qt::AlignCenter);
     event_date->setInputMask(QStringLiteral("99/99/99"));
-    event_date->setPlaceholderText(QStringLiteral("DD/MM/YY"));
+    event_date->setPlaceholderText(tr("DD/MM/YY"));
     event_date->setProperty("required", true);
-    event_date->setAccessibleName(QStringLiteral("Event date"));
+    event_date->setAccessibleName(tr("Event date"));
 
     event_title = new QLineEdit(this);
     event_title->setObjectName(QStringLiteral("eventTitle"));
     event_title->setFixedHeight(56);
     event_title->setAlignment(Qt::AlignCenter);
-    event_title->setPlaceholderText(QStringLiteral("TITLE"));
+    event_title->setPlaceholderText(tr("TITLE"));
     event_title->setProperty("required", true);
-    event_title->setAccessibleName(QStringLiteral("Event title"));
+    event_title->setAccessibleName(tr("Event title"));
 
     auto *names = new QVBoxLayout;
     names->setSpacing(0);

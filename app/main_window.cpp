@@ -36,7 +36,7 @@
 #include <utility>
 
 MainWindow::MainWindow() {
-    setWindowTitle(QStringLiteral("VE Zuvuzid"));
+    setWindowTitle(tr("VE Zuvuzid"));
     setObjectName(QStringLiteral("root"));
 
     header = new Header(this);
@@ -58,10 +58,10 @@ MainWindow::MainWindow() {
 
     page_ranking = new RankingPage(this);
 
-    tabs->addTab(_scrollable(page_criteria), QStringLiteral("CRITERIA"));
-    tabs->addTab(_scrollable(page_scan), QStringLiteral("SCAN"));
-    tabs->addTab(_scrollable(page_trial), QStringLiteral("TRIAL"));
-    tabs->addTab(_scrollable(page_ranking), QStringLiteral("RANKING"));
+    tabs->addTab(_scrollable(page_criteria), tr("CRITERIA"));
+    tabs->addTab(_scrollable(page_scan), tr("SCAN"));
+    tabs->addTab(_scrollable(page_trial), tr("TRIAL"));
+    tabs->addTab(_scrollable(page_ranking), tr("RANKING"));
 
     auto *board_key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+B")), this);
     board_key->setContext(Qt::WindowShortcut);
@@ -96,7 +96,7 @@ MainWindow::MainWindow() {
 
     save_notice = new QLabel(this);
     save_notice->setObjectName(QStringLiteral("saveNotice"));
-    save_notice->setAccessibleName(QStringLiteral("Save failure"));
+    save_notice->setAccessibleName(tr("Save failure"));
     save_notice->setWordWrap(true);
     save_notice->setFocusPolicy(Qt::NoFocus);
     save_notice->hide();
@@ -256,15 +256,14 @@ bool MainWindow::_save_db(SaveReport report) {
         save_db_atomic(db, db_path);
     } catch (const SaveError &e) {
         save_failure = e.message();
-        save_notice->setText(QStringLiteral("EVENTO NON SALVATO \u2014 %1. Le modifiche sono solo in memoria "
-                                            "finch\u00e9 un salvataggio riesce: non chiudere il programma.")
+        save_notice->setText(tr("EVENTO NON SALVATO \u2014 %1. Le modifiche sono solo in memoria "
+                                "finch\u00e9 un salvataggio riesce: non chiudere il programma.")
                                  .arg(save_failure));
         save_notice->setAccessibleDescription(save_notice->text());
         save_notice->show();
         if (report == SaveReport::bar_and_box)
-            Dialogs::warning(
-                this, QStringLiteral("Salvataggio non riuscito"),
-                QStringLiteral("L'evento non è stato salvato su disco.\n\n%1").arg(save_failure));
+            Dialogs::warning(this, tr("Salvataggio non riuscito"),
+                             tr("L'evento non è stato salvato su disco.\n\n%1").arg(save_failure));
         return false;
     }
     // Every save writes the whole document, so one that succeeds writes what earlier ones lost.
@@ -278,11 +277,11 @@ bool MainWindow::_save_db(SaveReport report) {
 // Closing now would lose what only memory holds: ask, with a question a scanner cannot answer.
 void MainWindow::closeEvent(QCloseEvent *event) {
     if (!save_failure.isEmpty() &&
-        !Dialogs::confirm(this, QStringLiteral("Evento non salvato"),
-                          QStringLiteral("%1.\n\nLe ultime modifiche non sono nel file: chiudendo ora "
-                                         "andranno perse.")
+        !Dialogs::confirm(this, tr("Evento non salvato"),
+                          tr("%1.\n\nLe ultime modifiche non sono nel file: chiudendo ora "
+                             "andranno perse.")
                               .arg(save_failure),
-                          QStringLiteral("CHIUDI SENZA SALVARE"))) {
+                          tr("CHIUDI SENZA SALVARE"))) {
         event->ignore();
         return;
     }
@@ -306,7 +305,7 @@ bool MainWindow::_lock_event_file(const QString &path, std::unique_ptr<EventLock
         lock = std::make_unique<EventLock>(path);
         return true;
     } catch (const LockError &e) {
-        Dialogs::warning(this, QStringLiteral("Evento in uso"), e.message());
+        Dialogs::warning(this, tr("Evento in uso"), e.message());
         return false;
     }
 }

@@ -27,8 +27,9 @@ class TrialPage;
 /// The four tabs, in their order on the tab bar.
 enum Tab : int { TAB_CRITERIA = 0, TAB_SCAN = 1, TAB_TRIAL = 2, TAB_RANKING = 3 };
 
-inline const QString APP_TITLE = QStringLiteral("VE ZUVUZID");
-inline const QString BYLINE = QStringLiteral("scoring & ranking station");
+// Source texts of the header's title and byline, translated where the header shows them.
+inline constexpr const char *APP_TITLE = QT_TRANSLATE_NOOP("Header", "VE ZUVUZID");
+inline constexpr const char *BYLINE = QT_TRANSLATE_NOOP("Header", "scoring & ranking station");
 
 /// The one window of the program. It owns the event database and the flow flags; the pages own
 /// only their widgets and report back through callbacks and button signals.

@@ -30,10 +30,10 @@ QString last_replaced_in_words(const Json &db) {
 bool MainWindow::_corrections_recordable() {
     if (corrections_recordable(db))
         return true;
-    Dialogs::warning(this, QStringLiteral("Correzione non possibile"),
-                     QStringLiteral("Il file dell'evento ha un elenco \"corrections\" che questo programma "
-                                    "non sa leggere: nessuna correzione viene fatta, perché non potrebbe "
-                                    "essere registrata."));
+    Dialogs::warning(this, tr("Correzione non possibile"),
+                     tr("Il file dell'evento ha un elenco \"corrections\" che questo programma "
+                        "non sa leggere: nessuna correzione viene fatta, perché non potrebbe "
+                        "essere registrata."));
     return false;
 }
 
@@ -58,23 +58,20 @@ void MainWindow::remove_scan_of(const QString &key) {
         return;
     Json next = db;
     if (!remove_scan(next, key)) {
-        Dialogs::warning(
-            this, QStringLiteral("Nessuna scansione"),
-            QStringLiteral("TEAM %1 non risulta scansionato: non c'è nulla da rimuovere.").arg(key));
+        Dialogs::warning(this, tr("Nessuna scansione"),
+                         tr("TEAM %1 non risulta scansionato: non c'è nulla da rimuovere.").arg(key));
         return;
     }
     const bool entry_goes = !has_team_entry(next, key);
     const QStringList lines{
-        QStringLiteral("Si rimuove la scansione del TEAM %1. Va perso: %2.")
-            .arg(key, last_replaced_in_words(next)),
-        entry_goes
-            ? QStringLiteral("Il TEAM non ha risultati del trial: esce dall'evento e dalle classifiche.")
-            : QStringLiteral("I risultati del trial del TEAM restano."),
-        scan_closed(db) ? QStringLiteral("Lo SCAN resta chiuso: il TEAM si può aggiungere di nuovo con "
-                                         "\u00abAggiungi equipaggio\u2026\u00bb.")
-                        : QStringLiteral("Il TEAM si potrà scansionare di nuovo.")};
-    if (!Dialogs::confirm(this, QStringLiteral("Rimuovere la scansione?"), lines.join(QStringLiteral("\n\n")),
-                          QStringLiteral("Rimuovi la scansione")))
+        tr("Si rimuove la scansione del TEAM %1. Va perso: %2.").arg(key, last_replaced_in_words(next)),
+        entry_goes ? tr("Il TEAM non ha risultati del trial: esce dall'evento e dalle classifiche.")
+                   : tr("I risultati del trial del TEAM restano."),
+        scan_closed(db) ? tr("Lo SCAN resta chiuso: il TEAM si può aggiungere di nuovo con "
+                             "\u00abAggiungi equipaggio\u2026\u00bb.")
+                        : tr("Il TEAM si potrà scansionare di nuovo.")};
+    if (!Dialogs::confirm(this, tr("Rimuovere la scansione?"), lines.join(QStringLiteral("\n\n")),
+                          tr("Rimuovi la scansione")))
         return;
     db = std::move(next);
     if (!_save_db())
@@ -87,26 +84,26 @@ void MainWindow::add_late_crew_dialog() {
     if (!event_is_open(db) || !scan_closed(db) || !_corrections_recordable())
         return;
     const QString line =
-        Dialogs::text_line(this, QStringLiteral("Aggiungi equipaggio"),
-                           QStringLiteral("Lo SCAN è chiuso. Scansiona qui il QR dell'equipaggio arrivato "
-                                          "in ritardo, o scrivi la sua riga META, e premi Invio:"))
+        Dialogs::text_line(this, tr("Aggiungi equipaggio"),
+                           tr("Lo SCAN è chiuso. Scansiona qui il QR dell'equipaggio arrivato "
+                              "in ritardo, o scrivi la sua riga META, e premi Invio:"))
             .trimmed();
     if (line.isEmpty())
         return;
     Json next = db;
     const ScanLineResult result = add_late_crew(next, line);
     if (!result.stored) {
-        Dialogs::warning(this, QStringLiteral("Equipaggio non aggiunto"), result.rejection);
+        Dialogs::warning(this, tr("Equipaggio non aggiunto"), result.rejection);
         return;
     }
     const Json meta = team_meta(next, result.team);
     const QString text =
-        QStringLiteral("Il TEAM %1 entra tra gli equipaggi scansionati con il record META letto (%2), "
-                       "come con una scansione; entra nelle classifiche.\n\nLo SCAN resta chiuso. Non si "
-                       "perde nulla.")
+        tr("Il TEAM %1 entra tra gli equipaggi scansionati con il record META letto (%2), "
+           "come con una scansione; entra nelle classifiche.\n\nLo SCAN resta chiuso. Non si "
+           "perde nulla.")
             .arg(result.team, meta_in_words(meta));
-    if (!Dialogs::confirm(this, QStringLiteral("Aggiungere l'equipaggio?"), text,
-                          QStringLiteral("Aggiungi TEAM %1").arg(result.team)))
+    if (!Dialogs::confirm(this, tr("Aggiungere l'equipaggio?"), text,
+                          tr("Aggiungi TEAM %1").arg(result.team)))
         return;
     db = std::move(next);
     if (!_save_db())
@@ -118,27 +115,25 @@ void MainWindow::add_late_crew_dialog() {
 void MainWindow::reset_trial_dialog() {
     if (!event_is_open(db) || trial_finished || !_corrections_recordable())
         return;
-    const QString typed =
-        Dialogs::text_line(this, QStringLiteral("Rifai il trial"),
-                           QStringLiteral("Numero del TEAM il cui trial va valutato di nuovo:"))
-            .trimmed();
+    const QString typed = Dialogs::text_line(this, tr("Rifai il trial"),
+                                             tr("Numero del TEAM il cui trial va valutato di nuovo:"))
+                              .trimmed();
     if (typed.isEmpty())
         return;
     const QString key = team_key(typed);
     Json next = db;
     if (!reset_team_trial(next, key)) {
-        Dialogs::warning(this, QStringLiteral("Nessun trial da rifare"),
-                         QStringLiteral("TEAM %1 non ha un trial valutato: si valuta dalla pagina TRIAL come "
-                                        "ogni altro TEAM.")
+        Dialogs::warning(this, tr("Nessun trial da rifare"),
+                         tr("TEAM %1 non ha un trial valutato: si valuta dalla pagina TRIAL come "
+                            "ogni altro TEAM.")
                              .arg(key));
         return;
     }
     const QString text =
-        QStringLiteral("Il trial del TEAM %1 torna a quello di un TEAM che non ha ancora corso. Va perso: %2."
-                       "\n\nPoi il TEAM si valuta di nuovo dall'ostacolo 1, scrivendolo nella pagina TRIAL.")
+        tr("Il trial del TEAM %1 torna a quello di un TEAM che non ha ancora corso. Va perso: %2."
+           "\n\nPoi il TEAM si valuta di nuovo dall'ostacolo 1, scrivendolo nella pagina TRIAL.")
             .arg(key, last_replaced_in_words(next));
-    if (!Dialogs::confirm(this, QStringLiteral("Rifare il trial?"), text,
-                          QStringLiteral("Azzera il trial del TEAM %1").arg(key)))
+    if (!Dialogs::confirm(this, tr("Rifare il trial?"), text, tr("Azzera il trial del TEAM %1").arg(key)))
         return;
     db = std::move(next);
     if (!_save_db())

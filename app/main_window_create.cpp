@@ -41,13 +41,13 @@ Criterion criterion_of(const ToggleCard *card) {
 void MainWindow::_build_criteria_page() {
     page_criteria = new QWidget(this);
 
-    card_accuracy = make_card(QStringLiteral("Accuracy"), QStringLiteral("mult"), page_criteria);
-    card_cap = make_card(QStringLiteral("CAP"), QStringLiteral("mult"), page_criteria);
-    card_speed = make_card(QStringLiteral("Speed Limits"), QStringLiteral("mult"), page_criteria);
-    card_regularity = make_card(QStringLiteral("Regularity"), QStringLiteral("regularity"), page_criteria);
-    card_trial = make_card(QStringLiteral("TRIAL"), QStringLiteral("mult"), page_criteria);
+    card_accuracy = make_card(tr("Accuracy"), QStringLiteral("mult"), page_criteria);
+    card_cap = make_card(tr("CAP"), QStringLiteral("mult"), page_criteria);
+    card_speed = make_card(tr("Speed Limits"), QStringLiteral("mult"), page_criteria);
+    card_regularity = make_card(tr("Regularity"), QStringLiteral("regularity"), page_criteria);
+    card_trial = make_card(tr("TRIAL"), QStringLiteral("mult"), page_criteria);
 
-    auto *n_label = new QLabel(QStringLiteral("N Obstacles"), page_criteria);
+    auto *n_label = new QLabel(tr("N Obstacles"), page_criteria);
     n_label->setObjectName(QStringLiteral("trialLabel"));
 
     trial_n_spin = new QSpinBox(page_criteria);
@@ -56,13 +56,13 @@ void MainWindow::_build_criteria_page() {
     trial_n_spin->setFixedWidth(80);
     trial_n_spin->setAlignment(Qt::AlignCenter);
     trial_n_spin->setEnabled(false);
-    trial_n_spin->setAccessibleName(QStringLiteral("Number of obstacles"));
+    trial_n_spin->setAccessibleName(tr("Number of obstacles"));
     connect(card_trial->button, &QPushButton::toggled, trial_n_spin, &QSpinBox::setEnabled);
 
-    ok_btn = new QPushButton(QStringLiteral("OK"), page_criteria);
+    ok_btn = new QPushButton(tr("OK"), page_criteria);
     ok_btn->setObjectName(QStringLiteral("okBtn"));
     ok_btn->setMinimumSize(220, 80);
-    ok_btn->setAccessibleName(QStringLiteral("Create event"));
+    ok_btn->setAccessibleName(tr("Create event"));
 
     auto *count_row = new QHBoxLayout;
     count_row->setSpacing(8);
@@ -115,15 +115,15 @@ void MainWindow::lock_criteria_and_open_scan() {
     const ToggleCard *cards[] = {card_accuracy, card_cap, card_speed, card_regularity, card_trial};
     if (std::none_of(std::begin(cards), std::end(cards),
                      [](const ToggleCard *c) { return c->button->isChecked(); })) {
-        Dialogs::warning(this, QStringLiteral("Criteri mancanti"),
-                         QStringLiteral("Seleziona almeno un criterio prima di procedere."));
+        Dialogs::warning(this, tr("Criteri mancanti"),
+                         tr("Seleziona almeno un criterio prima di procedere."));
         return;
     }
 
     const bool folder_chosen_now = db_dir.isEmpty();
     if (folder_chosen_now) {
-        const QString dir = Dialogs::choose_folder(
-            this, QStringLiteral("Scegli cartella dove salvare il .vqr.json"), QDir::homePath());
+        const QString dir =
+            Dialogs::choose_folder(this, tr("Scegli cartella dove salvare il .vqr.json"), QDir::homePath());
         if (dir.isEmpty())
             return;
         db_dir = dir;
@@ -142,8 +142,8 @@ void MainWindow::lock_criteria_and_open_scan() {
     // Another event with the same slug must not be overwritten without the operator's consent.
     if (QFileInfo::exists(path)) {
         const bool replace =
-            Dialogs::question(this, QStringLiteral("File esistente"),
-                              QStringLiteral("Il file %1 esiste già in %2. Sostituirlo con il nuovo evento?")
+            Dialogs::question(this, tr("File esistente"),
+                              tr("Il file %1 esiste già in %2. Sostituirlo con il nuovo evento?")
                                   .arg(file_name, QDir::toNativeSeparators(db_dir)),
                               false);
         if (!replace) {

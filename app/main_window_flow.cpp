@@ -53,45 +53,43 @@ bool MainWindow::_confirm_scan_finish() {
     // With no crew there is nothing to close: closing the scan itself tells the operator why.
     if (!event_is_open(db) || scan_count == 0)
         return true;
-    return Dialogs::confirm(
-        this, QStringLiteral("Chiudere lo SCAN?"),
-        QStringLiteral("Lo SCAN si chiude per sempre: dopo non si potrà scansionare nessun altro "
-                       "equipaggio.\n\nEquipaggi scansionati: %1.")
-            .arg(scan_count),
-        QStringLiteral("Chiudi lo SCAN"));
+    return Dialogs::confirm(this, tr("Chiudere lo SCAN?"),
+                            tr("Lo SCAN si chiude per sempre: dopo non si potrà scansionare nessun altro "
+                               "equipaggio.\n\nEquipaggi scansionati: %1.")
+                                .arg(scan_count),
+                            tr("Chiudi lo SCAN"));
 }
 
 bool MainWindow::_confirm_trial_finish() {
     if (!event_is_open(db))
         return true;
-    QStringList lines{QStringLiteral("Il TRIAL si chiude per sempre: dopo non si potrà valutare "
-                                     "nessun'altra squadra.")};
+    QStringList lines{tr("Il TRIAL si chiude per sempre: dopo non si potrà valutare "
+                         "nessun'altra squadra.")};
     // Up to this many teams are named; beyond it the count says enough.
     constexpr int named_at_most = 10;
     const QStringList waiting = scanned_teams_without_trial_result(db);
     if (!waiting.isEmpty()) {
-        QString line =
-            QStringLiteral("Equipaggi scansionati ancora senza risultato del trial: %1").arg(waiting.size());
+        QString line = tr("Equipaggi scansionati ancora senza risultato del trial: %1").arg(waiting.size());
         if (waiting.size() <= named_at_most)
             line += QStringLiteral(" (TEAM %1)").arg(waiting.join(QStringLiteral(", ")));
         lines << line + QLatin1Char('.');
     } else if (scan_count > 0) {
-        lines << QStringLiteral("Ogni equipaggio scansionato ha un risultato del trial.");
+        lines << tr("Ogni equipaggio scansionato ha un risultato del trial.");
     }
     const std::optional<QString> &team = page_trial->_current_team;
     if (team && !team->isEmpty()) {
-        lines << QStringLiteral("TEAM %1 è in valutazione: restano le prove già concluse, così "
-                                "come sono; le altre contano 0.")
+        lines << tr("TEAM %1 è in valutazione: restano le prove già concluse, così "
+                    "come sono; le altre contano 0.")
                      .arg(*team);
     }
-    return Dialogs::confirm(this, QStringLiteral("Chiudere il TRIAL?"), lines.join(QStringLiteral("\n\n")),
-                            QStringLiteral("Chiudi il TRIAL"));
+    return Dialogs::confirm(this, tr("Chiudere il TRIAL?"), lines.join(QStringLiteral("\n\n")),
+                            tr("Chiudi il TRIAL"));
 }
 
 void MainWindow::enable_trial_and_ranking() {
     if (!event_is_open(db) || scan_count == 0) {
-        Dialogs::warning(this, QStringLiteral("Nessun equipaggio"),
-                         QStringLiteral("Scansiona almeno un equipaggio prima di concludere lo SCAN."));
+        Dialogs::warning(this, tr("Nessun equipaggio"),
+                         tr("Scansiona almeno un equipaggio prima di concludere lo SCAN."));
         return;
     }
     close_scan(db);

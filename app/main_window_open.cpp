@@ -29,8 +29,7 @@ void MainWindow::open_db_dialog() {
     else
         start = QDir::homePath();
 
-    const QString path = Dialogs::open_file(this, QStringLiteral("Apri database"), start,
-                                            QStringLiteral("VE Zuvuzid (*.vqr.json)"));
+    const QString path = Dialogs::open_file(this, tr("Apri database"), start, tr("VE Zuvuzid (*.vqr.json)"));
     if (path.isEmpty())
         return;
     // The new event's lock first: a refusal leaves the open event, and its lock, as they are.
@@ -42,7 +41,7 @@ void MainWindow::open_db_dialog() {
     try {
         opened = read_db_file(path);
     } catch (const DbReadError &e) {
-        page_scan->meta_box->setText(QStringLiteral("Errore apertura DB: ") + e.message());
+        page_scan->meta_box->setText(tr("Errore apertura DB: ") + e.message());
         return;
     }
 

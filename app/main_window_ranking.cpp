@@ -12,6 +12,7 @@
 #include "pages/board_window.h"
 #include "pages/ranking_page.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -19,12 +20,15 @@
 #include <QPushButton>
 
 namespace {
-const QString RANKING_FAILED_TITLE = QStringLiteral("Ranking non calcolabile");
+QString ranking_failed_title() {
+    return QCoreApplication::translate("MainWindow", "Ranking non calcolabile");
+}
 
 /// The model's message names the team and the key path of the value (e.g. "squadra 12,
 /// meta/punti_T: valore non convertibile \"abc\""), which is what the operator has to mend.
 QString ranking_failure_text(const RankingError &e, const QString &consequence) {
-    return QStringLiteral("Il ranking non si può calcolare:\n%1\n%2").arg(e.message(), consequence);
+    return QCoreApplication::translate("MainWindow", "Il ranking non si può calcolare:\n%1\n%2")
+        .arg(e.message(), consequence);
 }
 } // namespace
 
@@ -68,8 +72,8 @@ void MainWindow::_refresh_board() {
         _rebuild_ranking_total();
     } catch (const RankingError &e) {
         // The columns already handed over stay; the operator learns which value to mend.
-        Dialogs::warning(this, RANKING_FAILED_TITLE,
-                         ranking_failure_text(e, QStringLiteral("La classifica mostrata non è aggiornata.")));
+        Dialogs::warning(this, ranking_failed_title(),
+                         ranking_failure_text(e, tr("La classifica mostrata non è aggiornata.")));
     }
 }
 
@@ -105,10 +109,9 @@ void MainWindow::_refresh_board_window() {
 
 void MainWindow::print_ranking_pdf_dialog() {
     // The event's own name in its folder; with no event, the toolkit's default folder.
-    QString name =
-        Dialogs::save_file(this, QStringLiteral("Salva ranking come PDF"),
-                           db_path.isEmpty() ? db_dir : _proposed_export_path(QStringLiteral("pdf")),
-                           QStringLiteral("PDF (*.pdf)"));
+    QString name = Dialogs::save_file(
+        this, tr("Salva ranking come PDF"),
+        db_path.isEmpty() ? db_dir : _proposed_export_path(QStringLiteral("pdf")), tr("PDF (*.pdf)"));
     if (name.isEmpty())
         return;
     if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
@@ -125,8 +128,8 @@ void MainWindow::print_ranking_pdf(QPrinter *printer) {
     try {
         columns = _build_ranking_columns();
     } catch (const RankingError &e) {
-        Dialogs::warning(this, RANKING_FAILED_TITLE,
-                         ranking_failure_text(e, QStringLiteral("Il PDF non è stato scritto.")));
+        Dialogs::warning(this, ranking_failed_title(),
+                         ranking_failure_text(e, tr("Il PDF non è stato scritto.")));
         return;
     }
     if (columns.empty())
@@ -134,8 +137,8 @@ void MainWindow::print_ranking_pdf(QPrinter *printer) {
     try {
         write_ranking_pdf(printer, db_path, ranking_pdf_title(db), columns);
     } catch (const PdfError &e) {
-        Dialogs::warning(this, QStringLiteral("Salvataggio non riuscito"),
-                         QStringLiteral("Il PDF non è stato scritto.\n\n%1").arg(e.message()));
+        Dialogs::warning(this, tr("Salvataggio non riuscito"),
+                         tr("Il PDF non è stato scritto.\n\n%1").arg(e.message()));
         return;
     }
     _show_done(tr("PDF salvato: %1").arg(QDir::toNativeSeparators(printer->outputFileName())));
@@ -156,9 +159,8 @@ void MainWindow::export_ranking_csv_dialog() {
                          tr("Apri o crea un evento prima di esportare il ranking."));
         return;
     }
-    QString name =
-        Dialogs::save_file(this, tr("Salva ranking come CSV"), _proposed_export_path(QStringLiteral("csv")),
-                           QStringLiteral("CSV (*.csv)"));
+    QString name = Dialogs::save_file(this, tr("Salva ranking come CSV"),
+                                      _proposed_export_path(QStringLiteral("csv")), tr("CSV (*.csv)"));
     if (name.isEmpty())
         return;
     if (!name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
@@ -167,7 +169,7 @@ void MainWindow::export_ranking_csv_dialog() {
     try {
         columns = _build_ranking_columns();
     } catch (const RankingError &e) {
-        Dialogs::warning(this, RANKING_FAILED_TITLE,
+        Dialogs::warning(this, ranking_failed_title(),
                          ranking_failure_text(e, tr("Il CSV non è stato scritto.")));
         return;
     }
@@ -177,7 +179,7 @@ void MainWindow::export_ranking_csv_dialog() {
         file.commit();
     } catch (const FileError &e) {
         Dialogs::warning(
-            this, QStringLiteral("Salvataggio non riuscito"),
+            this, tr("Salvataggio non riuscito"),
             tr("Il CSV %1 non è stato scritto.\n\n%2").arg(QDir::toNativeSeparators(name), e.message()));
         return;
     }

@@ -10,26 +10,30 @@
 bool MainWindow::on_scan(const QString &meta_text) {
     // An empty document opened from a file holds no event: the scan must not vanish unseen.
     if (!event_is_open(db)) {
-        page_scan->show_rejected(QStringLiteral("NESSUN EVENTO APERTO \u2014 QR rifiutato"));
+        page_scan->show_rejected(tr("NESSUN EVENTO APERTO \u2014 QR rifiutato"));
         return true;
     }
 
     const ScanLineResult result = take_scan_line(db, meta_text);
     if (!result.stored) {
+        // After a failed save the operator scans the same code again once the disk is mended: it
+        // is a repeat only of what memory holds, so the save is tried again and the count shown.
+        if (!save_failure.isEmpty() && _save_db(SaveReport::bar_only)) {
+            _show_scan_count();
+            scan_started = scan_started || scan_count > 0;
+            _enforce_flow_locks();
+        }
         page_scan->show_rejected(result.rejection);
         return true;
     }
 
     // No box while scanning: the scanner's next Return would close it and its code would be lost.
     if (!_save_db(SaveReport::bar_only)) {
-        page_scan->show_rejected(
-            QStringLiteral("ERRORE: QR non salvato su disco \u2014 %1").arg(save_failure));
+        page_scan->show_rejected(tr("ERRORE: QR non salvato su disco \u2014 %1").arg(save_failure));
         return false;
     }
 
-    scan_count = stored_scan_count(db);
-    page_scan->set_scanned_count(scan_count);
-    _set_counter(scan_count);
+    _show_scan_count();
     scan_started = true;
     page_scan->show_accepted(result.team);
 

@@ -6,6 +6,7 @@
 #include "model/value_text.h"
 #include "style/look.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
@@ -35,9 +36,9 @@ void draw_footer(QPainter &p, const RankingPdfLayout &l, const QString &exported
     p.setPen(PDF_FOOTER_INK);
     const QRect box(l.x0, l.y0 + l.h + l.my / 8, l.w, QFontMetrics(font, p.device()).height());
     p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QStringLiteral("Esportato il %1").arg(exported_at));
+               QCoreApplication::translate("RankingPdf", "Esportato il %1").arg(exported_at));
     p.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-               QStringLiteral("pagina %1 di %2").arg(page).arg(pages));
+               QCoreApplication::translate("RankingPdf", "pagina %1 di %2").arg(page).arg(pages));
     p.setFont(normal);
 }
 
@@ -57,7 +58,7 @@ void setup_ranking_printer(QPrinter *printer, const QString &file_name) {
 }
 
 QString ranking_pdf_title(const Json &db) {
-    return event_title(db, QStringLiteral("Ranking"));
+    return event_title(db, QCoreApplication::translate("RankingPdf", "Ranking"));
 }
 
 bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector<RankingColumn> &columns) {
@@ -96,7 +97,9 @@ bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector
         p.setPen(PDF_INK);
         for (int ci = 0; ci < int(columns.size()); ++ci)
             draw_fitted(p, QRect(l.cx(ci), l.top_y, l.col_w, l.header_h), ONE_LINE_CENTRED,
-                        columns[static_cast<size_t>(ci)].title);
+                        // The headings the board shows, in the same translation.
+                        QCoreApplication::translate(
+                            "RankingPage", columns[static_cast<size_t>(ci)].title.toUtf8().constData()));
 
         p.setFont(row_font);
         const int start = pg * l.rows_per_pg;

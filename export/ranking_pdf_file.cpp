@@ -3,6 +3,7 @@
 #include "export/ranking_pdf.h"
 #include "model/replacing_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,8 +16,8 @@
 namespace {
 
 [[noreturn]] void fail(const QString &target, const QString &reason) {
-    throw PdfError(
-        QStringLiteral("Impossibile scrivere il PDF %1: %2").arg(QDir::toNativeSeparators(target), reason));
+    throw PdfError(QCoreApplication::translate("RankingPdf", "Impossibile scrivere il PDF %1: %2")
+                       .arg(QDir::toNativeSeparators(target), reason));
 }
 
 // By identity, not by name: a link, a hard link or another spelling of the path name the same file.
@@ -57,19 +58,20 @@ void write_ranking_pdf(QPrinter *printer, const QString &event_path, const QStri
     const QString target = printer->outputFileName();
     const QString temp = target + QStringLiteral(".tmp");
     if (!event_path.isEmpty() && (same_file(target, event_path) || same_file(temp, event_path)))
-        fail(target, QStringLiteral("è il file dell'evento, che non viene sostituito da un PDF"));
+        fail(target, QCoreApplication::translate(
+                         "RankingPdf", "è il file dell'evento, che non viene sostituito da un PDF"));
     try {
         ReplacingFile file(target);
         printer->setOutputFileName(file.temp_path());
         const bool drawn = draw_ranking_pdf(printer, title, columns);
         printer->setOutputFileName(target);
         if (!drawn)
-            fail(target, QStringLiteral("la stampa su file non può iniziare"));
+            fail(target, QCoreApplication::translate("RankingPdf", "la stampa su file non può iniziare"));
         if (!is_complete_pdf(file.read_back())) {
             // The printer keeps the system's reason to itself. One more write to the same file
             // meets the same full disk or size limit and reports it; the file is dropped anyway.
             file.write(QByteArray(1 << 16, ' '));
-            fail(target, QStringLiteral("il PDF scritto è incompleto"));
+            fail(target, QCoreApplication::translate("RankingPdf", "il PDF scritto è incompleto"));
         }
         file.commit();
     } catch (const FileError &e) {

@@ -25,7 +25,7 @@ constexpr int LEGIBLE_SCREEN_LINES = 768;
 BoardWindow::BoardWindow(QWidget *parent)
     : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("root"));
-    setWindowTitle(QStringLiteral("VE Zuvuzid \u2013 Ranking"));
+    setWindowTitle(tr("VE Zuvuzid \u2013 Ranking"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     // Closing the main window ends the program, whether or not the board is still shown.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -98,7 +98,7 @@ void BoardWindow::show_ranking(const QString &event_title, const std::vector<Ran
         board->set_column(col.title, col.rows);
         crews = std::max(crews, col.rows.size());
     }
-    last_update = QStringLiteral("%1 equipaggi in classifica \u00b7 aggiornato alle %2").arg(crews).arg(at);
+    last_update = tr("%1 equipaggi in classifica \u00b7 aggiornato alle %2").arg(crews).arg(at);
     _set_footer(last_update, false);
 }
 
@@ -106,16 +106,15 @@ void BoardWindow::show_no_event() {
     title->setText(QString());
     board->clear_all();
     last_update.clear();
-    _set_footer(QStringLiteral("Nessun evento aperto"), false);
+    _set_footer(tr("Nessun evento aperto"), false);
 }
 
 void BoardWindow::show_failure(const QString &reason) {
-    const QString failure = QStringLiteral("Ranking non calcolabile: %1").arg(reason);
-    _set_footer(
-        last_update.isEmpty()
-            ? failure
-            : QStringLiteral("%1 \u00b7 mostrata la classifica di prima (%2)").arg(failure, last_update),
-        true);
+    const QString failure = tr("Ranking non calcolabile: %1").arg(reason);
+    _set_footer(last_update.isEmpty()
+                    ? failure
+                    : tr("%1 \u00b7 mostrata la classifica di prima (%2)").arg(failure, last_update),
+                true);
 }
 
 void BoardWindow::_set_footer(const QString &text, bool failed) {

@@ -38,20 +38,19 @@ QLabel *caption(const QString &text, QWidget *parent) {
 CorrectionsWindow::CorrectionsWindow(QWidget *parent)
     : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("root"));
-    setWindowTitle(QStringLiteral("VE Zuvuzid \u2014 Correzioni"));
+    setWindowTitle(tr("VE Zuvuzid \u2014 Correzioni"));
     setStyleSheet(app_style_sheet());
 
     crews = new CrewsPanel(this);
 
     records = new QTreeWidget(this);
     records->setObjectName(QStringLiteral("correctionsList"));
-    records->setAccessibleName(QStringLiteral("Corrections of the event"));
+    records->setAccessibleName(tr("Corrections of the event"));
     records->setRootIsDecorated(false);
     records->setTextElideMode(Qt::ElideNone);
     records->setSelectionMode(QAbstractItemView::NoSelection);
     records->setFocusPolicy(Qt::NoFocus);
-    records->setHeaderLabels({QStringLiteral("Ora"), QStringLiteral("Correzione"), QStringLiteral("TEAM"),
-                              QStringLiteral("Valori sostituiti")});
+    records->setHeaderLabels({tr("Ora"), tr("Correzione"), tr("TEAM"), tr("Valori sostituiti")});
     records->header()->setStretchLastSection(true);
     for (int col = 0; col < 3; ++col)
         records->header()->setSectionResizeMode(col, QHeaderView::ResizeToContents);
@@ -59,10 +58,10 @@ CorrectionsWindow::CorrectionsWindow(QWidget *parent)
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(24, 24, 24, 24);
     lay->setSpacing(10);
-    lay->addWidget(caption(QStringLiteral("Equipaggi scansionati"), this));
+    lay->addWidget(caption(tr("Equipaggi scansionati"), this));
     lay->addWidget(crews, 1);
     lay->addSpacing(12);
-    lay->addWidget(caption(QStringLiteral("Correzioni dell'evento"), this));
+    lay->addWidget(caption(tr("Correzioni dell'evento"), this));
     lay->addWidget(records, 1);
 
     resize(1280, 800);

@@ -24,7 +24,7 @@ CrewsPanel::CrewsPanel(QWidget *parent)
     : QWidget(parent) {
     crews_list = new QListWidget(this);
     crews_list->setObjectName(QStringLiteral("crewsList"));
-    crews_list->setAccessibleName(QStringLiteral("Crews scanned"));
+    crews_list->setAccessibleName(tr("Crews scanned"));
     crews_list->setFocusPolicy(Qt::NoFocus);
     crews_list->setSelectionMode(QAbstractItemView::SingleSelection);
     crews_list->setUniformItemSizes(true);
@@ -34,11 +34,11 @@ CrewsPanel::CrewsPanel(QWidget *parent)
     crews_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     crews_list->setTextElideMode(Qt::ElideRight);
 
-    remove_btn = side_button(QStringLiteral("Rimuovi scansione\u2026"), "removeScanBtn", this);
-    remove_btn->setAccessibleName(QStringLiteral("Remove the selected crew's scan"));
-    add_btn = side_button(QStringLiteral("Aggiungi equipaggio\u2026"), "addCrewBtn", this);
-    add_btn->setAccessibleName(QStringLiteral("Add a crew after the scan was closed"));
-    add_btn->setToolTip(QStringLiteral("Dopo la chiusura dello SCAN"));
+    remove_btn = side_button(tr("Rimuovi scansione\u2026"), "removeScanBtn", this);
+    remove_btn->setAccessibleName(tr("Remove the selected crew's scan"));
+    add_btn = side_button(tr("Aggiungi equipaggio\u2026"), "addCrewBtn", this);
+    add_btn->setAccessibleName(tr("Add a crew after the scan was closed"));
+    add_btn->setToolTip(tr("Dopo la chiusura dello SCAN"));
 
     auto *buttons = new QVBoxLayout;
     buttons->setSpacing(8);
@@ -78,10 +78,10 @@ void CrewsPanel::show_crews(const std::vector<ScannedCrew> &crews, bool late_cre
     for (const ScannedCrew &crew : crews) {
         const QString time = crew.scanned_at.mid(crew.scanned_at.indexOf(u'T') + 1);
         auto *item = new QListWidgetItem(
-            QStringLiteral("TEAM %1   %2   %3").arg(crew.team, time, meta_in_words(crew.meta)), crews_list);
+            tr("TEAM %1   %2   %3").arg(crew.team, time, meta_in_words(crew.meta)), crews_list);
         item->setData(TEAM_ROLE, crew.team);
-        item->setToolTip(QStringLiteral("TEAM %1, scansionato %2\n%3")
-                             .arg(crew.team, crew.scanned_at, meta_in_words(crew.meta)));
+        item->setToolTip(
+            tr("TEAM %1, scansionato %2\n%3").arg(crew.team, crew.scanned_at, meta_in_words(crew.meta)));
         if (crew.team == selected)
             item->setSelected(true);
     }

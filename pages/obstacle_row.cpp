@@ -26,7 +26,10 @@ QPushButton *make_attempt_button(QWidget *parent, int row, int attempt, const QS
     b->setProperty("attempt", attempt);
     b->setProperty("row", row);
     // The buttons carry no text: screen readers get what the colour says.
-    b->setAccessibleName(QStringLiteral("Obstacle %1, attempt %2, %3").arg(row + 1).arg(attempt).arg(role));
+    b->setAccessibleName(QCoreApplication::translate("ObstacleRow", "Obstacle %1, attempt %2, %3")
+                             .arg(row + 1)
+                             .arg(attempt)
+                             .arg(role));
     // The sheet tests only "role", set here before the button is first polished; checked and
     // disabled are states the sheet reads when it paints. So no look change below re-polishes
     // a button: re-polishing the 54 buttons cost more than the save of a team.
@@ -66,7 +69,7 @@ ObstacleRow::ObstacleRow(int index, QWidget *parent) {
     name->setMinimumHeight(34);
     name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     name->setAlignment(Qt::AlignCenter);
-    name->setAccessibleName(QStringLiteral("Obstacle %1 name").arg(n));
+    name->setAccessibleName(tr("Obstacle %1 name").arg(n));
     lay->addWidget(name);
     lay->addSpacing(2);
 
@@ -86,13 +89,13 @@ ObstacleRow::ObstacleRow(int index, QWidget *parent) {
     }
     lay->addSpacing(6);
 
-    kd = make_counter(widget, QStringLiteral("Obstacle %1 knock-downs").arg(n));
+    kd = make_counter(widget, tr("Obstacle %1 knock-downs").arg(n));
     lay->addWidget(kd);
     lay->addSpacing(16);
-    rv = make_counter(widget, QStringLiteral("Obstacle %1 reverses").arg(n));
+    rv = make_counter(widget, tr("Obstacle %1 reverses").arg(n));
     lay->addWidget(rv);
 
-    auto *caption = new QLabel(QStringLiteral("Punti:"), widget);
+    auto *caption = new QLabel(tr("Punti:"), widget);
     set_plain_text_colour(caption);
     lay->addWidget(caption);
     pts_lbl = new QLabel(QStringLiteral("0"), widget);

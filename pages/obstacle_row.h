@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <array>
 #include <optional>
 
@@ -18,6 +20,8 @@ struct AttemptPair {
 /// One obstacle row of the TRIAL page: its widgets and the scoring state of the team being scored.
 /// The page drives the scoring; the row only knows how its widgets look.
 class ObstacleRow {
+    Q_DECLARE_TR_FUNCTIONS(ObstacleRow)
+
 public:
     /// Builds the row's widgets for row index (0-8) as a child of parent.
     ObstacleRow(int index, QWidget *parent);

@@ -20,6 +20,18 @@ const QStringList RankingPage::TITLES = {QStringLiteral("RANKING"),    QStringLi
                                          QStringLiteral("CAP"),        QStringLiteral("Speed"),
                                          QStringLiteral("Regularity"), QStringLiteral("Trial")};
 
+namespace {
+// The titles name the columns; their headings are the same texts, marked here for translation.
+[[maybe_unused]] const char *const HEADINGS[] = {
+    QT_TRANSLATE_NOOP("RankingPage", "RANKING"),    QT_TRANSLATE_NOOP("RankingPage", "Accuracy"),
+    QT_TRANSLATE_NOOP("RankingPage", "CAP"),        QT_TRANSLATE_NOOP("RankingPage", "Speed"),
+    QT_TRANSLATE_NOOP("RankingPage", "Regularity"), QT_TRANSLATE_NOOP("RankingPage", "Trial")};
+} // namespace
+
+QString RankingPage::heading(const QString &title) {
+    return tr(title.toUtf8().constData());
+}
+
 RankingPage::RankingPage(QWidget *parent)
     : QWidget(parent) {
     auto *row = new QHBoxLayout(this);
@@ -30,7 +42,7 @@ RankingPage::RankingPage(QWidget *parent)
         auto *col = new QVBoxLayout(box);
         col->setSpacing(8);
 
-        auto *hdr = new FittedLabel(title, box);
+        auto *hdr = new FittedLabel(heading(title), box);
         hdr->setObjectName(QStringLiteral("rkHdr"));
         hdr->setAlignment(Qt::AlignCenter);
         hdr->setProperty("active", false);

@@ -26,6 +26,8 @@ public:
 
     /// Column titles, left to right.
     static const QStringList TITLES;
+    /// The heading shown for a column title: its translation, or the title itself.
+    static QString heading(const QString &title);
     static constexpr int PAGER_INTERVAL_MS = 18000;
 
     QMap<QString, QListWidget *> cols;

@@ -18,19 +18,19 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     , on_scan_cb(std::move(cb)) {
     scan_input = new QLineEdit(this);
     scan_input->setObjectName(QStringLiteral("scanInput"));
-    scan_input->setPlaceholderText(QStringLiteral("SCAN THE QR"));
-    scan_input->setAccessibleName(QStringLiteral("Scan input"));
+    scan_input->setPlaceholderText(tr("SCAN THE QR"));
+    scan_input->setAccessibleName(tr("Scan input"));
     new ScannerKeyFilter(scan_input);
 
     meta_box = new QLineEdit(this);
     meta_box->setObjectName(QStringLiteral("metaBox"));
     meta_box->setReadOnly(true);
-    meta_box->setPlaceholderText(QStringLiteral("Preview META\u2026"));
-    meta_box->setAccessibleName(QStringLiteral("META preview"));
+    meta_box->setPlaceholderText(tr("Preview META\u2026"));
+    meta_box->setAccessibleName(tr("META preview"));
     // Display only: a click to read it must not take the scanner's keystrokes away from the input.
     meta_box->setFocusPolicy(Qt::NoFocus);
 
-    scanned_label = new QLabel(QStringLiteral("crew scanned 0"), this);
+    scanned_label = new QLabel(tr("crew scanned %1").arg(0), this);
     scanned_label->setObjectName(QStringLiteral("scannedLabel"));
     scanned_label->setAlignment(Qt::AlignCenter);
     scanned_label->setMinimumHeight(120);
@@ -48,10 +48,10 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
 
     alert_sound = [] { QApplication::beep(); };
 
-    finish_btn = new QPushButton(QStringLiteral("FINISH"), this);
+    finish_btn = new QPushButton(tr("FINISH"), this);
     finish_btn->setObjectName(QStringLiteral("finishBtn"));
     finish_btn->setMinimumSize(220, 80);
-    finish_btn->setAccessibleName(QStringLiteral("Finish scan"));
+    finish_btn->setAccessibleName(tr("Finish scan"));
 
     crews = new CrewsPanel(this);
 
@@ -91,7 +91,7 @@ void ScanPane::_do_scan() {
 }
 
 void ScanPane::set_scanned_count(long long n) {
-    scanned_label->setText(QStringLiteral("crew scanned %1").arg(n));
+    scanned_label->setText(tr("crew scanned %1").arg(n));
     scanned_label->setAccessibleName(_count_name(n));
     scanned_label->setAccessibleDescription(scanned_label->text());
     finish_btn->setEnabled(n > 0);
@@ -116,5 +116,5 @@ void ScanPane::_show_outcome(const QString &text, const QString &kind) {
 }
 
 QString ScanPane::_count_name(long long n) {
-    return QStringLiteral("Crews scanned count: %1").arg(n);
+    return tr("Crews scanned count: %1").arg(n);
 }

@@ -27,17 +27,17 @@ ToggleCard::ToggleCard(const QString &title, const QString &kind_, QWidget *pare
     button->setCheckable(true);
     button->setMinimumSize(160, 150);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setAccessibleName(QStringLiteral("%1 criterion").arg(title));
+    button->setAccessibleName(tr("%1 criterion").arg(title));
 
     if (kind == QLatin1String("mult")) {
         auto *mult = new MultiplierControl(1.0, this);
-        mult->spin->setAccessibleName(QStringLiteral("%1 multiplier").arg(title));
-        mult->btn_minus->setAccessibleName(QStringLiteral("Decrease %1 multiplier").arg(title));
-        mult->btn_plus->setAccessibleName(QStringLiteral("Increase %1 multiplier").arg(title));
+        mult->spin->setAccessibleName(tr("%1 multiplier").arg(title));
+        mult->btn_minus->setAccessibleName(tr("Decrease %1 multiplier").arg(title));
+        mult->btn_plus->setAccessibleName(tr("Increase %1 multiplier").arg(title));
         control = mult;
     } else if (kind == QLatin1String("regularity")) {
         auto *speed = new QDoubleSpinBox(this);
-        speed->setSuffix(QStringLiteral(" km/h"));
+        speed->setSuffix(tr(" km/h"));
         speed->setDecimals(2);
         speed->setRange(0.0, 30.0);
         speed->setSingleStep(0.25);
@@ -49,7 +49,7 @@ ToggleCard::ToggleCard(const QString &title, const QString &kind_, QWidget *pare
         speed_edit->installEventFilter(dot);
         speed->installEventFilter(dot);
         speed->setFixedWidth(120);
-        speed->setAccessibleName(QStringLiteral("Average speed"));
+        speed->setAccessibleName(tr("Average speed"));
         control = speed;
     }
 

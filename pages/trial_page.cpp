@@ -138,9 +138,9 @@ void TrialPage::_build_header() {
     _hdr_left_spacer->setFixedWidth(0);
     hdr->addWidget(_hdr_left_spacer);
 
-    const QString c1 = QStringLiteral("Points 1º attempt");
-    const QString c2 = QStringLiteral("Points 2º attempt");
-    const QString c3 = QStringLiteral("Points 3º attempt");
+    const QString c1 = tr("Points 1º attempt");
+    const QString c2 = tr("Points 2º attempt");
+    const QString c3 = tr("Points 3º attempt");
     const QVector<int> points = default_attempt_points();
     p1 = make_header_spin(hdr_wrap, 999, points[0], c1);
     hdr->addWidget(make_header_column(hdr_wrap, c1, false, p1, 180));
@@ -149,8 +149,8 @@ void TrialPage::_build_header() {
     p3 = make_header_spin(hdr_wrap, 999, points[2], c3);
     hdr->addWidget(make_header_column(hdr_wrap, c3, false, p3, 180));
 
-    const QString ckd = QStringLiteral("knocked down");
-    const QString crv = QStringLiteral("reverse");
+    const QString ckd = tr("knocked down");
+    const QString crv = tr("reverse");
     kd_penalty = make_header_spin(hdr_wrap, 50, 1, ckd);
     rv_penalty = make_header_spin(hdr_wrap, 50, 3, crv);
     hdr->addWidget(make_header_column(hdr_wrap, ckd, true, kd_penalty, 140));
@@ -164,7 +164,7 @@ QWidget *TrialPage::_build_left_column() {
     lay->setContentsMargins(24, 24, 24, 24);
     lay->setSpacing(24);
 
-    auto *hint = new QLabel(QStringLiteral("SET UP TRIAL:"), col);
+    auto *hint = new QLabel(tr("SET UP TRIAL:"), col);
     hint->setObjectName(QStringLiteral("trialHint"));
     lay->addWidget(hint, 0, Qt::AlignLeft);
     lay->addSpacing(12);
@@ -174,7 +174,7 @@ QWidget *TrialPage::_build_left_column() {
     team_big->setObjectName(QStringLiteral("trialTeamBox"));
     team_big->setAlignment(Qt::AlignCenter);
     team_big->setFixedSize(220, 80);
-    team_big->setAccessibleName(QStringLiteral("Trial team"));
+    team_big->setAccessibleName(tr("Trial team"));
     lay->addWidget(team_big, 0, Qt::AlignHCenter);
 
     team_notice = new QLabel(col);
@@ -186,28 +186,28 @@ QWidget *TrialPage::_build_left_column() {
     team_notice->setFixedWidth(220);
     lay->addWidget(team_notice, 0, Qt::AlignHCenter);
 
-    total_big = new QLineEdit(QStringLiteral("points"), col);
+    total_big = new QLineEdit(tr("points"), col);
     total_big->setObjectName(QStringLiteral("trialTotalBox"));
     total_big->setReadOnly(true);
     total_big->setAlignment(Qt::AlignCenter);
     total_big->setFixedSize(220, 80);
-    total_big->setAccessibleName(QStringLiteral("Trial total"));
+    total_big->setAccessibleName(tr("Trial total"));
     lay->addWidget(total_big, 0, Qt::AlignHCenter);
     lay->addSpacing(8);
 
-    ok_team_btn = new QPushButton(QStringLiteral("OK TEAM"), col);
+    ok_team_btn = new QPushButton(tr("OK TEAM"), col);
     ok_team_btn->setObjectName(QStringLiteral("trialOkTeamBtn"));
     ok_team_btn->setFixedSize(220, 60);
     ok_team_btn->setEnabled(false);
-    ok_team_btn->setAccessibleName(QStringLiteral("Confirm team"));
+    ok_team_btn->setAccessibleName(tr("Confirm team"));
     lay->addWidget(ok_team_btn, 0, Qt::AlignHCenter);
     lay->addStretch(2);
 
-    finish_trial_btn = new QPushButton(QStringLiteral("FINISH"), col);
+    finish_trial_btn = new QPushButton(tr("FINISH"), col);
     finish_trial_btn->setObjectName(QStringLiteral("trialFinishBtn"));
     finish_trial_btn->setFixedSize(220, 60);
     finish_trial_btn->setEnabled(false);
-    finish_trial_btn->setAccessibleName(QStringLiteral("Finish trial"));
+    finish_trial_btn->setAccessibleName(tr("Finish trial"));
     lay->addWidget(finish_trial_btn, 0, Qt::AlignHCenter);
     lay->addSpacing(40);
     return col;
@@ -241,7 +241,7 @@ QWidget *TrialPage::_build_right_column() {
     lay->addWidget(rows_box);
     lay->addStretch(1);
 
-    total_label = new QLabel(QStringLiteral("Totale trial: 0"), col);
+    total_label = new QLabel(tr("Totale trial: %1").arg(0), col);
     set_plain_text_colour(total_label);
     lay->addWidget(total_label, 0, Qt::AlignRight);
     return col;
@@ -251,7 +251,7 @@ QWidget *TrialPage::_build_teams_column() {
     auto *col = new QWidget(this);
     auto *lay = new QVBoxLayout(col);
     lay->setSpacing(6);
-    auto *caption = new QLabel(QStringLiteral("TEAMS"), col);
+    auto *caption = new QLabel(tr("TEAMS"), col);
     caption->setAlignment(Qt::AlignCenter);
     caption->setStyleSheet(QStringLiteral("color:#ddd; font: 11pt 'Arial';"));
     lay->addWidget(caption);
@@ -261,7 +261,7 @@ QWidget *TrialPage::_build_teams_column() {
     scanned_list->setUniformItemSizes(true);
     scanned_list->setStyleSheet(
         QStringLiteral("QListWidget{background:#111;color:#eee;border:1px solid #333; font: 16pt 'Arial';}"));
-    scanned_list->setAccessibleName(QStringLiteral("Teams"));
+    scanned_list->setAccessibleName(tr("Teams"));
     // The team being scored is the selected item: its highlight shows the yellow look.
     QPalette pal = scanned_list->palette();
     for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
@@ -285,17 +285,16 @@ QWidget *TrialPage::_build_teams_column() {
     to_ride_list->setUniformItemSizes(true);
     to_ride_list->setStyleSheet(QStringLiteral(
         "QListWidget{background:#111;color:#ff9f0a;border:1px solid #333; font: 16pt 'Arial';}"));
-    to_ride_list->setAccessibleName(QStringLiteral("Scanned teams without a trial result"));
+    to_ride_list->setAccessibleName(tr("Scanned teams without a trial result"));
     to_ride_list->setFocusPolicy(Qt::NoFocus);
     to_ride_list->setSelectionMode(QAbstractItemView::NoSelection);
     lay->addWidget(to_ride_list, 1);
     set_teams_to_ride({});
-    reset_trial_btn = new QPushButton(QStringLiteral("Rifai trial\u2026"), col);
+    reset_trial_btn = new QPushButton(tr("Rifai trial\u2026"), col);
     reset_trial_btn->setObjectName(QStringLiteral("trialResetBtn"));
     reset_trial_btn->setFixedWidth(120);
-    reset_trial_btn->setToolTip(
-        QStringLiteral("Azzera il trial di un TEAM già valutato, per valutarlo di nuovo"));
-    reset_trial_btn->setAccessibleName(QStringLiteral("Score a team's trial again"));
+    reset_trial_btn->setToolTip(tr("Azzera il trial di un TEAM già valutato, per valutarlo di nuovo"));
+    reset_trial_btn->setAccessibleName(tr("Score a team's trial again"));
     // The click opens a question; the keyboard stays in the team box.
     reset_trial_btn->setFocusPolicy(Qt::NoFocus);
     connect(reset_trial_btn, &QPushButton::clicked, this, &TrialPage::reset_requested);
@@ -304,7 +303,7 @@ QWidget *TrialPage::_build_teams_column() {
 }
 
 void TrialPage::set_teams_to_ride(const QStringList &teams) {
-    to_ride_label->setText(QStringLiteral("TO RIDE: %1").arg(teams.size()));
+    to_ride_label->setText(tr("TO RIDE: %1").arg(teams.size()));
     to_ride_list->clear();
     to_ride_list->addItems(teams);
 }

@@ -161,7 +161,7 @@ QString TrialPage::_points_total(int count) const {
 }
 
 void TrialPage::_show_total(const QString &total) {
-    total_label->setText(QStringLiteral("Totale trial: %1").arg(total));
+    total_label->setText(tr("Totale trial: %1").arg(total));
     total_big->setText(total);
 }
 
@@ -208,7 +208,7 @@ void TrialPage::init_rows_from_team(const QVector<int> &states, const QVector<qi
         row.set_inputs_enabled(false);
     }
     if (!open) {
-        total_label->setText(QStringLiteral("Totale trial: %1").arg(_points_total(9)));
+        total_label->setText(tr("Totale trial: %1").arg(_points_total(9)));
         return;
     }
     ObstacleRow &first = rows[*open];
@@ -230,7 +230,7 @@ void TrialPage::init_rows_from_team(const QVector<int> &states, const QVector<qi
         set_sheet_if_changed(row.name, sheet);
         set_sheet_if_changed(row.pts_lbl, sheet);
     }
-    total_label->setText(QStringLiteral("Totale trial: %1").arg(_points_total(n_obst)));
+    total_label->setText(tr("Totale trial: %1").arg(_points_total(n_obst)));
 }
 
 bool TrialPage::_is_all_rows_concluded() const {

@@ -65,7 +65,7 @@ void TrialPage::_on_team_entered() {
         _current_team.reset();
         _reset_scoring();
         // The box empties where the operator just typed: say why, without taking the keyboard.
-        team_notice->setText(QStringLiteral("TEAM %1 già completato").arg(t));
+        team_notice->setText(tr("TEAM %1 già completato").arg(t));
         return;
     }
     team_notice->clear();
@@ -117,11 +117,13 @@ void TrialPage::_reset_scoring() {
         row.kd->setEnabled(false);
         row.rv->setValue(0);
         row.rv->setEnabled(false);
+        // The page belongs to no team now: the last team's row points must not stay in view.
+        row.pts_lbl->setText(QStringLiteral("0"));
         row.locked = true;
         row.next = 1;
     }
-    total_label->setText(QStringLiteral("Totale trial: 0"));
-    total_big->setText(QStringLiteral("points"));
+    total_label->setText(tr("Totale trial: %1").arg(0));
+    total_big->setText(tr("points"));
 }
 
 void TrialPage::_update_ok_team_enabled() {

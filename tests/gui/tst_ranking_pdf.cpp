@@ -487,9 +487,14 @@ void TestRankingPdf::command_line_writes_the_same() {
     prepare(printer, from_window);
     f.win->print_ranking_pdf(&printer);
 
-    const QString text = pdf_text(from_window, 1);
+    // The footers name the second of each export, which two runs on a loaded machine need not share.
+    const auto without_export_time = [](QString page) {
+        static const QRegularExpression time(QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d"));
+        return page.replace(time, QStringLiteral("<time>"));
+    };
+    const QString text = without_export_time(pdf_text(from_window, 1));
     QVERIFY(!text.isEmpty());
-    QCOMPARE(pdf_text(from_cli, 1), text);
+    QCOMPARE(without_export_time(pdf_text(from_cli, 1)), text);
     QCOMPARE(pdf_pages(from_cli), pdf_pages(from_window));
 }
 

@@ -70,6 +70,7 @@ private slots:
     void scanner_keys_reach_the_input_data();
     void scanner_keys_reach_the_input();
     void save_failure_loses_no_code_of_a_burst();
+    void same_code_again_after_a_failed_save_is_saved();
     void code_typed_on_another_tab_is_scanned_data();
     void code_typed_on_another_tab_is_scanned();
     void unsaved_scan_asks_before_closing();
@@ -361,6 +362,28 @@ void TestScan::save_failure_loses_no_code_of_a_burst() {
     for (const auto &item : stored["teams"].items())
         keys << QString::fromStdString(item.key());
     QCOMPARE(keys.join(QLatin1Char(',')), QStringLiteral("8,9,10"));
+}
+
+// Once the disk is mended the operator scans the held code again: memory calls it a repeat, but
+// the file must get it and the page must show it counted.
+void TestScan::same_code_again_after_a_failed_save_is_saved() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    const QString tmp = f.event_file() + QStringLiteral(".tmp");
+    QVERIFY(QDir().mkpath(tmp));
+    const QString line = WindowFixture::meta_line(QStringLiteral("8"));
+    f.scanner_burst(line);
+    QVERIFY(f.win->save_notice->isVisible());
+
+    QVERIFY(QDir(tmp).removeRecursively());
+    f.win->page_scan->scan_input->clear();
+    f.scanner_burst(line);
+    QCOMPARE(f.win->page_scan->meta_box->text(), QStringLiteral("TEAM 8 già scansionato"));
+    QVERIFY(!f.win->save_notice->isVisible());
+    QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 1|001|finish|started"));
+    const Json stored = Json::parse(read_file_bytes(f.event_file()).toStdString());
+    QVERIFY(stored["teams"].contains("8"));
+    QCOMPARE(stored["scan_count"].get<int>(), 1);
 }
 
 void TestScan::unsaved_scan_asks_before_closing() {

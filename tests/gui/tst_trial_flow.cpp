@@ -94,6 +94,7 @@ class TrialFlowTest : public QObject {
             QVERIFY(!row.done);
             QCOMPARE(row.kd->value(), 0);
             QCOMPARE(row.rv->value(), 0);
+            QCOMPARE(row.pts_lbl->text(), QStringLiteral("0"));
             QVERIFY(!row.kd->isEnabled());
             QVERIFY(!row.rv->isEnabled());
             for (const AttemptPair &p : row.buttons) {
