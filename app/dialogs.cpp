@@ -2,9 +2,11 @@
 
 #include "app/confirm_dialog.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QUrl>
 
 namespace {
 Dialogs::Answerer &answerer() {
@@ -66,4 +68,18 @@ QString Dialogs::text_line(QWidget *parent, const QString &title, const QString 
     bool ok = false;
     const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
     return ok ? text : QString();
+}
+
+void Dialogs::about(QWidget *parent, const QString &title, const QString &text) {
+    if (answerer()) {
+        answerer()({QStringLiteral("about"), title, text, QString()});
+        return;
+    }
+    QMessageBox::about(parent, title, text);
+}
+
+bool Dialogs::open_document(const QString &path) {
+    if (answerer())
+        return answerer()({QStringLiteral("document"), QString(), path, QString()}) != QStringLiteral("fail");
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -9,8 +9,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 Header::Header(QWidget *parent)
@@ -46,6 +48,20 @@ Header::Header(QWidget *parent)
     open_btn->setFixedHeight(28);
     open_btn->setAccessibleName(tr("Open event"));
     open_btn->setFocusPolicy(Qt::NoFocus); // a blank in a scanned code would press it
+
+    recent_btn = new QToolButton(this);
+    recent_btn->setObjectName(QStringLiteral("hdrBtn"));
+    recent_btn->setFixedHeight(28);
+    recent_btn->setFocusPolicy(Qt::NoFocus);
+    recent_btn->setPopupMode(QToolButton::MenuButtonPopup);
+    recent_btn->setMenu(new QMenu(recent_btn));
+    recent_btn->setAccessibleName(tr("Reopen a recent event"));
+
+    about_btn = new QPushButton(tr("INFO"), this);
+    about_btn->setObjectName(QStringLiteral("hdrBtn"));
+    about_btn->setFixedHeight(28);
+    about_btn->setFocusPolicy(Qt::NoFocus);
+    about_btn->setAccessibleName(tr("About the program"));
 
     board_btn = new QPushButton(tr("BOARD"), this);
     board_btn->setObjectName(QStringLiteral("hdrBtn"));
@@ -107,8 +123,10 @@ Header::Header(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     buttons->addWidget(open_btn);
+    buttons->addWidget(recent_btn);
     buttons->addWidget(board_btn);
     buttons->addWidget(csv_btn);
+    buttons->addWidget(about_btn);
     buttons->addWidget(corrections_btn);
 
     auto *right = new QVBoxLayout;

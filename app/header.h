@@ -5,6 +5,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 /// The header band: logo, title and byline, the event date, the crew counter, OPEN… and, across
 /// the full width, the event title.
@@ -21,6 +22,8 @@ public:
     QLabel *byline = nullptr;
     QLineEdit *counter = nullptr;
     QPushButton *open_btn = nullptr;
+    QToolButton *recent_btn = nullptr;      ///< reopens the last event; its menu, the recent ones
+    QPushButton *about_btn = nullptr;       ///< version and what the program is
     QPushButton *csv_btn = nullptr;         ///< writes the rankings as CSV
     QPushButton *board_btn = nullptr;       ///< shows or hides the board window, checked while shown
     QPushButton *corrections_btn = nullptr; ///< shows the corrections window

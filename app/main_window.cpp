@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/data_files.h"
 #include "app/dialogs.h"
 #include "app/header.h"
 #include "model/db_writer.h"
@@ -18,6 +19,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -30,6 +33,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -67,6 +71,25 @@ MainWindow::MainWindow() {
     board_key->setContext(Qt::WindowShortcut);
     connect(board_key, &QShortcut::activated, this, &MainWindow::toggle_board_window);
 
+    // The desktop's own keys (Ctrl+O, Ctrl+Q, F11, F1 on this system).
+    const std::pair<QKeySequence::StandardKey, void (MainWindow::*)()> standard_keys[] = {
+        {QKeySequence::Open, &MainWindow::open_db_dialog},
+        {QKeySequence::Quit, &MainWindow::_quit},
+        {QKeySequence::FullScreen, &MainWindow::toggle_full_screen},
+        {QKeySequence::HelpContents, &MainWindow::show_guide},
+    };
+    for (const auto &[key, handler] : standard_keys) {
+        QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+        // A desktop whose key scheme has no Quit (as the Windows one) still gets the usual key.
+        if (bindings.isEmpty() && key == QKeySequence::Quit)
+            bindings << QKeySequence(QStringLiteral("Ctrl+Q"));
+        for (const QKeySequence &seq : bindings) {
+            auto *shortcut = new QShortcut(seq, this);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, handler);
+        }
+    }
+
     auto *csv_key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+E")), this);
     csv_key->setContext(Qt::WindowShortcut);
     connect(csv_key, &QShortcut::activated, this, &MainWindow::export_ranking_csv_dialog);
@@ -85,6 +108,12 @@ MainWindow::MainWindow() {
             enable_trial_and_ranking();
     });
     connect(header->open_btn, &QPushButton::clicked, this, &MainWindow::open_db_dialog);
+    connect(header->about_btn, &QPushButton::clicked, this, &MainWindow::show_about);
+    connect(header->recent_btn, &QToolButton::clicked, this, [this] {
+        const QStringList recent = recent_events();
+        if (!recent.isEmpty())
+            open_db_file(recent.front());
+    });
     connect(header->board_btn, &QPushButton::clicked, this, &MainWindow::toggle_board_window);
     connect(header->csv_btn, &QPushButton::clicked, this, &MainWindow::export_ranking_csv_dialog);
     connect(header->corrections_btn, &QPushButton::clicked, this, &MainWindow::show_corrections_window);
@@ -135,6 +164,7 @@ MainWindow::MainWindow() {
 
     trial_finished = false;
     scan_started = false;
+    _fill_recent_menu();
 }
 
 MainWindow::~MainWindow() {
@@ -177,7 +207,8 @@ void MainWindow::apply_styles() {
 void MainWindow::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
     // A dedicated big screen: whatever un-maximised the window is undone on the next turn.
-    if (event->type() == QEvent::WindowStateChange && !isMaximized())
+    // Full screen (F11) is the one other state the operator may choose.
+    if (event->type() == QEvent::WindowStateChange && !isMaximized() && !isFullScreen())
         QTimer::singleShot(0, this, &MainWindow::showMaximized);
     if (event->type() == QEvent::ActivationChange)
         _keep_scan_focus();
@@ -313,4 +344,37 @@ bool MainWindow::_lock_event_file(const QString &path, std::unique_ptr<EventLock
 void MainWindow::_hold_lock(std::unique_ptr<EventLock> lock) {
     if (lock)
         db_lock = std::move(lock);
+}
+
+void MainWindow::toggle_full_screen() {
+    if (isFullScreen())
+        showMaximized();
+    else
+        showFullScreen();
+}
+
+void MainWindow::_quit() {
+    close(); // through closeEvent, which asks when memory holds what the file lacks
+}
+
+void MainWindow::show_guide() {
+    const QString guide =
+        find_data_file(QCoreApplication::applicationDirPath(), QStringLiteral("doc/guide.md"));
+    if (guide.isEmpty()) {
+        Dialogs::warning(this, tr("Guida non trovata"),
+                         tr("La guida (doc/guide.md) non è installata con il programma."));
+        return;
+    }
+    if (!Dialogs::open_document(guide))
+        Dialogs::warning(this, tr("Guida non aperta"),
+                         tr("Nessun programma apre la guida %1.").arg(QDir::toNativeSeparators(guide)));
+}
+
+void MainWindow::show_about() {
+    Dialogs::about(this, tr("Informazioni su VE Zuvuzid"),
+                   tr("VE Zuvuzid %1\n\nStazione di punteggio e classifica per raduni a squadre di un "
+                      "giorno: legge i QR degli equipaggi, valuta il trial e mostra sei classifiche.")
+                       .arg(QCoreApplication::applicationVersion().isEmpty()
+                                ? QStringLiteral(VZ_VERSION)
+                                : QCoreApplication::applicationVersion()));
 }

@@ -109,6 +109,21 @@ public:
 
     // Opening a saved event.
     void open_db_dialog();
+    /// Opens the event file at path as OPEN… does once a file is chosen (also for a recent event).
+    void open_db_file(const QString &path);
+    /// The recent events, newest first, as kept in the settings store; files that are gone are left out.
+    QStringList recent_events() const;
+    /// The event at path is the window's now: its title in the window title, first of the recent events.
+    void _event_taken(const QString &path);
+    void _fill_recent_menu();
+    static constexpr int RECENT_EVENTS_KEPT = 5;
+
+    // Desktop conventions.
+    void toggle_full_screen();
+    /// F1: the user guide, installed with the program.
+    void show_guide();
+    void show_about();
+    void _quit();
     /// Normalises db and saves it; false when the save failed (the opening then stops).
     bool _migrate_db();
     /// scan_count, scan_started and FINISH from the document's scan_count.

@@ -168,6 +168,7 @@ void MainWindow::lock_criteria_and_open_scan() {
 
     if (!_save_db())
         return;
+    _event_taken(db_path);
 
     // In memory only: the next save writes what the TRIAL tab shows.
     const TrialSetup setup = page_trial->read_setup();

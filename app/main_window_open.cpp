@@ -12,13 +12,17 @@
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 void MainWindow::open_db_dialog() {
     QString start;
@@ -32,6 +36,10 @@ void MainWindow::open_db_dialog() {
     const QString path = Dialogs::open_file(this, tr("Apri database"), start, tr("VE Zuvuzid (*.vqr.json)"));
     if (path.isEmpty())
         return;
+    open_db_file(path);
+}
+
+void MainWindow::open_db_file(const QString &path) {
     // The new event's lock first: a refusal leaves the open event, and its lock, as they are.
     std::unique_ptr<EventLock> lock;
     if (!_lock_event_file(path, lock))
@@ -48,6 +56,7 @@ void MainWindow::open_db_dialog() {
     const bool ranking_was_current = tabs->currentIndex() == TAB_RANKING;
 
     db = std::move(opened);
+    _event_taken(path);
     _hold_lock(std::move(lock));
     // Nothing of the team being scored may reach the opened event.
     page_trial->end_team();
@@ -139,4 +148,52 @@ void MainWindow::_take_scan_count() {
     scan_count = stored_scan_count(db);
     page_scan->finish_btn->setEnabled(scan_count > 0 && !scan_closed(db));
     scan_started = scan_count > 0;
+}
+
+namespace {
+const QString RECENT_KEY = QStringLiteral("recent/events");
+} // namespace
+
+QStringList MainWindow::recent_events() const {
+    const QSettings s(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"));
+    QStringList out;
+    for (const QString &path : s.value(RECENT_KEY).toStringList()) {
+        if (QFileInfo(path).isFile())
+            out << path;
+    }
+    return out;
+}
+
+void MainWindow::_event_taken(const QString &path) {
+    const QString title = event_title(db);
+    setWindowTitle(title.isEmpty() ? QStringLiteral("VE Zuvuzid")
+                                   : QStringLiteral("%1 \u2014 VE Zuvuzid").arg(title));
+    setWindowFilePath(path);
+
+    const QString full = QFileInfo(path).absoluteFilePath();
+    QSettings s(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"));
+    QStringList recent = s.value(RECENT_KEY).toStringList();
+    recent.removeAll(full);
+    recent.prepend(full);
+    while (recent.size() > RECENT_EVENTS_KEPT)
+        recent.removeLast();
+    s.setValue(RECENT_KEY, recent);
+    _fill_recent_menu();
+}
+
+// The button reopens the last event in one click; its menu holds the others.
+void MainWindow::_fill_recent_menu() {
+    const QStringList recent = recent_events();
+    QToolButton *button = header->recent_btn;
+    button->setEnabled(!recent.isEmpty());
+    button->setText(recent.isEmpty() ? tr("RECENTI")
+                                     : tr("\u21bb %1").arg(QFileInfo(recent.front()).fileName()));
+    button->setToolTip(recent.isEmpty() ? tr("Nessun evento recente")
+                                        : QDir::toNativeSeparators(recent.front()));
+    QMenu *menu = button->menu();
+    menu->clear();
+    for (const QString &path : recent) {
+        QAction *action = menu->addAction(QDir::toNativeSeparators(path));
+        connect(action, &QAction::triggered, this, [this, path] { open_db_file(path); });
+    }
 }

@@ -8,6 +8,8 @@ install(FILES resources/examples/raduno-delle-colline-2026.vqr.json resources/ex
               resources/examples/README.md
         DESTINATION ${VZ_INSTALL_DATADIR}/examples)
 
+# The user guide and its pictures, opened with F1.
+install(DIRECTORY docs/ DESTINATION ${VZ_INSTALL_DATADIR}/doc FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 install(FILES resources/${VZ_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES resources/${VZ_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The PNG sizes are rendered from the SVG: rsvg-convert -w N -h N ve-zuvuzid.svg -o ve-zuvuzid-N.png

@@ -20,6 +20,8 @@ QLineEdit#eventDate[required="true"] { border:2px solid #c44; }
 QLineEdit#counter { background:#fff; color:#000; border:2px solid #222; font:bold 22pt "Arial"; border-radius:6px; }
 QPushButton#hdrBtn { background:#222; color:#ddd; border:1px solid #444; padding:4px 10px; border-radius:4px; font: 10pt "Arial"; }
 QPushButton#hdrBtn:hover { background:#2e2e2e; }
+QToolButton#hdrBtn { background:#222; color:#ddd; border:1px solid #444; padding:4px 18px 4px 10px; border-radius:4px; font: 10pt "Arial"; }
+QToolButton#hdrBtn:disabled { color:#777; }
 QPushButton#hdrBtn:checked { background:#1db954; color:#000; }
 QLabel#trialLabel { color:#ddd; font: 11pt "Arial"; }
 QLabel:disabled { color:#777; }

@@ -1,0 +1,137 @@
+// The window as a desktop program: its title, the recent events, the standard keys, the guide
+// and the About box.
+#include "app/header.h"
+#include "app/main_window.h"
+#include "support/window_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+QStringList stored_recent() {
+    return QSettings(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"))
+        .value(QStringLiteral("recent/events"))
+        .toStringList();
+}
+
+/// A new window in place of the fixture's, as after a restart; the fixture's answers stay.
+void restart(WindowFixture &f) {
+    f.win.reset();
+    f.win = std::make_unique<MainWindow>();
+    f.win->showMaximized();
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        QSettings(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"))
+            .remove(QStringLiteral("recent/events"));
+    }
+
+    void title_and_recent_events();
+    void standard_keys();
+    void guide_and_about();
+};
+
+void TestDesktop::title_and_recent_events() {
+    WindowFixture f;
+    QCOMPARE(f.win->windowTitle(), QStringLiteral("VE Zuvuzid"));
+    QVERIFY(!f.win->header->recent_btn->isEnabled());
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    const QString first = f.event_file();
+    QCOMPARE(f.win->windowTitle(), QStringLiteral("Spring Rally 2024 \u2014 VE Zuvuzid"));
+    QCOMPARE(f.win->windowFilePath(), first);
+    QCOMPARE(stored_recent(), QStringList{QFileInfo(first).absoluteFilePath()});
+
+    restart(f);
+    QVERIFY(QTest::qWaitForWindowExposed(f.win.get()));
+    QVERIFY(f.create_event({QStringLiteral("CAP")}, QStringLiteral("Autumn Run")));
+    const QString second = f.event_file();
+    QCOMPARE(stored_recent(), (QStringList{second, first}));
+
+    // After a restart: the last event back with one click, through the opening (no dialog).
+    restart(f);
+    f.calls.clear();
+    QToolButton *recent = f.win->header->recent_btn;
+    QVERIFY(recent->isEnabled());
+    QCOMPARE(recent->text(), QStringLiteral("\u21bb autumn-run.vqr.json"));
+    QCOMPARE(recent->menu()->actions().size(), 2);
+    QCOMPARE(recent->menu()->actions().at(1)->text(), QDir::toNativeSeparators(first));
+    QTest::mouseClick(recent, Qt::LeftButton, {}, QPoint(8, recent->height() / 2));
+    QVERIFY(f.calls.isEmpty());
+    QCOMPARE(f.win->db_path, second);
+    QCOMPARE(f.win->windowTitle(), QStringLiteral("Autumn Run \u2014 VE Zuvuzid"));
+
+    // The menu opens an older one the same way and puts it first; a file gone is left out.
+    recent->menu()->actions().at(1)->trigger();
+    QCOMPARE(f.win->db_path, first);
+    QCOMPARE(stored_recent(), (QStringList{first, second}));
+    QVERIFY(QFile::remove(second));
+    restart(f);
+    QCOMPARE(f.win->recent_events(), QStringList{first});
+    QCOMPARE(f.win->header->recent_btn->menu()->actions().size(), 1);
+}
+
+void TestDesktop::standard_keys() {
+    WindowFixture f;
+    f.win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
+    QTest::keySequence(f.win.get(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(f.titles(QStringLiteral("open")), QStringList{QStringLiteral("Apri database")});
+
+    // Full screen stays, and the same key goes back to the maximised window.
+    QTest::keySequence(f.win.get(), QKeySequence(QKeySequence::FullScreen));
+    QTRY_VERIFY(f.win->isFullScreen());
+    QTest::qWait(50);
+    QVERIFY(f.win->isFullScreen());
+    QTest::keySequence(f.win.get(), QKeySequence(QKeySequence::FullScreen));
+    QTRY_VERIFY(f.win->isMaximized());
+
+    // Ctrl+P and Ctrl+B keep their meaning.
+    QTest::keyClick(f.win.get(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(f.titles(QStringLiteral("save")), QStringList{QStringLiteral("Salva ranking come PDF")});
+
+    QTest::keyClick(f.win.get(), Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!f.win->isVisible());
+}
+
+void TestDesktop::guide_and_about() {
+    WindowFixture f;
+    f.win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
+    // The guide is looked up beside the program, as in the build tree and the package.
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc"));
+    const QString guide = QDir(folder).filePath(QStringLiteral("guide.md"));
+    QFile::remove(guide);
+    QTest::keySequence(f.win.get(), QKeySequence(QKeySequence::HelpContents));
+    QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Guida non trovata")});
+
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(guide);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("# Guida\n");
+    file.close();
+    f.calls.clear();
+    QTest::keySequence(f.win.get(), QKeySequence(QKeySequence::HelpContents));
+    QFile::remove(guide);
+    QCOMPARE(f.calls.size(), 1);
+    QCOMPARE(f.calls.front().kind, QStringLiteral("document"));
+    QCOMPARE(f.calls.front().text, QDir::cleanPath(guide));
+
+    f.calls.clear();
+    f.win->header->about_btn->click();
+    QCOMPARE(f.calls.size(), 1);
+    QCOMPARE(f.calls.front().kind, QStringLiteral("about"));
+    QVERIFY(f.calls.front().text.startsWith(QStringLiteral("VE Zuvuzid " VZ_VERSION "\n")));
+}
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
