@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int TEAM_ROLE = Qt::UserRole;
 
@@ -63,6 +65,13 @@ CrewsPanel::CrewsPanel(QWidget *parent)
 }
 
 void CrewsPanel::show_crews(const std::vector<ScannedCrew> &crews, bool late_crew_allowed) {
+    add_btn->setEnabled(late_crew_allowed);
+    const auto same = [](const ScannedCrew &a, const ScannedCrew &b) {
+        return a.team == b.team && a.scanned_at == b.scanned_at && a.meta == b.meta;
+    };
+    if (std::equal(crews.begin(), crews.end(), _shown.begin(), _shown.end(), same))
+        return;
+    _shown = crews;
     const QString selected = selected_team();
     const QSignalBlocker block(crews_list);
     crews_list->clear();
@@ -76,7 +85,6 @@ void CrewsPanel::show_crews(const std::vector<ScannedCrew> &crews, bool late_cre
         if (crew.team == selected)
             item->setSelected(true);
     }
-    add_btn->setEnabled(late_crew_allowed);
     _update_buttons();
 }
 

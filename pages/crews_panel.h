@@ -36,4 +36,8 @@ signals:
 
 private:
     void _update_buttons();
+
+    /// What the list shows: every save of the event shows the crews again, and most saves (a
+    /// trial row, OK TEAM) change none of them.
+    std::vector<ScannedCrew> _shown;
 };
