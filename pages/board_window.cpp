@@ -38,9 +38,12 @@ BoardWindow::BoardWindow(QWidget *parent)
     board = new RankingPage(this);
     // Refreshed after every save: a paging column must not fall back to its first page each time.
     board->fill_keeps_page = true;
-    // Nothing here is typed into: a focused list would mark its current row for the whole hall.
-    for (QListWidget *list : std::as_const(board->cols))
+    // Nothing here is typed into or picked: a focused list or a clicked row would be marked for
+    // the whole hall.
+    for (QListWidget *list : std::as_const(board->cols)) {
         list->setFocusPolicy(Qt::NoFocus);
+        list->setSelectionMode(QAbstractItemView::NoSelection);
+    }
 
     footer = new QLabel(this);
     footer->setObjectName(QStringLiteral("boardFooter"));

@@ -171,6 +171,11 @@ void TestBoardWindow::follows_scans_and_trial_results() {
              qPrintable(shown.join(u" | ")));
     QVERIFY(board->footer->text().endsWith(u"10:05:30"_s));
     QCOMPARE(QApplication::activeWindow(), f->win.get());
+
+    // A click on the board marks no row for the hall.
+    QListWidget *list = board->board->cols.first();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QVERIFY(list->selectedItems().isEmpty());
 }
 
 // The ranking cannot be computed: the board keeps what it showed and says why at its foot; no
