@@ -3,7 +3,6 @@
 #include "app/data_files.h"
 #include "app/dialogs.h"
 #include "app/header.h"
-#include "model/db_writer.h"
 #include "model/event_db.h"
 #include "model/event_document.h"
 #include "model/event_lock.h"
@@ -43,6 +42,11 @@ MainWindow::MainWindow() {
     setWindowTitle(tr("VE Zuvuzid"));
     setObjectName(QStringLiteral("root"));
 
+    document_ = new EventDocument(this);
+    connect(document_, &EventDocument::changed, this, &MainWindow::_on_document_changed);
+    connect(document_, &EventDocument::saved, this, &MainWindow::_on_document_saved);
+    connect(document_, &EventDocument::save_failed, this, &MainWindow::_on_save_failed);
+
     header = new Header(this);
 
     tabs = new QTabWidget(this);
@@ -57,8 +61,9 @@ MainWindow::MainWindow() {
     page_trial = new TrialPage(
         [this](const QString &team, bool only_setup) { on_trial_team_change(team, only_setup); },
         [this](int row_idx, int state, int points) { on_trial_row_update(row_idx, state, points); }, this);
-    page_trial->is_team_completed = [this](const QString &team) { return _is_team_completed(team); };
-    page_trial->on_team_completed = [this](const QString &team) { _mark_team_completed(team); };
+    page_trial->set_team_queries([this](const QString &team) { return document_->is_team_completed(team); },
+                                 [this](const QString &team) { _mark_team_completed(team); },
+                                 [this] { return _confirm_trial_finish(); });
 
     page_ranking = new RankingPage(this);
 
@@ -120,7 +125,6 @@ MainWindow::MainWindow() {
     connect(page_scan->crews, &CrewsPanel::remove_requested, this, &MainWindow::remove_scan_of);
     connect(page_scan->crews, &CrewsPanel::add_requested, this, &MainWindow::add_late_crew_dialog);
     connect(page_trial, &TrialPage::reset_requested, this, &MainWindow::reset_trial_dialog);
-    page_trial->confirm_finish = [this] { return _confirm_trial_finish(); };
     connect(page_trial, &TrialPage::finish_confirmed, this, &MainWindow::on_trial_finish);
 
     save_notice = new QLabel(this);
@@ -136,6 +140,7 @@ MainWindow::MainWindow() {
     done_notice->setFocusPolicy(Qt::NoFocus);
     done_notice->hide();
     done_timer = new QTimer(this);
+    done_timer->setObjectName(QStringLiteral("doneTimer"));
     done_timer->setSingleShot(true);
     done_timer->setInterval(DONE_NOTICE_MS);
     connect(done_timer, &QTimer::timeout, done_notice, &QWidget::hide);
@@ -151,19 +156,12 @@ MainWindow::MainWindow() {
 
     apply_styles();
 
-    db = Json();
-    db_path.clear();
-    db_dir.clear();
-    scan_count = 0;
-
     // Connected only now, so the selection of CRITERIA that came with the first addTab runs no
     // flow rule.
     connect(tabs, &QTabWidget::currentChanged, this, &MainWindow::_on_tab_changed);
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::_keep_scan_focus);
     qApp->installEventFilter(this);
 
-    trial_finished = false;
-    scan_started = false;
     _fill_recent_menu();
 }
 
@@ -228,6 +226,7 @@ void MainWindow::_keep_scan_focus() {
 }
 
 bool MainWindow::_stray_keys_go_to_scan() const {
+    const Json &db = document_->json();
     return event_is_open(db) && !scan_closed(db) && tabs->isTabEnabled(TAB_SCAN) &&
            tabs->currentIndex() != TAB_SCAN;
 }
@@ -258,8 +257,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
             return false;
         const QString line = std::exchange(_stray_scan, QString());
         tabs->setCurrentIndex(TAB_SCAN);
-        page_scan->scan_input->setText(line);
-        page_scan->_do_scan();
+        page_scan->take_line(line);
         return true;
     }
     const QString text = key->text();
@@ -280,33 +278,42 @@ void MainWindow::resizeEvent(QResizeEvent *event) {
     bar->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(tab_w));
 }
 
-bool MainWindow::_save_db(SaveReport report) {
+const EventDocument &MainWindow::document() const {
+    return *document_;
+}
+
+void MainWindow::_on_document_changed(EventDocument::Change what, const QString &) {
     // What memory holds, whether or not the file gets it.
-    page_trial->set_teams_to_ride(scanned_teams_without_trial_result(db));
-    try {
-        save_db_atomic(db, db_path);
-    } catch (const SaveError &e) {
-        save_failure = e.message();
-        save_notice->setText(tr("EVENTO NON SALVATO \u2014 %1. Le modifiche sono solo in memoria "
-                                "finch\u00e9 un salvataggio riesce: non chiudere il programma.")
-                                 .arg(save_failure));
-        save_notice->setAccessibleDescription(save_notice->text());
-        save_notice->show();
-        if (report == SaveReport::bar_and_box)
-            Dialogs::warning(this, tr("Salvataggio non riuscito"),
-                             tr("L'evento non è stato salvato su disco.\n\n%1").arg(save_failure));
-        return false;
-    }
-    // Every save writes the whole document, so one that succeeds writes what earlier ones lost.
-    save_failure.clear();
+    page_trial->set_teams_to_ride(scanned_teams_without_trial_result(document_->json()));
+    // An opened file that holds no event leaves nothing of the last event's rankings in view.
+    if (what == EventDocument::Change::whole && !document_->is_open())
+        page_ranking->clear_all();
+}
+
+void MainWindow::_on_save_failed(const QString &reason) {
+    save_notice->setText(tr("EVENTO NON SALVATO \u2014 %1. Le modifiche sono solo in memoria "
+                            "finch\u00e9 un salvataggio riesce: non chiudere il programma.")
+                             .arg(reason));
+    save_notice->setAccessibleDescription(save_notice->text());
+    save_notice->show();
+    if (save_report == SaveReport::bar_and_box)
+        Dialogs::warning(this, tr("Salvataggio non riuscito"),
+                         tr("L'evento non è stato salvato su disco.\n\n%1").arg(reason));
+}
+
+void MainWindow::_on_document_saved() {
     save_notice->hide();
     _refresh_board_window();
     _refresh_correction_views();
-    return true;
+    // The RANKING tab rebuilds when it becomes current; a change saved while it is shown (a
+    // correction from the corrections window, once every phase is closed) must not leave it stale.
+    if (!opening && tabs->currentWidget() && _page_at(tabs->currentIndex()) == page_ranking)
+        _refresh_board();
 }
 
 // Closing now would lose what only memory holds: ask, with a question a scanner cannot answer.
 void MainWindow::closeEvent(QCloseEvent *event) {
+    const QString &save_failure = document_->save_failure();
     if (!save_failure.isEmpty() &&
         !Dialogs::confirm(this, tr("Evento non salvato"),
                           tr("%1.\n\nLe ultime modifiche non sono nel file: chiudendo ora "
@@ -330,20 +337,13 @@ void MainWindow::_set_counter(long long count) {
 }
 
 bool MainWindow::_lock_event_file(const QString &path, std::unique_ptr<EventLock> &lock) {
-    if (db_lock && db_lock->covers(path))
-        return true;
     try {
-        lock = std::make_unique<EventLock>(path);
+        lock = document_->lock_for(path);
         return true;
     } catch (const LockError &e) {
         Dialogs::warning(this, tr("Evento in uso"), e.message());
         return false;
     }
-}
-
-void MainWindow::_hold_lock(std::unique_ptr<EventLock> lock) {
-    if (lock)
-        db_lock = std::move(lock);
 }
 
 void MainWindow::toggle_full_screen() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/event_document_object.h"
 #include "model/event_json.h"
 #include "model/ranking.h"
 
@@ -31,8 +32,9 @@ enum Tab : int { TAB_CRITERIA = 0, TAB_SCAN = 1, TAB_TRIAL = 2, TAB_RANKING = 3 
 inline constexpr const char *APP_TITLE = QT_TRANSLATE_NOOP("Header", "VE ZUVUZID");
 inline constexpr const char *BYLINE = QT_TRANSLATE_NOOP("Header", "scoring & ranking station");
 
-/// The one window of the program. It owns the event database and the flow flags; the pages own
-/// only their widgets and report back through callbacks and button signals.
+/// The one window of the program: the layout, the phase gating and the wiring. The event itself
+/// is an EventDocument; the pages and windows own only their widgets, report back through
+/// callbacks and signals, and follow the document's signals.
 ///
 /// The implementation is split by concern: main_window.cpp (construction, window behaviour),
 /// main_window_create.cpp, main_window_scan.cpp, main_window_flow.cpp, main_window_trial.cpp,
@@ -42,6 +44,126 @@ class MainWindow : public QWidget {
 public:
     MainWindow();
     ~MainWindow() override;
+
+    /// The open event, read only: views and tests follow its signals and read its tree.
+    const EventDocument &document() const;
+
+    /// OPEN…: asks for an event file and opens it.
+    void open_db_dialog();
+    /// Opens the event file at path as OPEN… does once a file is chosen (also for a recent event).
+    void open_db_file(const QString &path);
+    /// The recent events, newest first, as kept in the settings store; files that are gone are left out.
+    QStringList recent_events() const;
+    static constexpr int RECENT_EVENTS_KEPT = 5;
+
+    /// Opens the board window beside this one, or closes it when it is open.
+    void toggle_board_window();
+    void show_corrections_window();
+    void print_ranking_pdf_dialog();
+    void print_ranking_pdf(QPrinter *printer);
+    /// Asks for a file and writes the six columns to it as CSV, in the user's locale's separator
+    /// and decimal mark.
+    void export_ranking_csv_dialog();
+
+    // Desktop conventions.
+    void toggle_full_screen();
+    /// F1: the user guide, installed with the program.
+    void show_guide();
+    void show_about();
+
+    /// How long the green line under the header says what was just written.
+    static constexpr int DONE_NOTICE_MS = 10000;
+
+protected:
+    /// Catches a scanner's code typed while another tab is current and hands it to the scan.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Event creation and scanning.
+    void lock_criteria_and_open_scan();
+    /// Returns false when the scan stopped on a failed save (the input then keeps its text).
+    bool on_scan(const QString &meta_text);
+
+    // Phase gating.
+    void enable_trial_and_ranking();
+    void on_trial_finish();
+    /// The questions FINISH asks before closing the scan or the trial for good; true for yes.
+    bool _confirm_scan_finish();
+    bool _confirm_trial_finish();
+    void _on_tab_changed(int idx);
+    void _enforce_flow_locks();
+    /// While SCAN is current and the window active, gives the scan input back any focus it lost.
+    void _keep_scan_focus();
+    /// True while a code typed outside the scan input would be lost: an event is open, its scan
+    /// is open, and another tab is current.
+    bool _stray_keys_go_to_scan() const;
+
+    // Trial flow.
+    void on_trial_team_change(const QString &team, bool only_setup = false);
+    void on_trial_row_update(int row_idx, int state, int points);
+    void _mark_team_completed(const QString &team);
+
+    // Opening a saved event.
+    /// The event at path is the window's now: its title in the window title, first of the recent events.
+    void _event_taken(const QString &path);
+    void _fill_recent_menu();
+    void _quit();
+    /// Brings the opened document up to date and saves it; false when the save failed (the
+    /// opening then stops).
+    bool _migrate_db();
+    /// scan_count, scan_started and FINISH from the document's scan_count.
+    void _take_scan_count();
+
+    // Rankings and export.
+    void _refresh_board();
+    /// The board refresh for the board window, while it is shown; never moves the focus.
+    void _refresh_board_window();
+    /// The file an export proposes: "<event file name>-classifica.<suffix>" in the event's folder.
+    QString _proposed_export_path(const QString &suffix) const;
+    void _show_done(const QString &text);
+
+    // Corrections: each asks first, changes the document through model/, records itself and saves once.
+    /// Removes the scan of team key (SCAN page or corrections window).
+    void remove_scan_of(const QString &key);
+    /// Adds one crew's META line after the scan was closed.
+    void add_late_crew_dialog();
+    /// Asks for a team whose trial counts as completed and resets it, so it can be scored again.
+    void reset_trial_dialog();
+    /// The crews lists and the corrections record, from the document.
+    void _refresh_correction_views();
+
+    void apply_styles();
+
+    // What follows the document.
+    /// Memory changed: the TRIAL page's crews to ride follow what memory holds.
+    void _on_document_changed(EventDocument::Change what, const QString &team);
+    /// A save reached the file: the red bar goes, the board window, the correction views and a
+    /// RANKING tab in view show the event as written.
+    void _on_document_saved();
+    /// A save failed: the red bar (file and reason) until a save succeeds, and a warning box
+    /// unless the scan asked for none.
+    void _on_save_failed(const QString &reason);
+
+    QFrame *_hline();
+    QScrollArea *_scrollable(QWidget *page);
+    /// The page shown by tab idx (inside its scroll area).
+    QWidget *_page_at(int idx) const;
+    void _build_criteria_page();
+    /// Before the window takes on the event file path: true when the window may write it, with
+    /// lock holding the newly taken lock (left empty when the document holds the lock of path
+    /// already). False, after telling the operator, when another running copy holds it.
+    bool _lock_event_file(const QString &path, std::unique_ptr<EventLock> &lock);
+    void _set_counter(long long count);
+    /// False, after telling the operator, when the event's corrections record is not a list.
+    bool _corrections_recordable();
+    /// After a scan correction is saved: the scan count, its label and FINISH, the header counter.
+    void _show_scan_count();
+
+    /// The event, its file, its lock and its save.
+    EventDocument *document_ = nullptr;
 
     // Widgets (owned through the object tree).
     Header *header = nullptr;
@@ -67,134 +189,20 @@ public:
     /// A green line under the header that says for a while what was just written (a PDF, a CSV).
     QLabel *done_notice = nullptr;
     QTimer *done_timer = nullptr;
-    static constexpr int DONE_NOTICE_MS = 10000;
 
-    // State of the running event. No event is open (event_is_open() false) until one is created or
-    // opened: db is null then, or the empty document of an opened empty file.
-    Json db;
-    QString db_path;
+    // The flow of the open event.
+    /// The folder new events are created in: chosen at the first OK, or the opened event's.
     QString db_dir;
+    /// The scan count as shown: the document's, as of its last save that succeeded.
     long long scan_count = 0;
     bool scan_started = false;
     bool trial_finished = false;
-    /// Held while an event is open, so that no other copy of the program writes it meanwhile.
-    std::unique_ptr<EventLock> db_lock;
-    /// Why the last save failed (file and reason); empty once a save has succeeded.
-    QString save_failure;
-
-    // Event creation and scanning.
-    void lock_criteria_and_open_scan();
-    /// Returns false when the scan stopped on a failed save (the input then keeps its text).
-    bool on_scan(const QString &meta_text);
-
-    // Phase gating.
-    void enable_trial_and_ranking();
-    void on_trial_finish();
-    /// The questions FINISH asks before closing the scan or the trial for good; true for yes.
-    bool _confirm_scan_finish();
-    bool _confirm_trial_finish();
-    void _on_tab_changed(int idx);
-    void _enforce_flow_locks();
-    /// While SCAN is current and the window active, gives the scan input back any focus it lost.
-    void _keep_scan_focus();
-    /// True while a code typed outside the scan input would be lost: an event is open, its scan
-    /// is open, and another tab is current.
-    bool _stray_keys_go_to_scan() const;
-
-    // Trial flow.
-    void on_trial_team_change(const QString &team, bool only_setup = false);
-    void on_trial_row_update(int row_idx, int state, int points);
-    bool _is_team_completed(const QString &team) const;
-    void _mark_team_completed(const QString &team);
-
-    // Opening a saved event.
-    void open_db_dialog();
-    /// Opens the event file at path as OPEN… does once a file is chosen (also for a recent event).
-    void open_db_file(const QString &path);
-    /// The recent events, newest first, as kept in the settings store; files that are gone are left out.
-    QStringList recent_events() const;
-    /// The event at path is the window's now: its title in the window title, first of the recent events.
-    void _event_taken(const QString &path);
-    void _fill_recent_menu();
-    static constexpr int RECENT_EVENTS_KEPT = 5;
-
-    // Desktop conventions.
-    void toggle_full_screen();
-    /// F1: the user guide, installed with the program.
-    void show_guide();
-    void show_about();
-    void _quit();
-    /// Normalises db and saves it; false when the save failed (the opening then stops).
-    bool _migrate_db();
-    /// scan_count, scan_started and FINISH from the document's scan_count.
-    void _take_scan_count();
-
-    // Rankings and export.
-    std::vector<RankingColumn> _build_ranking_columns() const;
-    void _rebuild_ranking_trial();
-    void _rebuild_ranking_basic();
-    void _rebuild_ranking_regularity();
-    void _rebuild_ranking_total();
-    void _refresh_board();
-    /// Opens the board window beside this one, or closes it when it is open.
-    void toggle_board_window();
-    /// The board refresh for the board window, while it is shown; never moves the focus.
-    void _refresh_board_window();
-    void print_ranking_pdf_dialog();
-    void print_ranking_pdf(QPrinter *printer);
-    /// Asks for a file and writes the six columns to it as CSV, in the user's locale's separator
-    /// and decimal mark.
-    void export_ranking_csv_dialog();
-    /// The file an export proposes: "<event file name>-classifica.<suffix>" in the event's folder.
-    QString _proposed_export_path(const QString &suffix) const;
-    void _show_done(const QString &text);
-
-    // Corrections: each asks first, changes db through model/, records itself and saves once.
-    /// Removes the scan of team key (SCAN page or corrections window).
-    void remove_scan_of(const QString &key);
-    /// Adds one crew's META line after the scan was closed.
-    void add_late_crew_dialog();
-    /// Asks for a team whose trial counts as completed and resets it, so it can be scored again.
-    void reset_trial_dialog();
-    void show_corrections_window();
-    /// The crews lists and the corrections record, from db; after every save and every opening.
-    void _refresh_correction_views();
-
-    void apply_styles();
-
-protected:
-    /// Catches a scanner's code typed while another tab is current and hands it to the scan.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    /// Text of a code typed outside the scan input, until its Return.
-    QString _stray_scan;
-    QFrame *_hline();
-    QScrollArea *_scrollable(QWidget *page);
-    /// The page shown by tab idx (inside its scroll area).
-    QWidget *_page_at(int idx) const;
-    void _build_criteria_page();
     /// How a failed save is told besides the red bar: a warning box, or (while scanning, where
     /// the scanner's Return would close the box and its next code would be lost) nothing more.
     enum class SaveReport { bar_and_box, bar_only };
-    /// Saves db to db_path. On failure shows the red bar (file and reason) until a save succeeds,
-    /// by default also a warning box, and returns false: the caller then stops where it is, and
-    /// memory keeps the change.
-    bool _save_db(SaveReport report = SaveReport::bar_and_box);
-    /// Before the window takes on the event file path: true when the window may write it, with
-    /// lock holding the newly taken lock (left empty when db_lock is already the lock of path).
-    /// False, after telling the operator, when another running copy holds it.
-    bool _lock_event_file(const QString &path, std::unique_ptr<EventLock> &lock);
-    /// The window now works on the event of lock: the lock of the previous event is released.
-    void _hold_lock(std::unique_ptr<EventLock> lock);
-    void _set_counter(long long count);
-    /// False, after telling the operator, when the event's corrections record is not a list.
-    bool _corrections_recordable();
-    /// After a scan correction is saved: the scan count, its label and FINISH, the header counter.
-    void _show_scan_count();
-    /// After a correction is saved: the RANKING tab rebuilt when it is the one shown.
-    void _show_corrected_ranking();
+    SaveReport save_report = SaveReport::bar_and_box;
+    /// True while an event file is being opened: the tabs are set for it only at the end.
+    bool opening = false;
+    /// Text of a code typed outside the scan input, until its Return.
+    QString _stray_scan;
 };

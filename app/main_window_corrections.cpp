@@ -15,9 +15,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-// Every correction is worked out on a copy of the document first: the question can then name
-// exactly what will be lost, and a refusal leaves the event as it was. Once confirmed, the copy
-// with its record becomes the document and one save writes both.
+// Every correction is worked out by the document on a copy first, so the question below can name
+// exactly what will be lost; a refusal leaves the event as it was.
 
 namespace {
 /// The replaced values of the newest record of a document, in words.
@@ -28,7 +27,7 @@ QString last_replaced_in_words(const Json &db) {
 } // namespace
 
 bool MainWindow::_corrections_recordable() {
-    if (corrections_recordable(db))
+    if (document_->corrections_recordable())
         return true;
     Dialogs::warning(this, tr("Correzione non possibile"),
                      tr("Il file dell'evento ha un elenco \"corrections\" che questo programma "
@@ -38,50 +37,46 @@ bool MainWindow::_corrections_recordable() {
 }
 
 void MainWindow::_show_scan_count() {
-    scan_count = stored_scan_count(db);
+    scan_count = document_->scan_count();
     page_scan->set_scanned_count(scan_count);
     // A closed scan has nothing left for FINISH to close.
-    if (scan_closed(db))
+    if (scan_closed(document_->json()))
         page_scan->finish_btn->setEnabled(false);
     _set_counter(scan_count);
 }
 
-void MainWindow::_show_corrected_ranking() {
-    // The RANKING tab rebuilds only when it becomes current; a correction made while it is shown
-    // (from the corrections window, once every phase is closed) must not leave it stale.
-    if (tabs->currentWidget() && _page_at(tabs->currentIndex()) == page_ranking)
-        _refresh_board();
-}
-
 void MainWindow::remove_scan_of(const QString &key) {
-    if (!event_is_open(db) || key.isEmpty() || !_corrections_recordable())
+    if (!document_->is_open() || key.isEmpty() || !_corrections_recordable())
         return;
-    Json next = db;
-    if (!remove_scan(next, key)) {
+    const bool closed = scan_closed(document_->json());
+    const auto confirm = [&](const Json &next) {
+        const bool entry_goes = !has_team_entry(next, key);
+        const QStringList lines{
+            tr("Si rimuove la scansione del TEAM %1. Va perso: %2.").arg(key, last_replaced_in_words(next)),
+            entry_goes ? tr("Il TEAM non ha risultati del trial: esce dall'evento e dalle classifiche.")
+                       : tr("I risultati del trial del TEAM restano."),
+            closed ? tr("Lo SCAN resta chiuso: il TEAM si può aggiungere di nuovo con "
+                        "\u00abAggiungi equipaggio\u2026\u00bb.")
+                   : tr("Il TEAM si potrà scansionare di nuovo.")};
+        return Dialogs::confirm(this, tr("Rimuovere la scansione?"), lines.join(QStringLiteral("\n\n")),
+                                tr("Rimuovi la scansione"));
+    };
+    switch (document_->remove_scan(key, confirm)) {
+    case EventDocument::Correction::not_applicable:
         Dialogs::warning(this, tr("Nessuna scansione"),
                          tr("TEAM %1 non risulta scansionato: non c'è nulla da rimuovere.").arg(key));
         return;
+    case EventDocument::Correction::saved:
+        _show_scan_count();
+        return;
+    case EventDocument::Correction::declined:
+    case EventDocument::Correction::unsaved:
+        return;
     }
-    const bool entry_goes = !has_team_entry(next, key);
-    const QStringList lines{
-        tr("Si rimuove la scansione del TEAM %1. Va perso: %2.").arg(key, last_replaced_in_words(next)),
-        entry_goes ? tr("Il TEAM non ha risultati del trial: esce dall'evento e dalle classifiche.")
-                   : tr("I risultati del trial del TEAM restano."),
-        scan_closed(db) ? tr("Lo SCAN resta chiuso: il TEAM si può aggiungere di nuovo con "
-                             "\u00abAggiungi equipaggio\u2026\u00bb.")
-                        : tr("Il TEAM si potrà scansionare di nuovo.")};
-    if (!Dialogs::confirm(this, tr("Rimuovere la scansione?"), lines.join(QStringLiteral("\n\n")),
-                          tr("Rimuovi la scansione")))
-        return;
-    db = std::move(next);
-    if (!_save_db())
-        return;
-    _show_scan_count();
-    _show_corrected_ranking();
 }
 
 void MainWindow::add_late_crew_dialog() {
-    if (!event_is_open(db) || !scan_closed(db) || !_corrections_recordable())
+    if (!document_->is_open() || !scan_closed(document_->json()) || !_corrections_recordable())
         return;
     const QString line =
         Dialogs::text_line(this, tr("Aggiungi equipaggio"),
@@ -90,30 +85,32 @@ void MainWindow::add_late_crew_dialog() {
             .trimmed();
     if (line.isEmpty())
         return;
-    Json next = db;
-    const ScanLineResult result = add_late_crew(next, line);
-    if (!result.stored) {
+    const auto confirm = [this](const Json &next, const ScanLineResult &result) {
+        const Json meta = team_meta(next, result.team);
+        const QString text =
+            tr("Il TEAM %1 entra tra gli equipaggi scansionati con il record META letto (%2), "
+               "come con una scansione; entra nelle classifiche.\n\nLo SCAN resta chiuso. Non si "
+               "perde nulla.")
+                .arg(result.team, meta_in_words(meta));
+        return Dialogs::confirm(this, tr("Aggiungere l'equipaggio?"), text,
+                                tr("Aggiungi TEAM %1").arg(result.team));
+    };
+    ScanLineResult result;
+    switch (document_->add_late_crew(line, confirm, result)) {
+    case EventDocument::Correction::not_applicable:
         Dialogs::warning(this, tr("Equipaggio non aggiunto"), result.rejection);
         return;
+    case EventDocument::Correction::saved:
+        _show_scan_count();
+        return;
+    case EventDocument::Correction::declined:
+    case EventDocument::Correction::unsaved:
+        return;
     }
-    const Json meta = team_meta(next, result.team);
-    const QString text =
-        tr("Il TEAM %1 entra tra gli equipaggi scansionati con il record META letto (%2), "
-           "come con una scansione; entra nelle classifiche.\n\nLo SCAN resta chiuso. Non si "
-           "perde nulla.")
-            .arg(result.team, meta_in_words(meta));
-    if (!Dialogs::confirm(this, tr("Aggiungere l'equipaggio?"), text,
-                          tr("Aggiungi TEAM %1").arg(result.team)))
-        return;
-    db = std::move(next);
-    if (!_save_db())
-        return;
-    _show_scan_count();
-    _show_corrected_ranking();
 }
 
 void MainWindow::reset_trial_dialog() {
-    if (!event_is_open(db) || trial_finished || !_corrections_recordable())
+    if (!document_->is_open() || trial_finished || !_corrections_recordable())
         return;
     const QString typed = Dialogs::text_line(this, tr("Rifai il trial"),
                                              tr("Numero del TEAM il cui trial va valutato di nuovo:"))
@@ -121,27 +118,29 @@ void MainWindow::reset_trial_dialog() {
     if (typed.isEmpty())
         return;
     const QString key = team_key(typed);
-    Json next = db;
-    if (!reset_team_trial(next, key)) {
+    const auto confirm = [&](const Json &next) {
+        const QString text =
+            tr("Il trial del TEAM %1 torna a quello di un TEAM che non ha ancora corso. Va perso: %2."
+               "\n\nPoi il TEAM si valuta di nuovo dall'ostacolo 1, scrivendolo nella pagina TRIAL.")
+                .arg(key, last_replaced_in_words(next));
+        return Dialogs::confirm(this, tr("Rifare il trial?"), text,
+                                tr("Azzera il trial del TEAM %1").arg(key));
+    };
+    switch (document_->reset_team_trial(key, confirm)) {
+    case EventDocument::Correction::not_applicable:
         Dialogs::warning(this, tr("Nessun trial da rifare"),
                          tr("TEAM %1 non ha un trial valutato: si valuta dalla pagina TRIAL come "
                             "ogni altro TEAM.")
                              .arg(key));
         return;
+    case EventDocument::Correction::saved:
+        // The rows on the page belong to the old result: the team is entered again to be scored.
+        page_trial->forget_team_result(key);
+        return;
+    case EventDocument::Correction::declined:
+    case EventDocument::Correction::unsaved:
+        return;
     }
-    const QString text =
-        tr("Il trial del TEAM %1 torna a quello di un TEAM che non ha ancora corso. Va perso: %2."
-           "\n\nPoi il TEAM si valuta di nuovo dall'ostacolo 1, scrivendolo nella pagina TRIAL.")
-            .arg(key, last_replaced_in_words(next));
-    if (!Dialogs::confirm(this, tr("Rifare il trial?"), text, tr("Azzera il trial del TEAM %1").arg(key)))
-        return;
-    db = std::move(next);
-    if (!_save_db())
-        return;
-    // The rows on the page belong to the old result: the team is entered again to be scored.
-    if (page_trial->_current_team && team_key(*page_trial->_current_team) == key)
-        page_trial->end_team();
-    page_trial->_resort_list_numeric(); // its colours follow the team-completed rule afresh
 }
 
 void MainWindow::show_corrections_window() {
@@ -158,6 +157,7 @@ void MainWindow::show_corrections_window() {
 }
 
 void MainWindow::_refresh_correction_views() {
+    const Json &db = document_->json();
     const std::vector<ScannedCrew> crews = scanned_crews(db);
     const bool late_crew_allowed = scan_closed(db);
     page_scan->crews->show_crews(crews, late_crew_allowed);

@@ -40,6 +40,7 @@ Criterion criterion_of(const ToggleCard *card) {
 
 void MainWindow::_build_criteria_page() {
     page_criteria = new QWidget(this);
+    page_criteria->setObjectName(QStringLiteral("criteriaPage"));
 
     card_accuracy = make_card(tr("Accuracy"), QStringLiteral("mult"), page_criteria);
     card_cap = make_card(tr("CAP"), QStringLiteral("mult"), page_criteria);
@@ -51,6 +52,7 @@ void MainWindow::_build_criteria_page() {
     n_label->setObjectName(QStringLiteral("trialLabel"));
 
     trial_n_spin = new QSpinBox(page_criteria);
+    trial_n_spin->setObjectName(QStringLiteral("obstacleCount"));
     trial_n_spin->setRange(1, 9);
     trial_n_spin->setValue(9);
     trial_n_spin->setFixedWidth(80);
@@ -152,8 +154,6 @@ void MainWindow::lock_criteria_and_open_scan() {
             return;
         }
     }
-    db_path = path;
-
     Criteria criteria;
     criteria.accuracy = criterion_of(card_accuracy);
     criteria.cap = criterion_of(card_cap);
@@ -161,18 +161,15 @@ void MainWindow::lock_criteria_and_open_scan() {
     criteria.regularity = criterion_of(card_regularity);
     criteria.trial = criterion_of(card_trial);
     criteria.trial_n = trial_n_spin->value();
-    db = new_event_document(title, date, criteria);
-    _hold_lock(std::move(lock));
-    page_trial->n_obst = criteria.trial_n;
+    page_trial->set_obstacle_count(criteria.trial_n);
     page_trial->end_team(); // nothing of a team being scored reaches the new event
 
-    if (!_save_db())
+    if (!document_->create(path, std::move(lock), title, date, criteria))
         return;
-    _event_taken(db_path);
+    _event_taken(path);
 
     // In memory only: the next save writes what the TRIAL tab shows.
-    const TrialSetup setup = page_trial->read_setup();
-    store_trial_setup(db, setup.attempt_points, setup.obstacle_names);
+    document_->hold_trial_setup(page_trial->read_setup());
 
     Header::freeze(header->event_title);
     Header::freeze(header->event_date);
@@ -181,7 +178,7 @@ void MainWindow::lock_criteria_and_open_scan() {
         card->setEnabled(false);
     ok_btn->setEnabled(false);
 
-    const bool trial = trial_on(db);
+    const bool trial = trial_on(document_->json());
 
     tabs->setTabEnabled(TAB_CRITERIA, false);
     tabs->setTabEnabled(TAB_SCAN, true);

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 void MainWindow::_enforce_flow_locks() {
+    const Json &db = document_->json();
     // Every input is read afresh: a nested call may have changed the current tab meanwhile.
     const int current = tabs->currentIndex();
 
@@ -51,7 +52,7 @@ void MainWindow::_enforce_flow_locks() {
 
 bool MainWindow::_confirm_scan_finish() {
     // With no crew there is nothing to close: closing the scan itself tells the operator why.
-    if (!event_is_open(db) || scan_count == 0)
+    if (!document_->is_open() || scan_count == 0)
         return true;
     return Dialogs::confirm(this, tr("Chiudere lo SCAN?"),
                             tr("Lo SCAN si chiude per sempre: dopo non si potrà scansionare nessun altro "
@@ -61,13 +62,13 @@ bool MainWindow::_confirm_scan_finish() {
 }
 
 bool MainWindow::_confirm_trial_finish() {
-    if (!event_is_open(db))
+    if (!document_->is_open())
         return true;
     QStringList lines{tr("Il TRIAL si chiude per sempre: dopo non si potrà valutare "
                          "nessun'altra squadra.")};
     // Up to this many teams are named; beyond it the count says enough.
     constexpr int named_at_most = 10;
-    const QStringList waiting = scanned_teams_without_trial_result(db);
+    const QStringList waiting = scanned_teams_without_trial_result(document_->json());
     if (!waiting.isEmpty()) {
         QString line = tr("Equipaggi scansionati ancora senza risultato del trial: %1").arg(waiting.size());
         if (waiting.size() <= named_at_most)
@@ -76,7 +77,7 @@ bool MainWindow::_confirm_trial_finish() {
     } else if (scan_count > 0) {
         lines << tr("Ogni equipaggio scansionato ha un risultato del trial.");
     }
-    const std::optional<QString> &team = page_trial->_current_team;
+    const std::optional<QString> team = page_trial->current_team();
     if (team && !team->isEmpty()) {
         lines << tr("TEAM %1 è in valutazione: restano le prove già concluse, così "
                     "come sono; le altre contano 0.")
@@ -87,16 +88,15 @@ bool MainWindow::_confirm_trial_finish() {
 }
 
 void MainWindow::enable_trial_and_ranking() {
-    if (!event_is_open(db) || scan_count == 0) {
+    if (!document_->is_open() || scan_count == 0) {
         Dialogs::warning(this, tr("Nessun equipaggio"),
                          tr("Scansiona almeno un equipaggio prima di concludere lo SCAN."));
         return;
     }
-    close_scan(db);
-    if (!_save_db())
+    if (!document_->close_scan())
         return;
 
-    const bool trial = trial_on(db);
+    const bool trial = trial_on(document_->json());
     tabs->setTabEnabled(TAB_CRITERIA, false);
     tabs->setTabEnabled(TAB_SCAN, false);
     tabs->setTabEnabled(TAB_TRIAL, trial && !trial_finished);
@@ -106,15 +106,14 @@ void MainWindow::enable_trial_and_ranking() {
 }
 
 void MainWindow::on_trial_finish() {
-    if (!event_is_open(db))
+    if (!document_->is_open())
         return;
     trial_finished = true;
-    close_trial(db);
-    if (!_save_db())
+    if (!document_->close_trial())
         return;
 
-    const bool closed = scan_closed(db);
-    if (trial_only(db)) {
+    const bool closed = scan_closed(document_->json());
+    if (trial_only(document_->json())) {
         tabs->setTabEnabled(TAB_TRIAL, false);
         tabs->setTabEnabled(TAB_SCAN, false);
         tabs->setTabEnabled(TAB_RANKING, true);

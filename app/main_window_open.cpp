@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -28,8 +29,8 @@ void MainWindow::open_db_dialog() {
     QString start;
     if (!db_dir.isEmpty())
         start = db_dir;
-    else if (!db_path.isEmpty() && !QFileInfo(db_path).path().isEmpty())
-        start = QFileInfo(db_path).path();
+    else if (!document_->path().isEmpty() && !QFileInfo(document_->path()).path().isEmpty())
+        start = QFileInfo(document_->path()).path();
     else
         start = QDir::homePath();
 
@@ -45,23 +46,22 @@ void MainWindow::open_db_file(const QString &path) {
     if (!_lock_event_file(path, lock))
         return;
 
-    Json opened;
+    const bool ranking_was_current = tabs->currentIndex() == TAB_RANKING;
+    // The tabs are set for the opened event at the end: until then a save does not rebuild the
+    // RANKING tab of the event that was open before.
+    QScopedValueRollback<bool> still_opening(opening, true);
     try {
-        opened = read_db_file(path);
+        document_->open(path, std::move(lock));
     } catch (const DbReadError &e) {
         page_scan->meta_box->setText(tr("Errore apertura DB: ") + e.message());
         return;
     }
+    const Json &db = document_->json();
 
-    const bool ranking_was_current = tabs->currentIndex() == TAB_RANKING;
-
-    db = std::move(opened);
     _event_taken(path);
-    _hold_lock(std::move(lock));
     // Nothing of the team being scored may reach the opened event.
     page_trial->end_team();
     trial_finished = trial_closed(db);
-    db_path = path;
     db_dir = QFileInfo(path).absolutePath();
     _take_scan_count();
     const bool closed = scan_closed(db);
@@ -71,7 +71,6 @@ void MainWindow::open_db_file(const QString &path) {
     if (!_migrate_db())
         return;
 
-    page_trial->set_teams_to_ride(scanned_teams_without_trial_result(db));
     const QStringList completed = completed_teams(db);
     page_trial->set_scanned_teams(completed);
     page_trial->mark_completed(completed);
@@ -91,7 +90,7 @@ void MainWindow::open_db_file(const QString &path) {
 
     trial_n_spin->setValue(criteria.trial_n);
     trial_n_spin->setEnabled(false);
-    page_trial->n_obst = trial_n_spin->value();
+    page_trial->set_obstacle_count(trial_n_spin->value());
 
     const TrialSetup setup = read_trial_setup(db);
     page_trial->load_setup(setup.attempt_points, setup.obstacle_names);
@@ -120,6 +119,7 @@ void MainWindow::open_db_file(const QString &path) {
         tabs->setCurrentIndex(TAB_SCAN);
 
     _enforce_flow_locks();
+    opening = false;
 
     // Staying on RANKING passes through no tab change; refresh so the board never shows the
     // columns of the event that was open before.
@@ -133,20 +133,19 @@ void MainWindow::open_db_file(const QString &path) {
 }
 
 bool MainWindow::_migrate_db() {
-    const MigrationResult result = migrate_db(db);
-    if (!result.applied)
-        return true;
-    if (!result.notes.isEmpty())
-        page_scan->meta_box->setText(result.notes.join(QStringLiteral(" — ")));
+    QStringList notes;
+    const bool saved = document_->migrate(notes);
+    if (!notes.isEmpty())
+        page_scan->meta_box->setText(notes.join(QStringLiteral(" — ")));
     // A merge of keys like 7 and 007 that dropped a scan recounted scan_count: show the new count.
     _take_scan_count();
     _set_counter(scan_count);
-    return _save_db();
+    return saved;
 }
 
 void MainWindow::_take_scan_count() {
-    scan_count = stored_scan_count(db);
-    page_scan->finish_btn->setEnabled(scan_count > 0 && !scan_closed(db));
+    scan_count = document_->scan_count();
+    page_scan->finish_btn->setEnabled(scan_count > 0 && !scan_closed(document_->json()));
     scan_started = scan_count > 0;
 }
 
@@ -165,7 +164,7 @@ QStringList MainWindow::recent_events() const {
 }
 
 void MainWindow::_event_taken(const QString &path) {
-    const QString title = event_title(db);
+    const QString title = event_title(document_->json());
     setWindowTitle(title.isEmpty() ? tr("VE Zuvuzid") : tr("%1 \u2014 VE Zuvuzid").arg(title));
     setWindowFilePath(path);
 

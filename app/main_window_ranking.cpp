@@ -32,44 +32,20 @@ QString ranking_failure_text(const RankingError &e, const QString &consequence) 
 }
 } // namespace
 
-std::vector<RankingColumn> MainWindow::_build_ranking_columns() const {
-    return build_ranking_columns(db);
-}
-
-void MainWindow::_rebuild_ranking_trial() {
+void MainWindow::_refresh_board() {
+    const Json &db = document_->json();
     if (!event_is_open(db)) {
         page_ranking->clear_all();
         return;
     }
-    page_ranking->set_column(QStringLiteral("Trial"), rank_trial(db).rows);
-}
-
-void MainWindow::_rebuild_ranking_basic() {
-    if (!event_is_open(db))
-        return;
-    // All three are computed before the first is shown, so a failure hands over none of them.
-    for (const RankingColumn &col : rank_basic(db))
-        page_ranking->set_column(col.title, col.rows);
-}
-
-void MainWindow::_rebuild_ranking_regularity() {
-    if (!event_is_open(db))
-        return;
-    page_ranking->set_column(QStringLiteral("Regularity"), rank_regularity(db).rows);
-}
-
-void MainWindow::_rebuild_ranking_total() {
-    if (!event_is_open(db))
-        return;
-    page_ranking->set_column(QStringLiteral("RANKING"), rank_total(db).rows);
-}
-
-void MainWindow::_refresh_board() {
     try {
-        _rebuild_ranking_trial();
-        _rebuild_ranking_basic();
-        _rebuild_ranking_regularity();
-        _rebuild_ranking_total();
+        // Column by column: the ones computed before a failure stay shown. The three basic ones
+        // are computed together, so a failure among them hands over none of them.
+        page_ranking->set_column(QStringLiteral("Trial"), rank_trial(db).rows);
+        for (const RankingColumn &col : rank_basic(db))
+            page_ranking->set_column(col.title, col.rows);
+        page_ranking->set_column(QStringLiteral("Regularity"), rank_regularity(db).rows);
+        page_ranking->set_column(QStringLiteral("RANKING"), rank_total(db).rows);
     } catch (const RankingError &e) {
         // The columns already handed over stay; the operator learns which value to mend.
         Dialogs::warning(this, ranking_failed_title(),
@@ -94,6 +70,7 @@ void MainWindow::toggle_board_window() {
 void MainWindow::_refresh_board_window() {
     if (!board_window || !board_window->isVisible())
         return;
+    const Json &db = document_->json();
     if (!event_is_open(db)) {
         board_window->show_no_event();
         return;
@@ -111,7 +88,8 @@ void MainWindow::print_ranking_pdf_dialog() {
     // The event's own name in its folder; with no event, the toolkit's default folder.
     QString name = Dialogs::save_file(
         this, tr("Salva ranking come PDF"),
-        db_path.isEmpty() ? db_dir : _proposed_export_path(QStringLiteral("pdf")), tr("PDF (*.pdf)"));
+        document_->path().isEmpty() ? db_dir : _proposed_export_path(QStringLiteral("pdf")),
+        tr("PDF (*.pdf)"));
     if (name.isEmpty())
         return;
     if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
@@ -122,11 +100,12 @@ void MainWindow::print_ranking_pdf_dialog() {
 }
 
 void MainWindow::print_ranking_pdf(QPrinter *printer) {
+    const Json &db = document_->json();
     if (!event_is_open(db))
         return;
     std::vector<RankingColumn> columns;
     try {
-        columns = _build_ranking_columns();
+        columns = build_ranking_columns(db);
     } catch (const RankingError &e) {
         Dialogs::warning(this, ranking_failed_title(),
                          ranking_failure_text(e, tr("Il PDF non è stato scritto.")));
@@ -135,7 +114,7 @@ void MainWindow::print_ranking_pdf(QPrinter *printer) {
     if (columns.empty())
         return;
     try {
-        write_ranking_pdf(printer, db_path, ranking_pdf_title(db), columns);
+        write_ranking_pdf(printer, document_->path(), ranking_pdf_title(db), columns);
     } catch (const PdfError &e) {
         Dialogs::warning(this, tr("Salvataggio non riuscito"),
                          tr("Il PDF non è stato scritto.\n\n%1").arg(e.message()));
@@ -145,16 +124,16 @@ void MainWindow::print_ranking_pdf(QPrinter *printer) {
 }
 
 QString MainWindow::_proposed_export_path(const QString &suffix) const {
-    if (db_path.isEmpty())
+    if (document_->path().isEmpty())
         return QString();
-    QString base = QFileInfo(db_path).fileName();
+    QString base = QFileInfo(document_->path()).fileName();
     if (base.endsWith(QLatin1String(".vqr.json"), Qt::CaseInsensitive))
         base.chop(int(sizeof ".vqr.json") - 1);
     return QDir(db_dir).filePath(base + QStringLiteral("-classifica.") + suffix);
 }
 
 void MainWindow::export_ranking_csv_dialog() {
-    if (!event_is_open(db)) {
+    if (!document_->is_open()) {
         Dialogs::warning(this, tr("Nessun evento"),
                          tr("Apri o crea un evento prima di esportare il ranking."));
         return;
@@ -167,7 +146,7 @@ void MainWindow::export_ranking_csv_dialog() {
         name += QLatin1String(".csv");
     std::vector<RankingColumn> columns;
     try {
-        columns = _build_ranking_columns();
+        columns = build_ranking_columns(document_->json());
     } catch (const RankingError &e) {
         Dialogs::warning(this, ranking_failed_title(),
                          ranking_failure_text(e, tr("Il CSV non è stato scritto.")));

@@ -6,36 +6,39 @@
 #include "pages/scan_pane.h"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 bool MainWindow::on_scan(const QString &meta_text) {
     // An empty document opened from a file holds no event: the scan must not vanish unseen.
-    if (!event_is_open(db)) {
+    if (!document_->is_open()) {
         page_scan->show_rejected(tr("NESSUN EVENTO APERTO \u2014 QR rifiutato"));
         return true;
     }
 
-    const ScanLineResult result = take_scan_line(db, meta_text);
-    if (!result.stored) {
+    // No box while scanning: the scanner's next Return would close it and its code would be lost.
+    const QScopedValueRollback<SaveReport> no_box(save_report, SaveReport::bar_only);
+    const EventDocument::ScanTaken taken = document_->take_scan_line(meta_text);
+    if (!taken.line.stored) {
         // After a failed save the operator scans the same code again once the disk is mended: it
         // is a repeat only of what memory holds, so the save is tried again and the count shown.
-        if (!save_failure.isEmpty() && _save_db(SaveReport::bar_only)) {
+        if (!document_->save_failure().isEmpty() && document_->save()) {
             _show_scan_count();
             scan_started = scan_started || scan_count > 0;
             _enforce_flow_locks();
         }
-        page_scan->show_rejected(result.rejection);
+        page_scan->show_rejected(taken.line.rejection);
         return true;
     }
 
-    // No box while scanning: the scanner's next Return would close it and its code would be lost.
-    if (!_save_db(SaveReport::bar_only)) {
-        page_scan->show_rejected(tr("ERRORE: QR non salvato su disco \u2014 %1").arg(save_failure));
+    if (!taken.saved) {
+        page_scan->show_rejected(
+            tr("ERRORE: QR non salvato su disco \u2014 %1").arg(document_->save_failure()));
         return false;
     }
 
     _show_scan_count();
     scan_started = true;
-    page_scan->show_accepted(result.team);
+    page_scan->show_accepted(taken.line.team);
 
     _enforce_flow_locks();
     return true;

@@ -9,59 +9,47 @@
 #include <QLineEdit>
 
 void MainWindow::on_trial_team_change(const QString &team, bool only_setup) {
-    if (!event_is_open(db))
+    if (!document_->is_open())
         return;
-    const TrialSetup setup = page_trial->read_setup();
-    store_trial_setup(db, setup.attempt_points, setup.obstacle_names);
-    if (!_save_db())
+    if (!document_->store_trial_setup(page_trial->read_setup()))
         return;
     if (only_setup)
         return;
 
     const QString key = team_key(team);
-    const Json &trial = prepared_team_trial(db, key, true);
-    if (trial_has_positive(trial)) {
+    const EventDocument::TeamTrial trial = document_->prepare_team_trial(key);
+    if (trial.has_results) {
         // Results on record (a legacy file, say): the team cannot be scored again.
-        mark_trial_completed(db, key);
-        if (!_save_db())
+        if (!document_->mark_team_completed(key))
             return;
         page_trial->mark_completed({key});
         return;
     }
-    if (trial_completed_flag(trial))
+    if (trial.completed)
         return;
-    const QVector<int> states = trial_states_of(trial);
-    const QVector<qint64> points = trial_points_of(trial);
-    page_trial->init_rows_from_team(states, points);
-    if (!_save_db())
+    page_trial->init_rows_from_team(trial.states, trial.points);
+    if (!document_->save())
         return;
-    page_trial->load_team_points(points);
-    _set_counter(team_count(db));
+    page_trial->load_team_points(trial.points);
+    _set_counter(team_count(document_->json()));
 }
 
 void MainWindow::on_trial_row_update(int row_idx, int state, int points) {
-    if (!event_is_open(db))
+    if (!document_->is_open())
         return;
     // A row concluded while no team is in the box belongs to nobody.
-    const QString team = trim_white_space(page_trial->team_big->text()).toString();
+    const QString team = page_trial->team_in_box();
     if (team.isEmpty())
         return;
     const QString key = team_key(team);
-    if (!store_trial_row(db, key, row_idx, state, points))
+    if (!document_->store_trial_row(key, row_idx, state, points))
         return;
-    if (!_save_db())
-        return;
-    page_trial->load_team_points(team_trial_points(db, key));
-}
-
-bool MainWindow::_is_team_completed(const QString &team) const {
-    return is_team_completed(db, team);
+    page_trial->load_team_points(document_->team_trial_points(key));
 }
 
 void MainWindow::_mark_team_completed(const QString &team) {
-    if (!event_is_open(db))
+    if (!document_->is_open())
         return;
-    mark_trial_completed(db, team_key(team));
     // A failed save has been reported to the operator; the page moves on to the next team.
-    _save_db();
+    document_->mark_team_completed(team_key(team));
 }

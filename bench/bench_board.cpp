@@ -4,10 +4,12 @@
 //   cmake --build <dir> --target bench_board && QT_QPA_PLATFORM=offscreen <dir>/bench/bench_board [teams]
 
 #include "app/main_window.h"
+#include "model/db_writer.h"
 #include "model/value_text.h"
 #include "pages/ranking_page.h"
 #include "style/app_style.h"
 #include "support/ranking_row_widget.h"
+#include "support/window_fixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -98,23 +101,28 @@ int main(int argc, char *argv[]) {
     MainWindow win;
     win.resize(1920, 1080);
     win.show();
-    // A closed event, so that the flow locks leave RANKING open.
-    win.db = db;
-    win.db["scan_closed"] = true;
-    win.db["trial_closed"] = true;
-    win.scan_started = true;
-    win.trial_finished = true;
-    win.tabs->setTabEnabled(TAB_RANKING, true);
-    win.tabs->setCurrentIndex(TAB_RANKING);
+    // A closed event, so that opening it lands on RANKING.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("board.vqr.json"));
+    Json closed = db;
+    closed["scan_closed"] = true;
+    closed["trial_closed"] = true;
+    save_db_atomic(closed, path);
+    win.open_db_file(path);
     settle();
-    if (!win.page_ranking->isVisible()) {
+    if (!ranking_page_of(win)->isVisible()) {
         std::fputs("the RANKING page is not visible: painting would not be measured\n", stderr);
         return 1;
     }
 
-    const double refresh = median_ms(runs, [&] { win._refresh_board(); });
+    // What the window's refresh of the RANKING tab does: compute every column, fill the page.
+    const auto refresh_board = [&] {
+        for (const RankingColumn &c : build_ranking_columns(db_of(win)))
+            ranking_page_of(win)->set_column(c.title, c.rows);
+    };
+    const double refresh = median_ms(runs, refresh_board);
     const double refresh_shown = median_ms(runs, [&] {
-        win._refresh_board();
+        refresh_board();
         settle();
     });
     const double compute = median_ms(runs, [&] { (void)build_ranking_columns(db); });
@@ -122,7 +130,7 @@ int main(int argc, char *argv[]) {
     // Filling alone, with the columns already computed.
     const double fill = median_ms(runs, [&] {
         for (const RankingColumn &c : columns)
-            win.page_ranking->set_column(c.title, c.rows);
+            ranking_page_of(win)->set_column(c.title, c.rows);
         settle();
     });
 
@@ -175,7 +183,7 @@ int main(int argc, char *argv[]) {
         // BENCH_GRAB=DIR keeps pictures of both boards, to compare the rows by eye.
         const QString grab_dir = qEnvironmentVariable("BENCH_GRAB");
         if (!grab_dir.isEmpty()) {
-            win.page_ranking->grab().save(grab_dir + QStringLiteral("/board_delegate.png"));
+            ranking_page_of(win)->grab().save(grab_dir + QStringLiteral("/board_delegate.png"));
             plain.page.grab().save(grab_dir + QStringLiteral("/board_widget_rows.png"));
         }
     }

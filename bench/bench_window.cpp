@@ -17,6 +17,7 @@
 #include "model/db_writer.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/window_fixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -123,25 +124,25 @@ SizeResult measure(int crews, int runs, const QString &dir) {
             r.open.b.push_back(b);
         }
     }
-    if (win.tabs->currentIndex() != TAB_TRIAL || !win.page_trial->isVisible())
-        qFatal("the TRIAL page is not shown after opening: tab %d, %s", win.tabs->currentIndex(),
-               qPrintable(win.page_scan->meta_box->text()));
+    if (tabs_of(win)->currentIndex() != TAB_TRIAL || !trial_page_of(win)->isVisible())
+        qFatal("the TRIAL page is not shown after opening: tab %d, %s", tabs_of(win)->currentIndex(),
+               qPrintable(scan_page_of(win)->meta_box->text()));
 
     QStringList completed;
-    for (const auto &item : win.db["teams"].items()) {
+    for (const auto &item : db_of(win)["teams"].items()) {
         if (item.value()["trial"].value("completed", false))
             completed << QString::fromStdString(item.key());
     }
     for (int run = 0; run <= runs; ++run) {
         const double t = ms([&] {
-            win.page_trial->set_scanned_teams(completed);
-            win.page_trial->mark_completed(completed);
+            trial_page_of(win)->set_scanned_teams(completed);
+            trial_page_of(win)->mark_completed(completed);
         });
         if (run > 0)
             r.teams_list.push_back(t);
     }
 
-    TrialPage *page = win.page_trial;
+    TrialPage *page = trial_page_of(win);
     for (int run = 0; run <= std::min(runs, UNSCORED - 1); ++run) {
         const QString team = QString::number(crews - UNSCORED + 1 + run);
         const double enter = ms([&] {
@@ -149,8 +150,8 @@ SizeResult measure(int crews, int runs, const QString &dir) {
             QApplication::processEvents();
         });
         const double two_saves = ms([&] {
-            save_db_atomic(win.db, ref_path);
-            save_db_atomic(win.db, ref_path);
+            save_db_atomic(db_of(win), ref_path);
+            save_db_atomic(db_of(win), ref_path);
         });
         pass_every_row(page);
         if (!page->ok_team_btn->isEnabled())
@@ -159,7 +160,7 @@ SizeResult measure(int crews, int runs, const QString &dir) {
             QTest::mouseClick(page->ok_team_btn, Qt::LeftButton);
             QApplication::processEvents();
         });
-        const double one_save = ms([&] { save_db_atomic(win.db, ref_path); });
+        const double one_save = ms([&] { save_db_atomic(db_of(win), ref_path); });
         if (run > 0) {
             r.enter.a.push_back(enter);
             r.enter.b.push_back(two_saves);
@@ -245,9 +246,9 @@ int main(int argc, char *argv[]) {
         win.resize(1920, 1080);
         win.show();
         open_in(win, args[2]);
-        enter_team(win.page_trial, args[3]);
-        pass_every_row(win.page_trial);
-        QTest::mouseClick(win.page_trial->ok_team_btn, Qt::LeftButton);
+        enter_team(trial_page_of(win), args[3]);
+        pass_every_row(trial_page_of(win));
+        QTest::mouseClick(trial_page_of(win)->ok_team_btn, Qt::LeftButton);
         QApplication::processEvents();
         return 0;
     }

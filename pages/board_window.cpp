@@ -37,7 +37,7 @@ BoardWindow::BoardWindow(QWidget *parent)
 
     board = new RankingPage(this);
     // Refreshed after every save: a paging column must not fall back to its first page each time.
-    board->fill_keeps_page = true;
+    board->set_fill_keeps_page(true);
     // Nothing here is typed into or picked: a focused list or a clicked row would be marked for
     // the whole hall.
     for (QListWidget *list : std::as_const(board->cols)) {

@@ -77,7 +77,7 @@ bool RankingPage::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         for (auto it = hdrs.cbegin(); it != hdrs.cend(); ++it) {
             if (it.value() == watched) {
-                _toggle_pager(it.key());
+                toggle_pager(it.key());
                 return true;
             }
         }
@@ -113,8 +113,8 @@ void RankingPage::set_column(const QString &title, const std::vector<RankingRow>
         list->addItem(item);
     }
     _fit_rows(list);
-    auto it = pagers.find(name);
-    if (it != pagers.end()) {
+    auto it = _pagers.find(name);
+    if (it != _pagers.end()) {
         const int pages = std::max(1, (list->count() + it->size - 1) / it->size);
         it->page = fill_keeps_page ? std::min(it->page, pages - 1) : 0;
         if (it->timer->isActive() && list->count() > 0)
@@ -150,17 +150,17 @@ int RankingPage::rows_per_tick(const QListWidget *list) {
     return std::clamp(whole_rows, 1, Pager().size);
 }
 
-void RankingPage::_toggle_pager(const QString &title) {
+void RankingPage::toggle_pager(const QString &title) {
     QLabel *hdr = hdrs.value(title);
     if (!cols.value(title) || !hdr)
         return;
-    auto it = pagers.find(title);
-    if (it == pagers.end()) {
+    auto it = _pagers.find(title);
+    if (it == _pagers.end()) {
         Pager p;
         p.timer = new QTimer(this);
         p.timer->setInterval(PAGER_INTERVAL_MS);
-        connect(p.timer, &QTimer::timeout, this, [this, title] { _pager_step(title); });
-        it = pagers.insert(title, p);
+        connect(p.timer, &QTimer::timeout, this, [this, title] { next_page(title); });
+        it = _pagers.insert(title, p);
     }
     if (it->timer->isActive()) {
         it->timer->stop();
@@ -173,10 +173,10 @@ void RankingPage::_toggle_pager(const QString &title) {
     repolish(hdr);
 }
 
-void RankingPage::_pager_step(const QString &title) {
+void RankingPage::next_page(const QString &title) {
     QListWidget *list = cols.value(title);
-    auto it = pagers.find(title);
-    if (!list || it == pagers.end())
+    auto it = _pagers.find(title);
+    if (!list || it == _pagers.end())
         return;
     // Where fewer than ten rows fit, a tick moves on by as many as fit, so that no row is skipped.
     const int step = rows_per_tick(list);

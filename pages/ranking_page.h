@@ -32,10 +32,11 @@ public:
 
     QMap<QString, QListWidget *> cols;
     QMap<QString, QLabel *> hdrs;
-    QMap<QString, Pager> pagers; ///< an entry appears on the first press on that header
+    /// The columns' pagers: an entry appears on the first press on that header.
+    const QMap<QString, Pager> &pagers() const { return _pagers; }
     /// Whether filling a column keeps its pager's page (the board window, refreshed after every
     /// save) instead of going back to the first (the RANKING tab, refreshed when it is opened).
-    bool fill_keeps_page = false;
+    void set_fill_keeps_page(bool keep) { fill_keeps_page = keep; }
 
     /// Fills the column with this title (exact, else first letter upper and the rest lower).
     void set_column(const QString &title, const std::vector<RankingRow> &rows);
@@ -45,8 +46,10 @@ public:
     void set_type_scale(double scale);
     /// Rows a pager tick moves on by: the whole rows the list shows, at most ten.
     static int rows_per_tick(const QListWidget *list);
-    void _toggle_pager(const QString &title);
-    void _pager_step(const QString &title);
+    /// What a press on the header of column title does: its pager starts, or stops where it is.
+    void toggle_pager(const QString &title);
+    /// What a tick of column title's pager does: the next page, or the first after the last.
+    void next_page(const QString &title);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -54,4 +57,7 @@ protected:
 private:
     QString _column_for(const QString &title) const;
     void _fit_rows(QListWidget *list);
+
+    QMap<QString, Pager> _pagers;
+    bool fill_keeps_page = false;
 };

@@ -90,6 +90,11 @@ void ScanPane::_do_scan() {
     scan_input->setFocus();
 }
 
+void ScanPane::take_line(const QString &line) {
+    scan_input->setText(line);
+    _do_scan();
+}
+
 void ScanPane::set_scanned_count(long long n) {
     scanned_label->setText(tr("crew scanned %1").arg(n));
     scanned_label->setAccessibleName(_count_name(n));

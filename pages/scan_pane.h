@@ -18,9 +18,8 @@ public:
 
     explicit ScanPane(ScanCallback on_scan_cb, QWidget *parent = nullptr);
 
-    void _do_scan();
-    void _show_outcome(const QString &text, const QString &kind);
-    static QString _count_name(long long n);
+    /// A line handed over as if the scanner had typed it into the input and pressed Return.
+    void take_line(const QString &line);
     /// "crew scanned {n}"; FINISH is enabled exactly when n > 0.
     void set_scanned_count(long long n);
     /// A refused code, readable from across the hall: message in the preview box and, large on
@@ -32,7 +31,6 @@ public:
     /// The alert sound of a refusal; tests replace it to hear it.
     std::function<void()> alert_sound;
 
-    ScanCallback on_scan_cb;
     QLineEdit *scan_input = nullptr;
     QLineEdit *meta_box = nullptr;
     QLabel *scanned_label = nullptr;
@@ -42,4 +40,11 @@ public:
     QPushButton *finish_btn = nullptr;
     /// The crews scanned, with the scan corrections beside them.
     CrewsPanel *crews = nullptr;
+
+private:
+    void _do_scan();
+    void _show_outcome(const QString &text, const QString &kind);
+    static QString _count_name(long long n);
+
+    ScanCallback on_scan_cb;
 };

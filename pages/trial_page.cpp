@@ -135,6 +135,7 @@ void TrialPage::_build_header() {
     hdr->setSpacing(4);
 
     _hdr_left_spacer = new QWidget(hdr_wrap);
+    _hdr_left_spacer->setObjectName(QStringLiteral("trialHeaderSpacer"));
     _hdr_left_spacer->setFixedWidth(0);
     hdr->addWidget(_hdr_left_spacer);
 
@@ -363,10 +364,10 @@ void TrialPage::_lock_header_once() {
 
 void TrialPage::_maybe_lock_trial_header() {
     if (!trial_header_locked)
-        _lock_trial_header();
+        lock_setup();
 }
 
-void TrialPage::_lock_trial_header() {
+void TrialPage::lock_setup() {
     // The row counters have no object name, so this finds exactly the header spin boxes.
     const auto spins = findChildren<QSpinBox *>(QStringLiteral("hdrSpin"));
     for (QSpinBox *s : spins)

@@ -32,31 +32,31 @@ public:
 
     TrialPage(TeamChangeCallback on_team_change, RowUpdateCallback on_row_update, QWidget *parent = nullptr);
 
+    /// What the page asks its event: whether a team's trial counts as completed; OK TEAM hands
+    /// the team over to be marked completed and saved; FINISH asks before anything changes
+    /// (false leaves the page as it was; unset, FINISH goes ahead).
+    void set_team_queries(TeamQuery is_completed, TeamCompletedCallback on_completed,
+                          std::function<bool()> confirm_finish = {});
+
     // Setup header.
     TrialSetup read_setup() const;
     /// Puts an event's trial setup into the page without notifying the main window.
     void load_setup(const QVector<int> &attempt_points, const QStringList &obstacle_names);
-    void _lock_header_once();
-    void _maybe_lock_trial_header();
-    void _lock_trial_header();
-    void _setup_changed();
-    void _sync_header_offset();
-    void _fit_obst_name_width();
+    /// True once the setup header is locked for the event (the first team was entered).
+    bool is_setup_locked() const { return trial_header_locked; }
+    /// Locks the setup header's spin boxes for the event; the row counters stay as they are.
+    void lock_setup();
 
     // Obstacle rows.
+    /// The obstacles in use (1 to 9); the rows beyond them are greyed out.
+    int obstacle_count() const { return n_obst; }
+    void set_obstacle_count(int n);
     /// Prepares the rows for a team just loaded: the first open row at attempt 1, the others closed.
     void init_rows_from_team(const QVector<int> &states, const QVector<qint64> &points);
-    bool _is_all_rows_concluded() const;
-    void _reset_row_visual(ObstacleRow &row);
-    void _recompute_row_points(int i);
-    /// A knock-down or reverse counter of row i changed: recompute, and store a concluded row again.
-    void _on_counter_changed(int i);
-    int _row_final_points(int i) const;
-    void _on_row_clicked(int i);
-    void _activate_row(int i);
-    void _toggle_attempt(int i, int a, const QString &role);
-    void _update_attempt_visual(int i, int a);
-    void _set_attempt_ready(int i, int a);
+    /// Every row in use is concluded (the team can be confirmed with OK TEAM).
+    bool all_rows_concluded() const { return _is_all_rows_concluded(); }
+    /// The row being scored; none before the first attempt and between teams.
+    std::optional<int> active_row() const { return _active_row; }
 
     // Team flow.
     /// Shows stored row points on the rows and in both totals.
@@ -68,27 +68,15 @@ public:
     /// Ends the team being scored without storing anything: team box cleared, no current team,
     /// scoring reset. Called when another event takes the open one's place.
     void end_team();
-    void _team_changed();
-    void _on_team_entered();
-    void _on_ok_team_clicked();
-    void _on_finish_clicked();
-    void _reset_scoring();
-    void _update_ok_team_enabled();
-    QListWidgetItem *_find_item(const QString &team) const;
-    QListWidgetItem *_ensure_item(const QString &team);
-    enum class ItemLook { Yellow, Green };
-    QListWidgetItem *_add_item(const QString &team, std::optional<ItemLook> look = std::nullopt);
-    void _clear_items();
-    void _mark_item(QListWidgetItem *item, ItemLook look);
-    void _resort_list_numeric();
-
-    /// The team-completed query, set by the main window right after construction.
-    TeamQuery is_team_completed;
-    /// Asked when FINISH is clicked, before anything changes; false leaves the page as it was.
-    /// Unset, FINISH goes ahead.
-    std::function<bool()> confirm_finish;
-    /// OK TEAM hands the team to the main window, which marks it completed and saves.
-    TeamCompletedCallback on_team_completed;
+    /// The team being scored, once its entry was confirmed; none between teams.
+    std::optional<QString> current_team() const { return _current_team; }
+    /// The team box as typed, white space (the META parser's) trimmed.
+    QString team_in_box() const;
+    /// Team key's trial was reset: when it is the team on the page its rows belong to the old
+    /// result and the team is ended; the TEAMS list's colours follow the completed rule afresh.
+    void forget_team_result(const QString &key);
+    /// The TEAMS list's item of a team; null when the team is not listed.
+    QListWidgetItem *item_of(const QString &team) const { return _find_item(team); }
 
     // Setup header.
     QSpinBox *p1 = nullptr;
@@ -97,16 +85,10 @@ public:
     QSpinBox *kd_penalty = nullptr;
     QSpinBox *rv_penalty = nullptr;
     QHBoxLayout *hdr = nullptr;
-    QWidget *_hdr_left_spacer = nullptr;
     QWidget *hdr_wrap = nullptr;
-    bool _loading = false;
-    bool _header_locked = false;
-    bool trial_header_locked = false;
 
     // Obstacle rows.
     std::vector<ObstacleRow> rows;
-    int n_obst = 9;
-    std::optional<int> _active_row;
 
     // Team flow.
     QLineEdit *team_big = nullptr;
@@ -122,9 +104,6 @@ public:
     QListWidget *to_ride_list = nullptr;
     /// Under the TEAMS list: asks for a team whose trial is to be scored again.
     QPushButton *reset_trial_btn = nullptr;
-    std::optional<QString> _current_team;
-    /// Each team's item in the TEAMS list, kept with the list so that a lookup costs the same at any size.
-    QHash<QString, QListWidgetItem *> _items_by_team;
 
 signals:
     /// FINISH was clicked, confirmed, and the page's own FINISH handler has run.
@@ -138,6 +117,38 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void _lock_header_once();
+    void _maybe_lock_trial_header();
+    void _setup_changed();
+    void _sync_header_offset();
+    void _fit_obst_name_width();
+
+    bool _is_all_rows_concluded() const;
+    void _reset_row_visual(ObstacleRow &row);
+    void _recompute_row_points(int i);
+    /// A knock-down or reverse counter of row i changed: recompute, and store a concluded row again.
+    void _on_counter_changed(int i);
+    int _row_final_points(int i) const;
+    void _on_row_clicked(int i);
+    void _activate_row(int i);
+    void _toggle_attempt(int i, int a, const QString &role);
+    void _update_attempt_visual(int i, int a);
+    void _set_attempt_ready(int i, int a);
+
+    void _team_changed();
+    void _on_team_entered();
+    void _on_ok_team_clicked();
+    void _on_finish_clicked();
+    void _reset_scoring();
+    void _update_ok_team_enabled();
+    QListWidgetItem *_find_item(const QString &team) const;
+    QListWidgetItem *_ensure_item(const QString &team);
+    enum class ItemLook { Yellow, Green };
+    QListWidgetItem *_add_item(const QString &team, std::optional<ItemLook> look = std::nullopt);
+    void _clear_items();
+    void _mark_item(QListWidgetItem *item, ItemLook look);
+    void _resort_list_numeric();
+
     void _build_header();
     void _load_setup();
     void _save_setup();
@@ -153,4 +164,19 @@ private:
 
     TeamChangeCallback on_team_change;
     RowUpdateCallback on_row_update;
+    /// The team-completed query of the event.
+    TeamQuery is_team_completed;
+    std::function<bool()> confirm_finish;
+    /// OK TEAM hands the team to the event, which marks it completed and saves.
+    TeamCompletedCallback on_team_completed;
+
+    QWidget *_hdr_left_spacer = nullptr;
+    bool _loading = false;
+    bool _header_locked = false;
+    bool trial_header_locked = false;
+    int n_obst = 9;
+    std::optional<int> _active_row;
+    std::optional<QString> _current_team;
+    /// Each team's item in the TEAMS list, kept with the list so that a lookup costs the same at any size.
+    QHash<QString, QListWidgetItem *> _items_by_team;
 };

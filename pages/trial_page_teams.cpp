@@ -1,5 +1,7 @@
 #include "pages/trial_page.h"
 
+#include "model/event_db.h"
+#include "model/number_conv.h"
 #include "model/trial_store.h"
 
 #include <QLabel>
@@ -210,4 +212,25 @@ void TrialPage::mark_completed(const QStringList &teams) {
     for (const QString &t : teams)
         _ensure_item(t);
     _resort_list_numeric();
+}
+
+void TrialPage::set_team_queries(TeamQuery is_completed, TeamCompletedCallback on_completed,
+                                 std::function<bool()> confirm) {
+    is_team_completed = std::move(is_completed);
+    on_team_completed = std::move(on_completed);
+    confirm_finish = std::move(confirm);
+}
+
+QString TrialPage::team_in_box() const {
+    return trim_white_space(team_big->text()).toString();
+}
+
+void TrialPage::forget_team_result(const QString &key) {
+    if (_current_team && team_key(*_current_team) == key)
+        end_team();
+    _resort_list_numeric();
+}
+
+void TrialPage::set_obstacle_count(int n) {
+    n_obst = n;
 }

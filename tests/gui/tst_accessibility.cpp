@@ -36,7 +36,7 @@ private slots:
 void TestAccessibility::labels_read_their_values() {
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
-    f.win->tabs->setCurrentIndex(1);
+    tabs_of(*f.win)->setCurrentIndex(1);
     f.scan(WindowFixture::meta_line(QStringLiteral("4")));
     f.scan(WindowFixture::meta_line(QStringLiteral("9")));
     f.scan(WindowFixture::meta_line(QStringLiteral("9")));
@@ -58,7 +58,7 @@ void TestAccessibility::labels_read_their_values() {
     QVERIFY(checked.contains(QStringLiteral("TEAM 9 già scansionato")));
 
     // The count keeps a name of its own that says what it counts.
-    QAccessibleInterface *count = QAccessible::queryAccessibleInterface(f.win->page_scan->scanned_label);
+    QAccessibleInterface *count = QAccessible::queryAccessibleInterface(scan_page_of(*f.win)->scanned_label);
     QVERIFY(count->text(QAccessible::Name).startsWith(QStringLiteral("Crews scanned count")));
 }
 

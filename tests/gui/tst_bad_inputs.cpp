@@ -177,18 +177,18 @@ private slots:
                 }
             }
             // The event open before: the first one, or the last file that opened.
-            const Json open_db = w.db;
-            const QString open_path = w.db_path;
-            const QString open_counter = w.header->counter->text();
+            const Json open_db = db_of(w);
+            const QString open_path = event_path_of(w);
+            const QString open_counter = header_of(w)->counter->text();
 
-            w.page_scan->meta_box->clear();
+            scan_page_of(w)->meta_box->clear();
             f.calls.clear();
             f.answers = QStringList{path};
             watchdog.arm(input.name);
             w.open_db_dialog();
             QCoreApplication::processEvents();
 
-            const QString shown = w.page_scan->meta_box->text();
+            const QString shown = scan_page_of(w)->meta_box->text();
             QString wrong;
             if (shown.startsWith(u"Errore apertura DB: ")) {
                 if (input.outcome == Outcome::Read || input.outcome == Outcome::Ranked)
@@ -196,8 +196,8 @@ private slots:
                 else if (input.outcome == Outcome::Refused && !shown.contains(input.reason))
                     wrong =
                         QStringLiteral("reason \"%1\" missing from: %2").arg(input.reason, shown.left(300));
-                else if (w.db != open_db || w.db_path != open_path ||
-                         w.header->counter->text() != open_counter)
+                else if (db_of(w) != open_db || event_path_of(w) != open_path ||
+                         header_of(w)->counter->text() != open_counter)
                     wrong = u"the open event was not kept"_s;
                 else if (!f.titles(u"warning"_s).isEmpty())
                     wrong = u"a warning box besides the preview"_s;
@@ -206,9 +206,9 @@ private slots:
                 ++refused;
             } else if (input.outcome == Outcome::Refused) {
                 wrong = u"opened; preview shows: "_s + shown.left(300);
-            } else if (w.db_path != path || !expected || w.db != *expected) {
+            } else if (event_path_of(w) != path || !expected || db_of(w) != *expected) {
                 wrong = u"opened, but memory does not hold the normalised file"_s;
-            } else if (read_db_file(path) != w.db) {
+            } else if (read_db_file(path) != db_of(w)) {
                 wrong = u"the file saved on opening does not read back as memory holds it"_s;
             }
             if (!wrong.isEmpty())
@@ -296,27 +296,27 @@ private slots:
             return;
 
         MainWindow &w = *m_fixture->win;
-        const long long before = w.scan_count;
-        w.page_scan->meta_box->setText(u"previous"_s);
+        const long long before = filed_scan_count(w);
+        scan_page_of(w)->meta_box->setText(u"previous"_s);
         m_fixture->scan(line);
         if (result == u"ERRORE: META vuoto") {
             // A blank line is no scan: nothing is shown or recorded.
-            QCOMPARE(w.page_scan->meta_box->text(), u"previous"_s);
-            QCOMPARE(w.scan_count, before);
+            QCOMPARE(scan_page_of(w)->meta_box->text(), u"previous"_s);
+            QCOMPARE(filed_scan_count(w), before);
             return;
         }
         if (result.startsWith(u"ERRORE: ")) {
-            QCOMPARE(w.page_scan->meta_box->text(), result);
-            QCOMPARE(w.scan_count, before);
+            QCOMPARE(scan_page_of(w)->meta_box->text(), result);
+            QCOMPARE(filed_scan_count(w), before);
         } else {
-            QCOMPARE(w.scan_count, before + 1);
+            QCOMPARE(filed_scan_count(w), before + 1);
             const Json record = Json::parse(result.toStdString());
             const std::string key = record["team"].get<std::string>();
-            QVERIFY(w.db["teams"].contains(key));
-            QCOMPARE(QString::fromStdString(w.db["teams"][key]["meta"].dump()), result);
-            QVERIFY(read_db_file(w.db_path) == w.db);
+            QVERIFY(db_of(w)["teams"].contains(key));
+            QCOMPARE(QString::fromStdString(db_of(w)["teams"][key]["meta"].dump()), result);
+            QVERIFY(read_db_file(event_path_of(w)) == db_of(w));
         }
-        QVERIFY(w.page_scan->scan_input->text().isEmpty());
+        QVERIFY(scan_page_of(w)->scan_input->text().isEmpty());
     }
 
     void meta_spaces_are_the_listed_ones() {
@@ -345,13 +345,13 @@ private slots:
         const QString space = ch(char32_t(code));
         m_fixture->scan(fields(u"201"_s, space));
         m_fixture->scan(space + space + fixed(u"202"_s) + space);
-        QVERIFY(w.page_scan->scan_input->text().isEmpty());
-        w.page_scan->meta_box->setText(u"previous"_s);
+        QVERIFY(scan_page_of(w)->scan_input->text().isEmpty());
+        scan_page_of(w)->meta_box->setText(u"previous"_s);
         m_fixture->scan(space);
-        QCOMPARE(w.scan_count, 2LL);
-        QVERIFY(w.db["teams"].contains("201"));
-        QVERIFY(w.db["teams"].contains("202"));
-        QCOMPARE(w.page_scan->meta_box->text(), u"previous"_s);
+        QCOMPARE(filed_scan_count(w), 2LL);
+        QVERIFY(db_of(w)["teams"].contains("201"));
+        QVERIFY(db_of(w)["teams"].contains("202"));
+        QCOMPARE(scan_page_of(w)->meta_box->text(), u"previous"_s);
     }
 
     void burst_data() {
@@ -377,15 +377,15 @@ private slots:
         QFETCH(QStringList, teams);
         MainWindow &w = *m_fixture->win;
         for (const QString &line : lines)
-            post_line(w.page_scan->scan_input, line);
+            post_line(scan_page_of(w)->scan_input, line);
         QCoreApplication::processEvents();
-        QCOMPARE(w.scan_count, (long long)teams.size());
+        QCOMPARE(filed_scan_count(w), (long long)teams.size());
         for (const QString &team : teams) {
-            const Json &entry = w.db["teams"][team.toStdString()];
+            const Json &entry = db_of(w)["teams"][team.toStdString()];
             QCOMPARE(QString::fromStdString(entry["meta"]["team"].get<std::string>()), team);
         }
-        QVERIFY(read_db_file(w.db_path) == w.db);
-        QVERIFY(w.page_scan->scan_input->text().isEmpty());
+        QVERIFY(read_db_file(event_path_of(w)) == db_of(w));
+        QVERIFY(scan_page_of(w)->scan_input->text().isEmpty());
     }
 
 private:

@@ -19,7 +19,7 @@ private slots:
         QScreen *main_screen = f.win->screen();
         QScreen *other = screens.at(0) == main_screen ? screens.at(1) : screens.at(0);
         f.win->toggle_board_window();
-        BoardWindow *board = f.win->board_window.get();
+        BoardWindow *board = board_window_of(*f.win);
         QVERIFY(board && board->isVisible());
         QTRY_VERIFY(board->isFullScreen());
         QCOMPARE(board->screen(), other);

@@ -56,7 +56,7 @@ class TestBoardWindow : public QObject {
         f->win->activateWindow();
         if (!QTest::qWaitForWindowActive(f->win.get()))
             return nullptr;
-        return f->win->board_window.get();
+        return board_window_of(*f->win);
     }
 
     /// The main window still has the keyboard and the scanner's input still has the focus.
@@ -92,8 +92,8 @@ private slots:
 void TestBoardWindow::opened_and_closed_from_the_window() {
     QVERIFY(f->create_event({u"Accuracy"_s}));
     const QByteArray file = read_file_bytes(f->event_file());
-    const Json db = f->win->db;
-    QPushButton *btn = f->win->header->board_btn;
+    const Json db = db_of(*f->win);
+    QPushButton *btn = header_of(*f->win)->board_btn;
     QVERIFY(btn->accessibleName().contains(u"board window"_s));
     QCOMPARE(btn->focusPolicy(), Qt::NoFocus);
 
@@ -105,9 +105,9 @@ void TestBoardWindow::opened_and_closed_from_the_window() {
     QCOMPARE(board->title->text(), u"Spring Rally 2024"_s);
     QCOMPARE(board->footer->text(), u"0 equipaggi in classifica \u00b7 aggiornato alle 10:00:00"_s);
     QCOMPARE(board->board->cols.size(), 6);
-    QVERIFY(focus_stays_in(f->win->page_scan->scan_input));
+    QVERIFY(focus_stays_in(scan_page_of(*f->win)->scan_input));
 
-    QTest::keyClick(f->win->page_scan->scan_input, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(scan_page_of(*f->win)->scan_input, Qt::Key_B, Qt::ControlModifier);
     QVERIFY(!board->isVisible());
     QVERIFY(!btn->isChecked());
     // Opened again by the button, closed by its own window: the button follows.
@@ -116,7 +116,7 @@ void TestBoardWindow::opened_and_closed_from_the_window() {
     QVERIFY(btn->isChecked());
     board->close();
     QVERIFY(!btn->isChecked());
-    QCOMPARE(f->win->db, db);
+    QCOMPARE(db_of(*f->win), db);
     QCOMPARE(read_file_bytes(f->event_file()), file);
     QVERIFY(f->calls.size() >= 1); // the folder dialog of the creation, nothing since
     QCOMPARE(f->calls.back().kind, u"folder"_s);
@@ -131,7 +131,8 @@ void TestBoardWindow::no_event_ranks_nothing_data() {
 
 void TestBoardWindow::no_event_ranks_nothing() {
     QFETCH(Json, db);
-    f->win->db = db;
+    if (!db.is_null()) // a new window holds no database at all
+        QVERIFY(f->open_event(db));
     BoardWindow *board = open_board();
     QVERIFY(board);
     QCOMPARE(board->footer->text(), u"Nessun evento aperto"_s);
@@ -143,8 +144,8 @@ void TestBoardWindow::no_event_ranks_nothing() {
 // Each save shows on the board at once while the operator goes on typing into the window.
 void TestBoardWindow::follows_scans_and_trial_results() {
     QVERIFY(f->create_event({u"Accuracy"_s, u"TRIAL"_s}));
-    f->win->tabs->setCurrentIndex(TAB_SCAN);
-    QLineEdit *input = f->win->page_scan->scan_input;
+    tabs_of(*f->win)->setCurrentIndex(TAB_SCAN);
+    QLineEdit *input = scan_page_of(*f->win)->scan_input;
     QTRY_VERIFY(input->hasFocus());
     BoardWindow *board = open_board();
     QVERIFY(board && board->isVisible());
@@ -161,9 +162,9 @@ void TestBoardWindow::follows_scans_and_trial_results() {
     QVERIFY(focus_stays_in(input));
 
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(10, 5, 30)));
-    click_button(f->win->page_scan->finish_btn);
-    QCOMPARE(f->win->tabs->currentIndex(), int(TAB_TRIAL));
-    TrialPage *trial = f->win->page_trial;
+    click_button(scan_page_of(*f->win)->finish_btn);
+    QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
+    TrialPage *trial = trial_page_of(*f->win);
     enter_team(trial, u"12"_s);
     click_button(trial->rows[0].pair(1).pass);
     const QStringList shown = column(board, u"Trial"_s);
@@ -183,8 +184,7 @@ void TestBoardWindow::follows_scans_and_trial_results() {
 void TestBoardWindow::failed_ranking_keeps_columns() {
     QVERIFY(f->create_event({u"Accuracy"_s}));
     BoardWindow *board = open_board();
-    f->win->db = worked_example();
-    f->win->_refresh_board_window();
+    QVERIFY(f->open_event(worked_example()));
     QMap<QString, QStringList> before;
     for (const QString &title : RankingPage::TITLES)
         before.insert(title, column(board, title));
@@ -194,8 +194,7 @@ void TestBoardWindow::failed_ranking_keeps_columns() {
 
     Json bad = worked_example();
     bad["teams"]["7"]["meta"]["AVG"] = "x1";
-    f->win->db = bad;
-    f->win->_refresh_board_window();
+    QVERIFY(f->open_event(bad));
     for (const QString &title : RankingPage::TITLES)
         QCOMPARE(column(board, title), before.value(title));
     QCOMPARE(board->footer->property("failed").toBool(), true);
@@ -203,38 +202,39 @@ void TestBoardWindow::failed_ranking_keeps_columns() {
                  board->footer->text().contains(u"AVG"_s) &&
                  board->footer->text().contains(u"3 equipaggi in classifica"_s),
              qPrintable(board->footer->text()));
-    QCOMPARE(int(f->calls.size()), calls);
+    // The board asks nothing; the one box is the RANKING tab's, shown as the event opens there.
+    QCOMPARE(int(f->calls.size()), calls + 1);
+    QCOMPARE(f->calls.last().title, u"Ranking non calcolabile"_s);
 
-    f->win->db = worked_example();
-    f->win->_refresh_board_window();
+    QVERIFY(f->open_event(worked_example()));
     QCOMPARE(board->footer->property("failed").toBool(), false);
 }
 
 void TestBoardWindow::pagers_survive_refreshes() {
     QVERIFY(f->create_event({u"Accuracy"_s}));
     BoardWindow *board = open_board();
-    board->board->_toggle_pager(u"Speed"_s);
+    board->board->toggle_pager(u"Speed"_s);
     f->scan(WindowFixture::meta_line(u"7"_s));
     f->scan(WindowFixture::meta_line(u"12"_s));
-    QVERIFY(board->board->pagers.value(u"Speed"_s).timer->isActive());
+    QVERIFY(board->board->pagers().value(u"Speed"_s).timer->isActive());
     QCOMPARE(board->board->hdrs.value(u"Speed"_s)->property("active").toBool(), true);
-    QCOMPARE(board->board->pagers.size(), 1);
+    QCOMPARE(board->board->pagers().size(), 1);
     // The tab's pagers are its own.
-    QVERIFY(f->win->page_ranking->pagers.isEmpty());
+    QVERIFY(ranking_page_of(*f->win)->pagers().isEmpty());
 
     // A paging column stays on its page through a refresh, where the tab starts again at the top.
     std::vector<RankingRow> rows;
     for (int i = 1; i <= 60; ++i)
         rows.push_back({QString::number(i), double(i)});
     board->show_ranking(u"Rally"_s, {{u"Speed"_s, rows}}, u"10:00:00"_s);
-    board->board->_pager_step(u"Speed"_s);
+    board->board->next_page(u"Speed"_s);
     const QListWidget *list = board->board->cols.value(u"Speed"_s);
     const int top = list->indexAt(QPoint(4, 2)).row();
     QVERIFY(top > 0);
-    QCOMPARE(board->board->pagers.value(u"Speed"_s).page, 1);
+    QCOMPARE(board->board->pagers().value(u"Speed"_s).page, 1);
     rows.push_back({u"61"_s, 61.0});
     board->show_ranking(u"Rally"_s, {{u"Speed"_s, rows}}, u"10:00:05"_s);
-    QCOMPARE(board->board->pagers.value(u"Speed"_s).page, 1);
+    QCOMPARE(board->board->pagers().value(u"Speed"_s).page, 1);
     QCOMPARE(list->indexAt(QPoint(4, 2)).row(), top);
 }
 

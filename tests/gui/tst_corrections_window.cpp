@@ -36,15 +36,16 @@ enum Tab { CRITERIA = 0, SCAN = 1, TRIAL = 2, RANKING = 3 };
 QString tab_state(const MainWindow &w) {
     QString enabled;
     for (int k = 0; k < 4; ++k)
-        enabled += w.tabs->isTabEnabled(k) ? u'1' : u'0';
-    return QString::number(w.tabs->currentIndex()) + u'|' + enabled;
+        enabled += tabs_of(w)->isTabEnabled(k) ? u'1' : u'0';
+    return QString::number(tabs_of(w)->currentIndex()) + u'|' + enabled;
 }
 
 /// Label, header counter and FINISH of the SCAN page.
 QString scan_state(const MainWindow &w) {
     return QStringLiteral("%1|%2|%3")
-        .arg(w.page_scan->scanned_label->text(), w.header->counter->text(),
-             w.page_scan->finish_btn->isEnabled() ? QStringLiteral("finish") : QStringLiteral("no finish"));
+        .arg(scan_page_of(w)->scanned_label->text(), header_of(w)->counter->text(),
+             scan_page_of(w)->finish_btn->isEnabled() ? QStringLiteral("finish")
+                                                      : QStringLiteral("no finish"));
 }
 
 /// The team keys of a crews list, top to bottom: "7,99,5".
@@ -109,27 +110,30 @@ void TestCorrectionsWindow::remove_scan() {
     QFETCH(bool, trial_result);
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
-    f.win->tabs->setCurrentIndex(SCAN);
+    tabs_of(*f.win)->setCurrentIndex(SCAN);
     for (const char *team : {"5", "99", "7"})
         f.scan(WindowFixture::meta_line(QString::fromLatin1(team)));
     if (trial_result) {
         // Team 99 rode the trial too: one pass on record.
-        f.win->db["teams"]["99"]["trial"]["states"][0] = 1;
-        f.win->db["teams"]["99"]["trial"]["points"][0] = 100;
+        QVERIFY(f.reopen_with([](Json &db) {
+            db["teams"]["99"]["trial"]["states"][0] = 1;
+            db["teams"]["99"]["trial"]["points"][0] = 100;
+        }));
+        tabs_of(*f.win)->setCurrentIndex(SCAN);
     }
     if (close_scan)
-        f.win->page_scan->finish_btn->click();
-    QCOMPARE(crews_shown(f.win->page_scan->crews), QStringLiteral("7,99,5"));
+        scan_page_of(*f.win)->finish_btn->click();
+    QCOMPARE(crews_shown(scan_page_of(*f.win)->crews), QStringLiteral("7,99,5"));
 
-    CrewsPanel *panel = f.win->page_scan->crews;
+    CrewsPanel *panel = scan_page_of(*f.win)->crews;
     if (close_scan) {
-        f.win->header->corrections_btn->click();
-        QVERIFY(f.win->corrections_window && f.win->corrections_window->isVisible());
-        panel = f.win->corrections_window->crews;
+        header_of(*f.win)->corrections_btn->click();
+        QVERIFY(corrections_window_of(*f.win) && corrections_window_of(*f.win)->isVisible());
+        panel = corrections_window_of(*f.win)->crews;
     }
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(11, 0, 0)));
     const QByteArray file = read_file_bytes(f.event_file());
-    const Json db = f.win->db;
+    const Json db = db_of(*f.win);
     const QString tabs = tab_state(*f.win);
 
     // Refused: nothing changes.
@@ -145,7 +149,7 @@ void TestCorrectionsWindow::remove_scan() {
     QVERIFY(f.calls.last().text.contains(trial_result
                                              ? QStringLiteral("I risultati del trial del TEAM restano")
                                              : QStringLiteral("esce dall'evento")));
-    QCOMPARE(f.win->db, db);
+    QCOMPARE(db_of(*f.win), db);
     QCOMPARE(read_file_bytes(f.event_file()), file);
 
     // Accepted.
@@ -164,7 +168,7 @@ void TestCorrectionsWindow::remove_scan() {
     expected["scan_count"] = 2;
     expected["corrections"] = Json::array({record("remove_scan", QStringLiteral("99"), replaced)});
     QCOMPARE(read_file_bytes(f.event_file()), format_db(expected));
-    QCOMPARE(f.win->scan_count, 2);
+    QCOMPARE(filed_scan_count(*f.win), 2);
     QCOMPARE(scan_state(*f.win), close_scan ? QStringLiteral("crew scanned 2|002|no finish")
                                             : QStringLiteral("crew scanned 2|002|finish"));
     QCOMPARE(tab_state(*f.win), tabs);
@@ -172,7 +176,7 @@ void TestCorrectionsWindow::remove_scan() {
     QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
 
     if (close_scan) {
-        const QTreeWidget *records = f.win->corrections_window->records;
+        const QTreeWidget *records = corrections_window_of(*f.win)->records;
         QCOMPARE(records->topLevelItemCount(), 1);
         QCOMPARE(records->topLevelItem(0)->text(0), QStringLiteral("2024-05-25T11:00:00"));
         QCOMPARE(records->topLevelItem(0)->text(1), QStringLiteral("Scansione rimossa"));
@@ -181,7 +185,7 @@ void TestCorrectionsWindow::remove_scan() {
     } else {
         // The crew can be scanned again while the scan is open.
         f.scan(WindowFixture::meta_line(QStringLiteral("99")));
-        QCOMPARE(f.win->scan_count, 3);
+        QCOMPARE(filed_scan_count(*f.win), 3);
         QCOMPARE(crews_shown(panel), QStringLiteral("99,7,5"));
     }
 }
@@ -189,19 +193,19 @@ void TestCorrectionsWindow::remove_scan() {
 void TestCorrectionsWindow::late_crew() {
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
-    f.win->tabs->setCurrentIndex(SCAN);
+    tabs_of(*f.win)->setCurrentIndex(SCAN);
     f.scan(WindowFixture::meta_line(QStringLiteral("5")));
     // Only once the scan is closed: until then the crew is simply scanned.
-    QVERIFY(!f.win->page_scan->crews->add_btn->isEnabled());
-    f.win->page_scan->finish_btn->click();
+    QVERIFY(!scan_page_of(*f.win)->crews->add_btn->isEnabled());
+    scan_page_of(*f.win)->finish_btn->click();
     QCOMPARE(tab_state(*f.win), QStringLiteral("2|0110"));
-    f.win->header->corrections_btn->click();
-    CrewsPanel *panel = f.win->corrections_window->crews;
+    header_of(*f.win)->corrections_btn->click();
+    CrewsPanel *panel = corrections_window_of(*f.win)->crews;
     QVERIFY(panel->add_btn->isEnabled());
 
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(11, 0, 0)));
     const QByteArray file = read_file_bytes(f.event_file());
-    const Json db = f.win->db;
+    const Json db = db_of(*f.win);
     const QString line = WindowFixture::meta_line(QStringLiteral("012"));
 
     // Cancelled at the line, and refused at the question: nothing changes.
@@ -212,7 +216,7 @@ void TestCorrectionsWindow::late_crew() {
     QCOMPARE(f.titles(QStringLiteral("confirm")).last(), QStringLiteral("Aggiungere l'equipaggio?"));
     QVERIFY(f.calls.last().text.contains(QStringLiteral("TEAM 12")));
     QVERIFY(f.calls.last().text.contains(QStringLiteral("data 250524")));
-    QCOMPARE(f.win->db, db);
+    QCOMPARE(db_of(*f.win), db);
     QCOMPARE(read_file_bytes(f.event_file()), file);
 
     f.answers = QStringList{line, QStringLiteral("yes")};
@@ -228,11 +232,11 @@ void TestCorrectionsWindow::late_crew() {
     expected["corrections"] = Json::array({record("late_crew", QStringLiteral("12"), Json::object())});
     QCOMPARE(read_file_bytes(f.event_file()), format_db(expected));
     // The scan stays closed and the tabs as they were.
-    QVERIFY(f.win->db["scan_closed"] == Json(true));
+    QVERIFY(db_of(*f.win)["scan_closed"] == Json(true));
     QCOMPARE(tab_state(*f.win), QStringLiteral("2|0110"));
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 2|002|no finish"));
     QCOMPARE(crews_shown(panel), QStringLiteral("12,5"));
-    QCOMPARE(f.win->corrections_window->records->topLevelItemCount(), 1);
+    QCOMPARE(corrections_window_of(*f.win)->records->topLevelItemCount(), 1);
 }
 
 void TestCorrectionsWindow::late_crew_rejected_data() {
@@ -253,16 +257,16 @@ void TestCorrectionsWindow::late_crew_rejected() {
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
     f.scan(WindowFixture::meta_line(QStringLiteral("5")));
-    f.win->page_scan->finish_btn->click();
+    scan_page_of(*f.win)->finish_btn->click();
     const QByteArray file = read_file_bytes(f.event_file());
-    const Json db = f.win->db;
+    const Json db = db_of(*f.win);
     f.win->show_corrections_window();
     f.answers = QStringList{line};
-    f.win->corrections_window->crews->add_btn->click();
+    corrections_window_of(*f.win)->crews->add_btn->click();
     QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Equipaggio non aggiunto")});
     QCOMPARE(f.calls.last().text, shown);
     QVERIFY(f.titles(QStringLiteral("confirm")).size() == 1); // FINISH's question only
-    QCOMPARE(f.win->db, db);
+    QCOMPARE(db_of(*f.win), db);
     QCOMPARE(read_file_bytes(f.event_file()), file);
 }
 
@@ -270,16 +274,16 @@ void TestCorrectionsWindow::reset_trial() {
     WindowFixture f;
     QVERIFY(
         f.create_event({QStringLiteral("TRIAL")}, QStringLiteral("Trial Day"), QStringLiteral("250524"), 3));
-    TrialPage *page = f.win->page_trial;
-    QCOMPARE(f.win->tabs->currentIndex(), int(TRIAL));
+    TrialPage *page = trial_page_of(*f.win);
+    QCOMPARE(tabs_of(*f.win)->currentIndex(), int(TRIAL));
     enter_team(page, QStringLiteral("7"));
     click_button(page->rows[0].pair(1).pass);
     enter_team(page, QStringLiteral("8")); // 7 counts as completed now; 8 is being scored
-    QVERIFY(f.win->_is_team_completed(QStringLiteral("7")));
+    QVERIFY(f.win->document().is_team_completed(QStringLiteral("7")));
 
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(11, 0, 0)));
     const QByteArray file = read_file_bytes(f.event_file());
-    const Json db = f.win->db;
+    const Json db = db_of(*f.win);
     const QString tabs = tab_state(*f.win);
 
     // A team with nothing to score again is told so.
@@ -292,7 +296,7 @@ void TestCorrectionsWindow::reset_trial() {
     QCOMPARE(f.titles(QStringLiteral("confirm")), QStringList{QStringLiteral("Rifare il trial?")});
     QVERIFY(f.calls.last().text.contains(QStringLiteral("TEAM 7")));
     QVERIFY(f.calls.last().text.contains(QStringLiteral("punti 100 0 0 0 0 0 0 0 0 (totale 100)")));
-    QCOMPARE(f.win->db, db);
+    QCOMPARE(db_of(*f.win), db);
     QCOMPARE(read_file_bytes(f.event_file()), file);
 
     f.answers = QStringList{QStringLiteral("7"), QStringLiteral("yes")};
@@ -305,15 +309,15 @@ void TestCorrectionsWindow::reset_trial() {
     QCOMPARE(read_file_bytes(f.event_file()), format_db(expected));
     QCOMPARE(tab_state(*f.win), tabs);
     // Team 8 is still being scored; 7 is no longer green and can be scored anew.
-    QCOMPARE(page->_current_team, std::optional<QString>(QStringLiteral("8")));
-    QListWidgetItem *item7 = page->_find_item(QStringLiteral("7"));
+    QCOMPARE(page->current_team(), std::optional<QString>(QStringLiteral("8")));
+    QListWidgetItem *item7 = page->item_of(QStringLiteral("7"));
     QVERIFY(item7);
     QVERIFY(item7->background().color() != QColor(QStringLiteral("#33cc66")));
     enter_team(page, QStringLiteral("7"));
-    QCOMPARE(page->_current_team, std::optional<QString>(QStringLiteral("7")));
+    QCOMPARE(page->current_team(), std::optional<QString>(QStringLiteral("7")));
     QVERIFY(page->rows[0].pair(1).pass->isEnabled());
     click_button(page->rows[0].pair(1).pass);
-    QCOMPARE(f.win->db["teams"]["7"]["trial"]["points"][0].get<int>(), 100);
+    QCOMPARE(db_of(*f.win)["teams"]["7"]["trial"]["points"][0].get<int>(), 100);
 }
 
 void TestCorrectionsWindow::ranking_shown_follows_a_correction() {
@@ -321,23 +325,23 @@ void TestCorrectionsWindow::ranking_shown_follows_a_correction() {
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
     f.scan(WindowFixture::meta_line(QStringLiteral("5")));
     f.scan(QStringLiteral("99,250524,103000,114200,1,0,0,0,0,1245,450")); // a test card, ranked first
-    f.win->page_scan->finish_btn->click();
-    QCOMPARE(f.win->tabs->currentIndex(), int(RANKING));
+    scan_page_of(*f.win)->finish_btn->click();
+    QCOMPARE(tabs_of(*f.win)->currentIndex(), int(RANKING));
     const auto teams_ranked = [&f] {
         QStringList out;
-        const QListWidget *list = f.win->page_ranking->cols.value(QStringLiteral("Accuracy"));
+        const QListWidget *list = ranking_page_of(*f.win)->cols.value(QStringLiteral("Accuracy"));
         for (int k = 0; k < list->count(); ++k)
             out << list->item(k)->data(RankingRole::Team).toString();
         return out.join(u',');
     };
     QCOMPARE(teams_ranked(), QStringLiteral("99,5"));
     f.win->show_corrections_window();
-    click_crew(f.win->corrections_window->crews, QStringLiteral("99"));
-    f.win->corrections_window->crews->remove_btn->click();
-    QCOMPARE(f.win->tabs->currentIndex(), int(RANKING));
+    click_crew(corrections_window_of(*f.win)->crews, QStringLiteral("99"));
+    corrections_window_of(*f.win)->crews->remove_btn->click();
+    QCOMPARE(tabs_of(*f.win)->currentIndex(), int(RANKING));
     QCOMPARE(teams_ranked(), QStringLiteral("5"));
     f.answers = QStringList{WindowFixture::meta_line(QStringLiteral("99"))};
-    f.win->corrections_window->crews->add_btn->click();
+    corrections_window_of(*f.win)->crews->add_btn->click();
     QCOMPARE(teams_ranked(), QStringLiteral("5,99"));
 }
 
@@ -348,13 +352,13 @@ void TestCorrectionsWindow::failed_save_keeps_the_file() {
     f.scan(WindowFixture::meta_line(QStringLiteral("6")));
     const QByteArray file = read_file_bytes(f.event_file());
     QVERIFY(QDir().mkpath(f.event_file() + QStringLiteral(".tmp")));
-    click_crew(f.win->page_scan->crews, QStringLiteral("5"));
-    f.win->page_scan->crews->remove_btn->click();
+    click_crew(scan_page_of(*f.win)->crews, QStringLiteral("5"));
+    scan_page_of(*f.win)->crews->remove_btn->click();
     QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Salvataggio non riuscito")});
     QCOMPARE(read_file_bytes(f.event_file()), file);
     // Memory keeps the change, as after every failed save; nothing is shown as done.
-    QVERIFY(!f.win->db["teams"].contains("5"));
-    QCOMPARE(f.win->db["corrections"].size(), size_t(1));
+    QVERIFY(!db_of(*f.win)["teams"].contains("5"));
+    QCOMPARE(db_of(*f.win)["corrections"].size(), size_t(1));
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 2|002|finish"));
 }
 
@@ -362,7 +366,7 @@ void TestCorrectionsWindow::crews_list_keeps_the_scanner_in_the_input() {
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
     QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
-    ScanPane *scan = f.win->page_scan;
+    ScanPane *scan = scan_page_of(*f.win);
     f.scan(WindowFixture::meta_line(QStringLiteral("5")));
     QTRY_VERIFY(scan->scan_input->hasFocus());
 
@@ -379,7 +383,7 @@ void TestCorrectionsWindow::crews_list_keeps_the_scanner_in_the_input() {
         QCoreApplication::processEvents();
         QCOMPARE(scan->meta_box->text(), WindowFixture::meta_line(QString::fromLatin1(team)));
     }
-    QCOMPARE(f.win->scan_count, 3);
+    QCOMPARE(filed_scan_count(*f.win), 3);
     QCOMPARE(crews_shown(scan->crews), QStringLiteral("7,6,5"));
     QCOMPARE(scan->crews->selected_team(), QStringLiteral("5"));
     QVERIFY(scan->crews->remove_btn->focusPolicy() == Qt::NoFocus);
@@ -393,26 +397,26 @@ void TestCorrectionsWindow::stored_corrections_are_kept() {
     QVERIFY(!read_file_bytes(f.event_file()).contains("corrections"));
 
     // A file written elsewhere, with a record of its own.
-    Json stored = f.win->db;
+    Json stored = db_of(*f.win);
     stored["corrections"] = js("[{'at': '2024-05-25T09:00:00', 'action': 'remove_scan', 'team': '3',"
                                " 'replaced': {'scanned_at': '2024-05-25T08:00:00'}, 'by': 'jury'}]");
     const QString path = f.dir.filePath(QStringLiteral("other.vqr.json"));
     QVERIFY(write_file_bytes(path, format_db(stored)));
     f.answers = QStringList{path};
-    f.win->header->open_btn->click();
-    QCOMPARE(f.win->db_path, path);
+    header_of(*f.win)->open_btn->click();
+    QCOMPARE(event_path_of(*f.win), path);
     QCOMPARE(read_file_bytes(path), format_db(stored));
 
     f.win->show_corrections_window();
-    QCOMPARE(f.win->corrections_window->records->topLevelItemCount(), 1);
-    QCOMPARE(f.win->corrections_window->records->topLevelItem(0)->text(3),
+    QCOMPARE(corrections_window_of(*f.win)->records->topLevelItemCount(), 1);
+    QCOMPARE(corrections_window_of(*f.win)->records->topLevelItem(0)->text(3),
              QStringLiteral("scansione del 2024-05-25T08:00:00"));
-    click_crew(f.win->corrections_window->crews, QStringLiteral("5"));
-    f.win->corrections_window->crews->remove_btn->click();
-    const Json after = f.win->db;
+    click_crew(corrections_window_of(*f.win)->crews, QStringLiteral("5"));
+    corrections_window_of(*f.win)->crews->remove_btn->click();
+    const Json after = db_of(*f.win);
     QCOMPARE(after["corrections"].size(), size_t(2));
     QCOMPARE(text_of(after["corrections"][0]), text_of(stored["corrections"][0]));
-    QCOMPARE(f.win->corrections_window->records->topLevelItemCount(), 2);
+    QCOMPARE(corrections_window_of(*f.win)->records->topLevelItemCount(), 2);
 }
 
 QTEST_MAIN(TestCorrectionsWindow)

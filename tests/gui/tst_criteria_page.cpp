@@ -17,7 +17,8 @@
 namespace {
 
 QList<ToggleCard *> cards_of(const MainWindow &w) {
-    return {w.card_accuracy, w.card_cap, w.card_speed, w.card_regularity, w.card_trial};
+    return {card_of(w, Card::accuracy), card_of(w, Card::cap), card_of(w, Card::speed),
+            card_of(w, Card::regularity), card_of(w, Card::trial)};
 }
 
 // Whether the title is shown whole: inside the button's 20 px side padding and 1 px border.
@@ -110,7 +111,8 @@ void TestCriteriaPage::italian_fields_take_a_typed_dot() {
     QFETCH(double, value);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     WindowFixture f;
-    ToggleCard *target = card == QLatin1String("CAP") ? f.win->card_cap : f.win->card_regularity;
+    ToggleCard *target =
+        card == QLatin1String("CAP") ? card_of(*f.win, Card::cap) : card_of(*f.win, Card::regularity);
     auto *spin = target->findChild<QDoubleSpinBox *>();
     QVERIFY(spin);
     QLineEdit *le = spin->findChild<QLineEdit *>();
@@ -159,20 +161,20 @@ void TestCriteriaPage::multiplier_keeps_range() {
 
 void TestCriteriaPage::obstacle_count_follows_trial_card() {
     WindowFixture f;
-    QSpinBox *n = f.win->trial_n_spin;
+    QSpinBox *n = obstacle_count_spin_of(*f.win);
     QVERIFY(!n->isEnabled());
     QCOMPARE(n->value(), 9);
-    f.win->card_trial->button->click();
+    card_of(*f.win, Card::trial)->button->click();
     QVERIFY(n->isEnabled());
     n->setValue(5);
-    f.win->card_trial->button->click();
+    card_of(*f.win, Card::trial)->button->click();
     QVERIFY(!n->isEnabled());
 
     // Stored even with the trial off.
     QVERIFY(
         f.create_event({QStringLiteral("Accuracy")}, QStringLiteral("Rally"), QStringLiteral("010624"), 5));
-    QCOMPARE(f.win->db["criteria"]["trial"]["n"].get<int>(), 5);
-    QCOMPARE(f.win->page_trial->n_obst, 5);
+    QCOMPARE(db_of(*f.win)["criteria"]["trial"]["n"].get<int>(), 5);
+    QCOMPARE(trial_page_of(*f.win)->obstacle_count(), 5);
     QVERIFY(read_file_bytes(f.event_file()).contains("\"n\": 5"));
 }
 
@@ -286,13 +288,13 @@ void TestCriteriaPage::stored_values() {
     QFETCH(double, speed);
     QFETCH(QStringList, lines);
     WindowFixture f;
-    f.win->card_regularity->set_control_value(speed);
+    card_of(*f.win, Card::regularity)->set_control_value(speed);
     QVERIFY(f.create_event({QStringLiteral("Regularity")}, QStringLiteral("Rally"), date));
     const QString file = QString::fromUtf8(read_file_bytes(f.event_file()));
     for (const QString &line : lines)
         QVERIFY2(file.contains(line), qPrintable(line));
-    QVERIFY(f.win->db["criteria"]["regularity"]["avg_kmh"].is_number_float());
-    QVERIFY(f.win->db["criteria"]["accuracy"]["weight"].is_number_float());
+    QVERIFY(db_of(*f.win)["criteria"]["regularity"]["avg_kmh"].is_number_float());
+    QVERIFY(db_of(*f.win)["criteria"]["accuracy"]["weight"].is_number_float());
 }
 
 void TestCriteriaPage::date_field_starts_at_first_empty_position_data() {
@@ -323,13 +325,13 @@ void TestCriteriaPage::date_field_starts_at_first_empty_position() {
     WindowFixture f;
     f.win->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
-    QLineEdit *date = f.win->header->event_date;
+    QLineEdit *date = header_of(*f.win)->event_date;
     if (!typed.isEmpty()) {
         date->setFocus();
         date->setCursorPosition(0);
         WindowFixture::type(date, typed);
     }
-    f.win->header->event_title->setFocus();
+    header_of(*f.win)->event_title->setFocus();
     const QPoint middle(date->width() / 2, date->height() / 2);
     const int click_position = date->cursorPositionAt(middle);
     if (how == QLatin1String("click")) {

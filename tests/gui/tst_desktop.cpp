@@ -44,7 +44,7 @@ private slots:
 void TestDesktop::title_and_recent_events() {
     WindowFixture f;
     QCOMPARE(f.win->windowTitle(), QStringLiteral("VE Zuvuzid"));
-    QVERIFY(!f.win->header->recent_btn->isEnabled());
+    QVERIFY(!header_of(*f.win)->recent_btn->isEnabled());
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
     const QString first = f.event_file();
     QCOMPARE(f.win->windowTitle(), QStringLiteral("Spring Rally 2024 \u2014 VE Zuvuzid"));
@@ -60,24 +60,24 @@ void TestDesktop::title_and_recent_events() {
     // After a restart: the last event back with one click, through the opening (no dialog).
     restart(f);
     f.calls.clear();
-    QToolButton *recent = f.win->header->recent_btn;
+    QToolButton *recent = header_of(*f.win)->recent_btn;
     QVERIFY(recent->isEnabled());
     QCOMPARE(recent->text(), QStringLiteral("\u21bb autumn-run.vqr.json"));
     QCOMPARE(recent->menu()->actions().size(), 2);
     QCOMPARE(recent->menu()->actions().at(1)->text(), QDir::toNativeSeparators(first));
     QTest::mouseClick(recent, Qt::LeftButton, {}, QPoint(8, recent->height() / 2));
     QVERIFY(f.calls.isEmpty());
-    QCOMPARE(f.win->db_path, second);
+    QCOMPARE(event_path_of(*f.win), second);
     QCOMPARE(f.win->windowTitle(), QStringLiteral("Autumn Run \u2014 VE Zuvuzid"));
 
     // The menu opens an older one the same way and puts it first; a file gone is left out.
     recent->menu()->actions().at(1)->trigger();
-    QCOMPARE(f.win->db_path, first);
+    QCOMPARE(event_path_of(*f.win), first);
     QCOMPARE(stored_recent(), (QStringList{first, second}));
     QVERIFY(QFile::remove(second));
     restart(f);
     QCOMPARE(f.win->recent_events(), QStringList{first});
-    QCOMPARE(f.win->header->recent_btn->menu()->actions().size(), 1);
+    QCOMPARE(header_of(*f.win)->recent_btn->menu()->actions().size(), 1);
 }
 
 void TestDesktop::standard_keys() {
@@ -127,7 +127,7 @@ void TestDesktop::guide_and_about() {
     QCOMPARE(f.calls.front().text, QDir::cleanPath(guide));
 
     f.calls.clear();
-    f.win->header->about_btn->click();
+    header_of(*f.win)->about_btn->click();
     QCOMPARE(f.calls.size(), 1);
     QCOMPARE(f.calls.front().kind, QStringLiteral("about"));
     QVERIFY(f.calls.front().text.startsWith(QStringLiteral("VE Zuvuzid " VZ_VERSION "\n")));

@@ -9,6 +9,7 @@
 #include "support/window_fixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,11 +28,11 @@ const QStringList TAB_NAMES = {QStringLiteral("CRITERIA"), QStringLiteral("SCAN"
 /// "CURRENT:ENABLED,ENABLED" for the tab widget as it stands.
 QString tab_state(const MainWindow &w) {
     QStringList enabled;
-    for (int i = 0; i < w.tabs->count(); ++i) {
-        if (w.tabs->isTabEnabled(i))
+    for (int i = 0; i < tabs_of(w)->count(); ++i) {
+        if (tabs_of(w)->isTabEnabled(i))
             enabled << TAB_NAMES.at(i);
     }
-    return TAB_NAMES.value(w.tabs->currentIndex()) + QLatin1Char(':') + enabled.join(QLatin1Char(','));
+    return TAB_NAMES.value(tabs_of(w)->currentIndex()) + QLatin1Char(':') + enabled.join(QLatin1Char(','));
 }
 
 /// A list written as one literal, items separated by "|".
@@ -40,7 +41,7 @@ QStringList words(const char *text) {
 }
 
 void click_tab(MainWindow &w, int idx) {
-    QTabBar *bar = w.tabs->tabBar();
+    QTabBar *bar = tabs_of(w)->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(idx).center());
     QCoreApplication::processEvents();
 }
@@ -56,7 +57,7 @@ void unblock_saves(const QString &event_file) {
 
 /// The red bar under the header, shown and naming the file; empty when it is hidden.
 QString save_notice(const MainWindow &w) {
-    return w.save_notice->isVisible() ? w.save_notice->text() : QString();
+    return save_notice_of(w)->isVisible() ? save_notice_of(w)->text() : QString();
 }
 
 } // namespace
@@ -113,21 +114,22 @@ void TestEventFlow::creation_outcome() {
     QCOMPARE(f.calls.first().text, QDir::homePath());
 
     // Frozen: header fields out of reach and no longer marked, cards and OK disabled.
-    for (QLineEdit *field : {f.win->header->event_title, f.win->header->event_date}) {
+    for (QLineEdit *field : {header_of(*f.win)->event_title, header_of(*f.win)->event_date}) {
         QVERIFY(field->isReadOnly());
         QCOMPARE(field->focusPolicy(), Qt::NoFocus);
         QCOMPARE(field->property("required").toBool(), false);
     }
-    for (ToggleCard *card : {f.win->card_accuracy, f.win->card_cap, f.win->card_speed, f.win->card_regularity,
-                             f.win->card_trial}) {
+    for (ToggleCard *card :
+         {card_of(*f.win, Card::accuracy), card_of(*f.win, Card::cap), card_of(*f.win, Card::speed),
+          card_of(*f.win, Card::regularity), card_of(*f.win, Card::trial)}) {
         QVERIFY(!card->isEnabled());
         QCOMPARE(card->button->isChecked(), criteria.contains(card->button->text()));
     }
-    QVERIFY(!f.win->ok_btn->isEnabled());
-    QVERIFY(!f.win->page_criteria->isEnabled());
+    QVERIFY(!ok_button_of(*f.win)->isEnabled());
+    QVERIFY(!criteria_page_of(*f.win)->isEnabled());
 
-    if (f.win->tabs->currentIndex() == TAB_SCAN)
-        QTRY_VERIFY(f.win->page_scan->scan_input->hasFocus());
+    if (tabs_of(*f.win)->currentIndex() == TAB_SCAN)
+        QTRY_VERIFY(scan_page_of(*f.win)->scan_input->hasFocus());
 }
 
 void TestEventFlow::refused_creation_data() {
@@ -171,11 +173,10 @@ void TestEventFlow::refused_creation() {
     WindowFixture f;
     f.win->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
-    f.win->ok_btn->setFocus();
+    ok_button_of(*f.win)->setFocus();
 
     QVERIFY(!f.create_event(criteria, title, date));
-    QVERIFY(f.win->db.is_null());
-    QVERIFY(f.win->db_dir.isEmpty());
+    QVERIFY(db_of(*f.win).is_null());
     QVERIFY(QDir(f.dir.path()).isEmpty());
     QCOMPARE(f.titles(QStringLiteral("warning")), warnings);
     QVERIFY(f.titles(QStringLiteral("folder")).isEmpty()); // refused before the folder is asked
@@ -186,19 +187,18 @@ void TestEventFlow::refused_creation() {
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     }
     QCOMPARE(tab_state(*f.win), QStringLiteral("CRITERIA:CRITERIA"));
-    QVERIFY(f.win->ok_btn->isEnabled());
-    QVERIFY(f.win->header->event_title->property("required").toBool());
+    QVERIFY(ok_button_of(*f.win)->isEnabled());
+    QVERIFY(header_of(*f.win)->event_title->property("required").toBool());
 }
 
 void TestEventFlow::cancelled_folder_is_not_remembered() {
     WindowFixture f;
     f.answers << QString(); // cancel the folder dialog
     QVERIFY(!f.create_event({QStringLiteral("Accuracy")}));
-    QVERIFY(f.win->db_dir.isEmpty());
-    QVERIFY(f.win->db.is_null());
+    QVERIFY(db_of(*f.win).is_null());
     QCOMPARE(tab_state(*f.win), QStringLiteral("CRITERIA:CRITERIA"));
 
-    f.win->ok_btn->click();
+    ok_button_of(*f.win)->click();
     QCOMPARE(f.titles(QStringLiteral("folder")).size(), 2);
     QVERIFY(QFile::exists(f.event_file()));
 }
@@ -227,11 +227,11 @@ void TestEventFlow::existing_file_kept_or_replaced() {
         QVERIFY(!created);
         QCOMPARE(read_file_bytes(path), earlier);
         QVERIFY(!QFile::exists(path + QStringLiteral(".tmp")));
-        QVERIFY(f.win->db.is_null());
-        QVERIFY(f.win->db_path.isEmpty());
-        QVERIFY(f.win->db_dir.isEmpty()); // declined: the next OK asks for a folder again
+        QVERIFY(db_of(*f.win).is_null());
+        QVERIFY(event_path_of(*f.win).isEmpty());
         QCOMPARE(tab_state(*f.win), QStringLiteral("CRITERIA:CRITERIA"));
-        QVERIFY(f.win->ok_btn->isEnabled());
+        QVERIFY(next_ok_asks_for_folder(f, *f.win)); // declined: the next OK asks for a folder again
+        QVERIFY(ok_button_of(*f.win)->isEnabled());
     } else {
         QVERIFY(created);
         QVERIFY(read_file_bytes(path).contains("\"criteria_locked\": true"));
@@ -249,21 +249,21 @@ void TestEventFlow::creation_save_failure_keeps_page_editable() {
     QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Salvataggio non riuscito")});
     QVERIFY(f.calls.last().text.contains(QDir::toNativeSeparators(path)));
     // Memory already holds the new event...
-    QCOMPARE(f.win->db_path, path);
-    QCOMPARE(f.win->db_dir, f.dir.path());
-    QCOMPARE(f.win->db["criteria"]["trial"]["n"].get<int>(), 4);
-    QCOMPARE(f.win->page_trial->n_obst, 4);
+    QCOMPARE(event_path_of(*f.win), path);
+    QCOMPARE(QFileInfo(event_path_of(*f.win)).absolutePath(), f.dir.path());
+    QCOMPARE(db_of(*f.win)["criteria"]["trial"]["n"].get<int>(), 4);
+    QCOMPARE(trial_page_of(*f.win)->obstacle_count(), 4);
     // ...but nothing was frozen or unlocked.
-    QVERIFY(f.win->header->event_title->property("required").toBool());
-    QVERIFY(!f.win->header->event_title->isReadOnly());
-    QVERIFY(f.win->card_trial->isEnabled());
-    QVERIFY(f.win->ok_btn->isEnabled());
+    QVERIFY(header_of(*f.win)->event_title->property("required").toBool());
+    QVERIFY(!header_of(*f.win)->event_title->isReadOnly());
+    QVERIFY(card_of(*f.win, Card::trial)->isEnabled());
+    QVERIFY(ok_button_of(*f.win)->isEnabled());
     QCOMPARE(tab_state(*f.win), QStringLiteral("CRITERIA:CRITERIA"));
     QVERIFY(save_notice(*f.win).contains(QDir::toNativeSeparators(path)));
 
     // OK again repeats the creation in the same folder without asking for it.
     unblock_saves(path);
-    f.win->ok_btn->click();
+    ok_button_of(*f.win)->click();
     QCoreApplication::processEvents();
     QCOMPARE(f.titles(QStringLiteral("folder")).size(), 1);
     QVERIFY(QFile::exists(path));
@@ -309,20 +309,20 @@ void TestEventFlow::course_of_event() {
         } else if (step == QLatin1String("select trial")) {
             click_tab(*f.win, 2);
         } else if (step == QLatin1String("close scan")) {
-            f.win->page_scan->finish_btn->click();
+            scan_page_of(*f.win)->finish_btn->click();
         } else if (step == QLatin1String("close trial")) {
             // FINISH opens once a team has been scored; the flow does not depend on the scores.
-            f.win->page_trial->finish_trial_btn->setEnabled(true);
-            f.win->page_trial->finish_trial_btn->click();
+            trial_page_of(*f.win)->finish_trial_btn->setEnabled(true);
+            trial_page_of(*f.win)->finish_trial_btn->click();
         }
         QCoreApplication::processEvents();
         QVERIFY2(
             tab_state(*f.win) == expected.at(i),
             qPrintable(QStringLiteral("after step %1 (%2): %3").arg(i + 1).arg(step, tab_state(*f.win))));
-        if (step == QLatin1String("select scan") && f.win->tabs->currentIndex() == TAB_SCAN)
-            QVERIFY(f.win->page_scan->scan_input->hasFocus());
+        if (step == QLatin1String("select scan") && tabs_of(*f.win)->currentIndex() == TAB_SCAN)
+            QVERIFY(scan_page_of(*f.win)->scan_input->hasFocus());
         // Whatever the nested tab changes did, the page on show can be worked on.
-        QVERIFY(f.win->tabs->currentWidget()->isEnabled());
+        QVERIFY(tabs_of(*f.win)->currentWidget()->isEnabled());
     }
     QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
     const QByteArray file = read_file_bytes(f.event_file());
@@ -336,13 +336,14 @@ void TestEventFlow::finish_scan_without_crew() {
     click_tab(*f.win, 1);
     const QByteArray before = read_file_bytes(f.event_file());
     // FINISH starts disabled; closing the scan is refused even when it is reached.
-    QVERIFY(!f.win->page_scan->finish_btn->isEnabled());
-    f.win->enable_trial_and_ranking();
+    QVERIFY(!scan_page_of(*f.win)->finish_btn->isEnabled());
+    scan_page_of(*f.win)->finish_btn->setEnabled(true);
+    scan_page_of(*f.win)->finish_btn->click();
     QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Nessun equipaggio")});
     QCOMPARE(f.calls.last().text,
              QStringLiteral("Scansiona almeno un equipaggio prima di concludere lo SCAN."));
     QCOMPARE(tab_state(*f.win), QStringLiteral("SCAN:SCAN,TRIAL"));
-    QVERIFY(!f.win->db.contains("scan_closed"));
+    QVERIFY(!db_of(*f.win).contains("scan_closed"));
     QCOMPARE(read_file_bytes(f.event_file()), before);
 }
 
@@ -359,7 +360,7 @@ void TestEventFlow::closing_save_failure_leaves_tabs() {
     click_tab(*f.win, 1);
     f.scan(WindowFixture::meta_line(QStringLiteral("3")));
     if (which == QLatin1String("trial")) {
-        f.win->page_scan->finish_btn->click();
+        scan_page_of(*f.win)->finish_btn->click();
         QCOMPARE(tab_state(*f.win), QStringLiteral("TRIAL:SCAN,TRIAL"));
     }
     const QString before = tab_state(*f.win);
@@ -367,10 +368,10 @@ void TestEventFlow::closing_save_failure_leaves_tabs() {
     block_saves(f.event_file());
 
     if (which == QLatin1String("scan"))
-        f.win->page_scan->finish_btn->click();
+        scan_page_of(*f.win)->finish_btn->click();
     else {
-        f.win->page_trial->finish_trial_btn->setEnabled(true);
-        f.win->page_trial->finish_trial_btn->click();
+        trial_page_of(*f.win)->finish_trial_btn->setEnabled(true);
+        trial_page_of(*f.win)->finish_trial_btn->click();
     }
     QCoreApplication::processEvents();
 
@@ -380,16 +381,16 @@ void TestEventFlow::closing_save_failure_leaves_tabs() {
     QCOMPARE(tab_state(*f.win), before);
     QCOMPARE(read_file_bytes(f.event_file()), file_before);
     if (which == QLatin1String("scan")) {
-        QCOMPARE(f.win->db["scan_closed"].get<bool>(), true);
+        QCOMPARE(db_of(*f.win)["scan_closed"].get<bool>(), true);
     } else {
-        QCOMPARE(f.win->db["trial_closed"].get<bool>(), true);
-        QVERIFY(f.win->trial_finished);
+        QCOMPARE(db_of(*f.win)["trial_closed"].get<bool>(), true);
+        QVERIFY(trial_finished_of(*f.win));
     }
 }
 
 void TestEventFlow::written_file_byte_for_byte() {
     WindowFixture f;
-    f.win->card_trial->set_control_value(1.5);
+    card_of(*f.win, Card::trial)->set_control_value(1.5);
     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")},
                            QStringLiteral("Spring Rally 2024"), QStringLiteral("250524"), 6));
     const QString criteria = QStringLiteral(R"(  "criteria": {
@@ -501,15 +502,15 @@ void TestEventFlow::trial_setup_of_the_page_reaches_the_next_save() {
     QStringList names;
     for (int n = 1; n <= 9; ++n)
         names << QStringLiteral("Gate %1").arg(n);
-    f.win->page_trial->load_setup({90, 50, 10}, names);
+    trial_page_of(*f.win)->load_setup({90, 50, 10}, names);
     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
 
     // The file of the creation holds the defaults; memory already holds what the page shows.
     const QByteArray created = read_file_bytes(f.event_file());
     QVERIFY(created.contains("\"1 Obst.\""));
     QVERIFY(!created.contains("Gate"));
-    QCOMPARE(f.win->db["trial_setup"]["attempt_points"], Json::parse("[90, 50, 10]"));
-    QCOMPARE(f.win->db["trial_setup"]["obstacle_names"][0].get<std::string>(), std::string("Gate 1"));
+    QCOMPARE(db_of(*f.win)["trial_setup"]["attempt_points"], Json::parse("[90, 50, 10]"));
+    QCOMPARE(db_of(*f.win)["trial_setup"]["obstacle_names"][0].get<std::string>(), std::string("Gate 1"));
 
     click_tab(*f.win, 1);
     f.scan(WindowFixture::meta_line(QStringLiteral("2")));
@@ -523,20 +524,19 @@ void TestEventFlow::board_rebuilt_only_when_ranking_becomes_current() {
     QVERIFY(f.create_event({QStringLiteral("CAP")}));
     f.scan(WindowFixture::meta_line(QStringLiteral("1")));
     f.scan(WindowFixture::meta_line(QStringLiteral("2")));
-    QListWidget *total = f.win->page_ranking->cols.value(QStringLiteral("RANKING"));
+    QListWidget *total = ranking_page_of(*f.win)->cols.value(QStringLiteral("RANKING"));
     QVERIFY(total);
     QCOMPARE(total->count(), 0); // not built while another tab is current
 
-    f.win->page_scan->finish_btn->click();
+    scan_page_of(*f.win)->finish_btn->click();
     QCOMPARE(tab_state(*f.win), QStringLiteral("RANKING:RANKING"));
     QCOMPARE(total->count(), 2);
 
-    // A third crew in memory: staying on RANKING, even through the flow locks, rebuilds nothing.
-    f.win->db["teams"]["3"] = f.win->db["teams"]["2"];
-    f.win->_enforce_flow_locks();
-    f.win->tabs->setCurrentIndex(TAB_RANKING);
+    // A row that no rebuild would keep: staying on RANKING rebuilds nothing.
+    total->addItem(QStringLiteral("kept"));
+    tabs_of(*f.win)->setCurrentIndex(TAB_RANKING);
     QCoreApplication::processEvents();
-    QCOMPARE(total->count(), 2);
+    QCOMPARE(total->count(), 3);
 }
 
 QTEST_MAIN(TestEventFlow)

@@ -33,7 +33,7 @@ bool is_held(const QString &event) {
 
 void open_in(WindowFixture &f, MainWindow &w, const QString &path) {
     f.answers << path;
-    w.header->open_btn->click();
+    header_of(w)->open_btn->click();
     QCoreApplication::processEvents();
 }
 
@@ -77,15 +77,14 @@ void TestEventLock::second_copy_is_refused() {
     if (by_opening) {
         QVERIFY(
             WindowFixture::create_event_in(other, {QStringLiteral("CAP")}, QStringLiteral("Altro Raduno")));
-        other_event = other.db_path;
+        other_event = event_path_of(other);
         open_in(f, other, event);
     } else {
         f.answers << f.folder;
         QVERIFY(!WindowFixture::create_event_in(other, {QStringLiteral("CAP")},
                                                 QStringLiteral("Spring Rally 2024")));
         QVERIFY(f.titles(QStringLiteral("question")).isEmpty()); // not offered for replacing
-        QVERIFY(other.db_dir.isEmpty());                         // the next OK asks for a folder again
-        QVERIFY(other.ok_btn->isEnabled());
+        QVERIFY(ok_button_of(other)->isEnabled());
     }
 
     QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Evento in uso")});
@@ -95,16 +94,18 @@ void TestEventLock::second_copy_is_refused() {
     QVERIFY2(text.contains(QString::number(QCoreApplication::applicationPid())), qPrintable(text));
     QVERIFY2(text.contains(QFileInfo(QCoreApplication::applicationFilePath()).fileName()), qPrintable(text));
     QCOMPARE(read_file_bytes(event), stored);
-    QCOMPARE(f.win->db_path, event);
+    QCOMPARE(event_path_of(*f.win), event);
     QVERIFY(is_held(event));
+    if (!by_opening)
+        QVERIFY(next_ok_asks_for_folder(f, other)); // the refused creation kept no folder
 
     // The event that was open in the refused window stays open there, with its lock.
-    QCOMPARE(other.db_path, other_event);
+    QCOMPARE(event_path_of(other), other_event);
     if (by_opening) {
-        QCOMPARE(other.db["event_title"].get<std::string>(), std::string("Altro Raduno"));
+        QCOMPARE(db_of(other)["event_title"].get<std::string>(), std::string("Altro Raduno"));
         QVERIFY(is_held(other_event));
     } else {
-        QVERIFY(other.db.is_null());
+        QVERIFY(db_of(other).is_null());
     }
 }
 
@@ -120,21 +121,21 @@ void TestEventLock::lock_follows_the_open_event() {
     QVERIFY(is_held(first));
 
     open_in(f, *f.win, second);
-    QCOMPARE(f.win->db_path, second);
+    QCOMPARE(event_path_of(*f.win), second);
     QVERIFY(!QFile::exists(lock_of(first)));
     QVERIFY(is_held(second));
 
     MainWindow other;
     other.show();
     open_in(f, other, first);
-    QCOMPARE(other.db_path, first);
+    QCOMPARE(event_path_of(other), first);
     QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
 
     // A read that fails drops the lock just taken and keeps the open event's.
     const QString broken = QDir(f.folder).filePath(QStringLiteral("broken.vqr.json"));
     write_file_bytes(broken, "{");
     open_in(f, *f.win, broken);
-    QCOMPARE(f.win->db_path, second);
+    QCOMPARE(event_path_of(*f.win), second);
     QVERIFY(!QFile::exists(lock_of(broken)));
     QVERIFY(is_held(second));
 
@@ -172,7 +173,7 @@ void TestEventLock::lock_of_ended_copy_is_taken_over() {
 
     open_in(f, *f.win, event);
     QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
-    QCOMPARE(f.win->db_path, event);
+    QCOMPARE(event_path_of(*f.win), event);
     qint64 holder = 0;
     QString host, app;
     QVERIFY(QLockFile(lock_of(event)).getLockInfo(&holder, &host, &app));

@@ -40,16 +40,16 @@ void TestExamples::sample_event_opens_unchanged() {
     const QString path = f.dir.filePath(SAMPLE);
     QVERIFY(write_file_bytes(path, committed));
     f.answers << path;
-    f.win->header->open_btn->click();
+    header_of(*f.win)->open_btn->click();
     QCoreApplication::processEvents();
 
-    QCOMPARE(f.win->db_path, path);
-    QCOMPARE(f.win->header->counter->text(), QStringLiteral("040"));
-    QVERIFY(f.win->trial_finished);
+    QCOMPARE(event_path_of(*f.win), path);
+    QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("040"));
+    QVERIFY(trial_finished_of(*f.win));
     // Opening normalises and saves at once: a file in the program's own layout comes out the same.
     QCOMPARE(read_file_bytes(path), committed);
 
-    const std::vector<RankingColumn> columns = build_ranking_columns(f.win->db);
+    const std::vector<RankingColumn> columns = build_ranking_columns(db_of(*f.win));
     QCOMPARE(int(columns.size()), 6);
     for (const RankingColumn &column : columns)
         QCOMPARE(int(column.rows.size()), 40);
@@ -79,19 +79,19 @@ void TestExamples::rehearsal_lines() {
         const int number = i + 1;
         f.scan(lines.at(i));
         if (refused.contains(number)) {
-            QCOMPARE(f.win->page_scan->meta_box->text(), refused.value(number));
+            QCOMPARE(scan_page_of(*f.win)->meta_box->text(), refused.value(number));
         } else {
             ++accepted;
-            QVERIFY2(!f.win->page_scan->meta_box->text().startsWith(QStringLiteral("ERRORE")),
+            QVERIFY2(!scan_page_of(*f.win)->meta_box->text().startsWith(QStringLiteral("ERRORE")),
                      qPrintable(QStringLiteral("line %1").arg(number)));
         }
-        QCOMPARE(f.win->scan_count, accepted);
+        QCOMPARE(filed_scan_count(*f.win), accepted);
     }
     QCOMPARE(accepted, 40);
 
     // The crews come out in the sample's order with the sample's results.
     const Json sample = parse_db_text(read_file_bytes(example_path(SAMPLE)));
-    const Json &teams = f.win->db["teams"];
+    const Json &teams = db_of(*f.win)["teams"];
     QCOMPARE(int(teams.size()), int(sample["teams"].size()));
     auto scanned = teams.begin();
     for (auto it = sample["teams"].begin(); it != sample["teams"].end(); ++it, ++scanned) {

@@ -19,13 +19,13 @@
 namespace {
 
 /// Current tab index and the enabled tabs, e.g. "1:1,2".
-QString tabs_of(const MainWindow &w) {
+QString tab_summary(const MainWindow &w) {
     QStringList enabled;
-    for (int i = 0; i < w.tabs->count(); ++i) {
-        if (w.tabs->isTabEnabled(i))
+    for (int i = 0; i < tabs_of(w)->count(); ++i) {
+        if (tabs_of(w)->isTabEnabled(i))
             enabled << QString::number(i);
     }
-    return QStringLiteral("%1:%2").arg(w.tabs->currentIndex()).arg(enabled.join(QLatin1Char(',')));
+    return QStringLiteral("%1:%2").arg(tabs_of(w)->currentIndex()).arg(enabled.join(QLatin1Char(',')));
 }
 
 /// Colours of the TEAMS list, "team=colour" in list order.
@@ -52,21 +52,21 @@ class TestFinishConfirm : public QObject {
     void prepare(const QString &which) {
         f = std::make_unique<WindowFixture>();
         QVERIFY(f->create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
-        f->win->tabs->setCurrentIndex(TAB_SCAN);
+        tabs_of(*f->win)->setCurrentIndex(TAB_SCAN);
         for (const char *team : {"1", "2", "3"})
             f->scan(WindowFixture::meta_line(QString::fromLatin1(team)));
         if (which == QLatin1String("trial")) {
-            click_button(f->win->page_scan->finish_btn);
-            QCOMPARE(f->win->tabs->currentIndex(), int(TAB_TRIAL));
-            enter_team(f->win->page_trial, QStringLiteral("1"));
-            click_button(f->win->page_trial->rows[0].pair(1).pass);
+            click_button(scan_page_of(*f->win)->finish_btn);
+            QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
+            enter_team(trial_page_of(*f->win), QStringLiteral("1"));
+            click_button(trial_page_of(*f->win)->rows[0].pair(1).pass);
         }
         f->calls.clear();
     }
 
     QPushButton *finish_of(const QString &which) const {
-        return which == QLatin1String("scan") ? f->win->page_scan->finish_btn
-                                              : f->win->page_trial->finish_trial_btn;
+        return which == QLatin1String("scan") ? scan_page_of(*f->win)->finish_btn
+                                              : trial_page_of(*f->win)->finish_trial_btn;
     }
 
 private slots:
@@ -113,8 +113,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const QByteArray file_before = read_file_bytes(f->event_file());
-        const QString tabs_before = tabs_of(*f->win);
-        const QStringList looks_before = list_looks(f->win->page_trial);
+        const QString tabs_before = tab_summary(*f->win);
+        const QStringList looks_before = list_looks(trial_page_of(*f->win));
 
         f->answers << answer;
         click_button(finish_of(which));
@@ -127,21 +127,21 @@ private slots:
 
         if (answer == QLatin1String("no")) {
             QCOMPARE(read_file_bytes(f->event_file()), file_before);
-            QCOMPARE(tabs_of(*f->win), tabs_before);
-            QCOMPARE(f->win->db.value("scan_closed", false), which == QLatin1String("trial"));
-            QCOMPARE(f->win->db.value("trial_closed", false), false);
-            QVERIFY(!f->win->trial_finished);
-            QCOMPARE(list_looks(f->win->page_trial), looks_before);
+            QCOMPARE(tab_summary(*f->win), tabs_before);
+            QCOMPARE(db_of(*f->win).value("scan_closed", false), which == QLatin1String("trial"));
+            QCOMPARE(db_of(*f->win).value("trial_closed", false), false);
+            QVERIFY(!trial_finished_of(*f->win));
+            QCOMPARE(list_looks(trial_page_of(*f->win)), looks_before);
             if (which == QLatin1String("trial")) {
                 // The team being scored stays on the page, ready for its next row.
-                QCOMPARE(f->win->page_trial->_current_team.value_or(QString()), QStringLiteral("1"));
-                QVERIFY(f->win->page_trial->finish_trial_btn->isEnabled());
+                QCOMPARE(trial_page_of(*f->win)->current_team().value_or(QString()), QStringLiteral("1"));
+                QVERIFY(trial_page_of(*f->win)->finish_trial_btn->isEnabled());
             } else {
-                QVERIFY(f->win->page_scan->scan_input->isEnabled());
+                QVERIFY(scan_page_of(*f->win)->scan_input->isEnabled());
             }
         } else {
             QVERIFY(read_file_bytes(f->event_file()).contains(closed_member.toUtf8()));
-            QCOMPARE(tabs_of(*f->win), tabs_after_yes);
+            QCOMPARE(tab_summary(*f->win), tabs_after_yes);
         }
     }
 
@@ -150,13 +150,13 @@ private slots:
         f = std::make_unique<WindowFixture>();
         QVERIFY(f->create_event({QStringLiteral("TRIAL")}, QStringLiteral("Spring Rally 2024"),
                                 QStringLiteral("250524"), 1));
-        enter_team(f->win->page_trial, QStringLiteral("4"));
-        click_button(f->win->page_trial->rows[0].pair(1).pass);
-        click_button(f->win->page_trial->ok_team_btn);
+        enter_team(trial_page_of(*f->win), QStringLiteral("4"));
+        click_button(trial_page_of(*f->win)->rows[0].pair(1).pass);
+        click_button(trial_page_of(*f->win)->ok_team_btn);
         f->calls.clear();
         f->answers << QStringLiteral("no");
-        f->win->page_trial->finish_trial_btn->setEnabled(true);
-        click_button(f->win->page_trial->finish_trial_btn);
+        trial_page_of(*f->win)->finish_trial_btn->setEnabled(true);
+        click_button(trial_page_of(*f->win)->finish_trial_btn);
         QCOMPARE(f->calls.size(), 1);
         const QString text = f->calls.first().text;
         QVERIFY2(!text.contains(QStringLiteral("scansionat")), qPrintable(text));
@@ -176,7 +176,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const QByteArray file_before = read_file_bytes(f->event_file());
-        const QString tabs_before = tabs_of(*f->win);
+        const QString tabs_before = tab_summary(*f->win);
         Dialogs::set_answerer({}); // the real dialog from here on
 
         bool open_after_burst = false;
@@ -199,8 +199,8 @@ private slots:
         QVERIFY(open_after_burst);
         QVERIFY(!open_after_second_burst);
         QCOMPARE(read_file_bytes(f->event_file()), file_before);
-        QCOMPARE(tabs_of(*f->win), tabs_before);
-        QVERIFY(!f->win->trial_finished);
+        QCOMPARE(tab_summary(*f->win), tabs_before);
+        QVERIFY(!trial_finished_of(*f->win));
     }
 
     void yes_takes_a_click() {

@@ -35,31 +35,31 @@ void TestMainWindow::starts_with_criteria_only() {
     MainWindow &w = *f.win;
     QCOMPARE(w.windowTitle(), QStringLiteral("VE Zuvuzid"));
     QCOMPARE(w.objectName(), QStringLiteral("root"));
-    QCOMPARE(w.tabs->count(), 4);
+    QCOMPARE(tabs_of(w)->count(), 4);
     const QStringList labels{QStringLiteral("CRITERIA"), QStringLiteral("SCAN"), QStringLiteral("TRIAL"),
                              QStringLiteral("RANKING")};
-    const QList<QWidget *> pages{w.page_criteria, w.page_scan, w.page_trial, w.page_ranking};
+    const QList<QWidget *> pages{criteria_page_of(w), scan_page_of(w), trial_page_of(w), ranking_page_of(w)};
     for (int i = 0; i < 4; ++i) {
-        QCOMPARE(w.tabs->tabText(i), labels.at(i));
-        const auto *area = qobject_cast<QScrollArea *>(w.tabs->widget(i));
+        QCOMPARE(tabs_of(w)->tabText(i), labels.at(i));
+        const auto *area = qobject_cast<QScrollArea *>(tabs_of(w)->widget(i));
         QVERIFY(area);
         QCOMPARE(area->widget(), pages.at(i));
-        QCOMPARE(w.tabs->isTabEnabled(i), i == 0);
+        QCOMPARE(tabs_of(w)->isTabEnabled(i), i == 0);
     }
-    QCOMPARE(w.header->counter->text(), QStringLiteral("000"));
-    QVERIFY(w.header->counter->isReadOnly());
-    QVERIFY(!w.page_scan->finish_btn->isEnabled());
-    QVERIFY(w.db.is_null());
-    QVERIFY(!w.scan_started);
-    QVERIFY(!w.trial_finished);
+    QCOMPARE(header_of(w)->counter->text(), QStringLiteral("000"));
+    QVERIFY(header_of(w)->counter->isReadOnly());
+    QVERIFY(!scan_page_of(w)->finish_btn->isEnabled());
+    QVERIFY(db_of(w).is_null());
+    QCOMPARE(filed_scan_count(w), 0);
+    QVERIFY(!trial_finished_of(w));
 
     // Clicking a disabled tab does nothing.
-    QTabBar *bar = w.tabs->tabBar();
+    QTabBar *bar = tabs_of(w)->tabBar();
     for (int i = 1; i < 4; ++i) {
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-        QCOMPARE(w.tabs->currentIndex(), int(TAB_CRITERIA));
+        QCOMPARE(tabs_of(w)->currentIndex(), int(TAB_CRITERIA));
     }
-    QVERIFY(w.page_criteria->isEnabled());
+    QVERIFY(criteria_page_of(w)->isEnabled());
 }
 
 void TestMainWindow::tab_width_shares_the_window_data() {
@@ -82,7 +82,7 @@ void TestMainWindow::tab_width_shares_the_window() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.resize(width, 700);
     QTRY_COMPARE(w.width(), width);
-    QTabBar *bar = w.tabs->tabBar();
+    QTabBar *bar = tabs_of(w)->tabBar();
     QCOMPARE(bar->styleSheet(), QStringLiteral("QTabBar::tab { width: %1px; }").arg(tab_w));
     // What the tabs really measure: the width plus the 4px gap of the application sheet.
     for (int i = 0; i < 4; ++i)
@@ -96,8 +96,8 @@ void TestMainWindow::fits_a_laptop_screen() {
     const QSize least = f.win->minimumSizeHint().expandedTo(f.win->minimumSize());
     QVERIFY2(least.width() <= 1366 && least.height() <= 740,
              qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
-    for (int i = 0; i < f.win->tabs->count(); ++i)
-        QCOMPARE(f.win->tabs->widget(i)->focusPolicy(), Qt::NoFocus);
+    for (int i = 0; i < tabs_of(*f.win)->count(); ++i)
+        QCOMPARE(tabs_of(*f.win)->widget(i)->focusPolicy(), Qt::NoFocus);
 }
 
 void TestMainWindow::restored_window_is_maximised_again() {
@@ -111,11 +111,11 @@ void TestMainWindow::restored_window_is_maximised_again() {
 void TestMainWindow::header_without_logo_file() {
     QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/VE Zuvuzid.png")));
     WindowFixture f;
-    auto *logo = f.win->header->findChild<QLabel *>(QStringLiteral("logo"));
+    auto *logo = header_of(*f.win)->findChild<QLabel *>(QStringLiteral("logo"));
     QVERIFY(logo);
     QVERIFY(logo->pixmap().isNull());
     QCOMPARE(logo->height(), 52);
-    auto *title = f.win->header->findChild<QLabel *>(QStringLiteral("appTitle"));
+    auto *title = header_of(*f.win)->findChild<QLabel *>(QStringLiteral("appTitle"));
     QCOMPARE(title->text(), QStringLiteral("VE ZUVUZID"));
     QVERIFY(title->isVisible());
     QVERIFY(title->x() > logo->x());
@@ -135,7 +135,7 @@ void TestMainWindow::print_shortcut_is_window_wide() {
 void TestMainWindow::every_control_has_an_accessible_name() {
     WindowFixture f;
     QStringList missing;
-    const QList<QWidget *> roots{f.win->header, f.win->page_criteria, f.win->page_scan};
+    const QList<QWidget *> roots{header_of(*f.win), criteria_page_of(*f.win), scan_page_of(*f.win)};
     for (QWidget *root : roots) {
         for (QWidget *w : root->findChildren<QWidget *>()) {
             const bool control =
@@ -147,7 +147,8 @@ void TestMainWindow::every_control_has_an_accessible_name() {
         }
     }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
-    QCOMPARE(f.win->card_speed->button->accessibleName(), QStringLiteral("Speed Limits criterion"));
+    QCOMPARE(card_of(*f.win, Card::speed)->button->accessibleName(),
+             QStringLiteral("Speed Limits criterion"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -61,7 +61,7 @@ class ObstacleRowsTest : public QObject {
                 label_matched_report =
                     label_matched_report && page->rows[static_cast<size_t>(r)].pts_lbl->text().toInt() == p;
         });
-        page->n_obst = n_obst;
+        page->set_obstacle_count(n_obst);
         page->resize(1500, 900);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
@@ -227,9 +227,9 @@ private slots:
         }
         QCOMPARE(page->rows[4].name->styleSheet(), QString());
         run(QStringLiteral("0P1 1N 1P1 2N 2P1 3N 3P1"));
-        QVERIFY(!page->_is_all_rows_concluded());
+        QVERIFY(!page->all_rows_concluded());
         run(QStringLiteral("4N 4F1 4F2 4F3"));
-        QVERIFY(page->_is_all_rows_concluded());
+        QVERIFY(page->all_rows_concluded());
         QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: 400"));
         // Row 6 is the next in order but beyond the count: neither its name nor a forced click opens it.
         ObstacleRow &sixth = page->rows[5];
@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(reports.size(), 5);
 
         // The next team of an event with all nine obstacles gets the rows back.
-        page->n_obst = 9;
+        page->set_obstacle_count(9);
         page->init_rows_from_team(ZEROS, ZERO_POINTS);
         QVERIFY(sixth.name->isEnabled());
         QCOMPARE(sixth.name->styleSheet(), QString());
@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(row_enabled(page->rows[0]), QStringLiteral("10011"));
         QCOMPARE(row_enabled(page->rows[1]), QStringLiteral("00000"));
         QVERIFY(!page->rows[0].done);
-        QVERIFY(!page->_active_row);
+        QVERIFY(!page->active_row());
         run(QStringLiteral("0P1"));
         QCOMPARE(reports.last(), QStringLiteral("0:1:98"));
     }

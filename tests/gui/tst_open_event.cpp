@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -68,8 +69,8 @@ Json stored_event(bool accuracy, bool trial, int scans, bool scan_closed, bool t
 
 QList<int> enabled_tabs(const MainWindow &w) {
     QList<int> enabled;
-    for (int i = 0; i < w.tabs->count(); ++i) {
-        if (w.tabs->isTabEnabled(i))
+    for (int i = 0; i < tabs_of(w)->count(); ++i) {
+        if (tabs_of(w)->isTabEnabled(i))
             enabled << i;
     }
     return enabled;
@@ -99,7 +100,7 @@ class TestOpenEvent : public QObject {
 
     void open_path(const QString &path) {
         f->answers << path;
-        f->win->header->open_btn->click();
+        header_of(*f->win)->open_btn->click();
         QCoreApplication::processEvents();
     }
 
@@ -146,13 +147,13 @@ private slots:
         QFETCH(QList<int>, enabled);
 
         open_event(stored_event(accuracy, trial, scans, scan_closed, trial_closed));
-        QCOMPARE(f->win->tabs->currentIndex(), current);
+        QCOMPARE(tabs_of(*f->win)->currentIndex(), current);
         QCOMPARE(enabled_tabs(*f->win), enabled);
-        QCOMPARE(f->win->trial_finished, trial_closed);
-        QCOMPARE(f->win->scan_started, scans > 0);
-        QVERIFY(!f->win->ok_btn->isEnabled());
-        QVERIFY(!f->win->card_accuracy->isEnabled());
-        QVERIFY(!f->win->trial_n_spin->isEnabled());
+        QCOMPARE(trial_finished_of(*f->win), trial_closed);
+        QCOMPARE(filed_scan_count(*f->win) > 0, scans > 0);
+        QVERIFY(!ok_button_of(*f->win)->isEnabled());
+        QVERIFY(!card_of(*f->win, Card::accuracy)->isEnabled());
+        QVERIFY(!obstacle_count_spin_of(*f->win)->isEnabled());
     }
 
     void restores_header_criteria_and_trial_setup() {
@@ -162,38 +163,38 @@ private slots:
         db["criteria"]["speed"]["weight"] = 3.0; // outside the control's range: clamped
         const QString path = open_event(db);
 
-        QCOMPARE(f->win->header->event_title->text(), QStringLiteral("Raduno d'Inverno"));
-        QCOMPARE(f->win->header->counter->text(), QStringLiteral("003"));
-        QCOMPARE(f->win->header->event_date->text(), QStringLiteral("25/01/25"));
-        QVERIFY(f->win->header->event_date->isReadOnly());
-        QCOMPARE(f->win->header->event_date->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(f->win->header->event_date->property("required").toBool(), false);
+        QCOMPARE(header_of(*f->win)->event_title->text(), QStringLiteral("Raduno d'Inverno"));
+        QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("003"));
+        QCOMPARE(header_of(*f->win)->event_date->text(), QStringLiteral("25/01/25"));
+        QVERIFY(header_of(*f->win)->event_date->isReadOnly());
+        QCOMPARE(header_of(*f->win)->event_date->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(header_of(*f->win)->event_date->property("required").toBool(), false);
         // The title field keeps its start-up state: editable and marked required.
-        QVERIFY(!f->win->header->event_title->isReadOnly());
-        QCOMPARE(f->win->header->event_title->property("required").toBool(), true);
+        QVERIFY(!header_of(*f->win)->event_title->isReadOnly());
+        QCOMPARE(header_of(*f->win)->event_title->property("required").toBool(), true);
 
-        QVERIFY(f->win->card_accuracy->button->isChecked());
-        QVERIFY(f->win->card_cap->button->isChecked());
-        QVERIFY(!f->win->card_speed->button->isChecked());
-        QVERIFY(f->win->card_trial->button->isChecked());
-        QCOMPARE(f->win->card_cap->control_value(), 0.5);
-        QCOMPARE(f->win->card_speed->control_value(), 1.75);
-        QCOMPARE(f->win->card_trial->control_value(), 1.5);
-        QCOMPARE(f->win->trial_n_spin->value(), 5);
-        QCOMPARE(f->win->page_trial->n_obst, 5);
+        QVERIFY(card_of(*f->win, Card::accuracy)->button->isChecked());
+        QVERIFY(card_of(*f->win, Card::cap)->button->isChecked());
+        QVERIFY(!card_of(*f->win, Card::speed)->button->isChecked());
+        QVERIFY(card_of(*f->win, Card::trial)->button->isChecked());
+        QCOMPARE(card_of(*f->win, Card::cap)->control_value(), 0.5);
+        QCOMPARE(card_of(*f->win, Card::speed)->control_value(), 1.75);
+        QCOMPARE(card_of(*f->win, Card::trial)->control_value(), 1.5);
+        QCOMPARE(obstacle_count_spin_of(*f->win)->value(), 5);
+        QCOMPARE(trial_page_of(*f->win)->obstacle_count(), 5);
 
-        const TrialSetup setup = f->win->page_trial->read_setup();
+        const TrialSetup setup = trial_page_of(*f->win)->read_setup();
         QCOMPARE(setup.attempt_points, (QVector<int>{90, 50, 10}));
         QCOMPARE(setup.obstacle_names.value(0), QStringLiteral("Ponte"));
         QCOMPARE(setup.obstacle_names.value(1), QStringLiteral("Buca"));
 
         // A scan under way: SCAN current with its count, FINISH and focus.
-        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_SCAN));
-        QCOMPARE(f->win->page_scan->scanned_label->text(), QStringLiteral("crew scanned 3"));
-        QVERIFY(f->win->page_scan->finish_btn->isEnabled());
-        QTRY_VERIFY(f->win->page_scan->scan_input->hasFocus());
-        QCOMPARE(f->win->db_path, path);
-        QCOMPARE(QDir(f->win->db_dir), QDir(f->dir.path()));
+        QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_SCAN));
+        QCOMPARE(scan_page_of(*f->win)->scanned_label->text(), QStringLiteral("crew scanned 3"));
+        QVERIFY(scan_page_of(*f->win)->finish_btn->isEnabled());
+        QTRY_VERIFY(scan_page_of(*f->win)->scan_input->hasFocus());
+        QCOMPARE(event_path_of(*f->win), path);
+        QCOMPARE(QDir(QFileInfo(event_path_of(*f->win)).absolutePath()), QDir(f->dir.path()));
     }
 
     // The cards read a stored value as the ranking does: a weight kept as text shows the weight
@@ -222,17 +223,18 @@ private slots:
         db["criteria"]["accuracy"]["weight"] = weight;
         db["criteria"]["regularity"]["avg_kmh"] = speed;
         open_event(db);
-        const auto *control = qobject_cast<MultiplierControl *>(f->win->card_accuracy->control);
+        const auto *control = qobject_cast<MultiplierControl *>(card_of(*f->win, Card::accuracy)->control);
         QVERIFY(control);
         QCOMPARE(control->spin->text(), weight_text);
-        QCOMPARE(qobject_cast<QDoubleSpinBox *>(f->win->card_regularity->control)->text(), speed_text);
+        QCOMPARE(qobject_cast<QDoubleSpinBox *>(card_of(*f->win, Card::regularity)->control)->text(),
+                 speed_text);
     }
 
     void file_without_trial_setup_shows_defaults() {
         Json db = stored_event(false, true, 0, false, false);
         db.erase("trial_setup");
         open_event(db);
-        const TrialSetup setup = f->win->page_trial->read_setup();
+        const TrialSetup setup = trial_page_of(*f->win)->read_setup();
         QCOMPARE(setup.attempt_points, (QVector<int>{100, 60, 20}));
         QStringList defaults;
         for (int n = 1; n <= 9; ++n)
@@ -244,9 +246,9 @@ private slots:
         Json db = stored_event(true, false, 0, false, false);
         db["scan_rules"]["allowed_date"] = "2501";
         open_event(db);
-        QCOMPARE(f->win->header->event_date->text(), QStringLiteral("//"));
-        QVERIFY(!f->win->header->event_date->isReadOnly());
-        QCOMPARE(f->win->header->event_date->property("required").toBool(), true);
+        QCOMPARE(header_of(*f->win)->event_date->text(), QStringLiteral("//"));
+        QVERIFY(!header_of(*f->win)->event_date->isReadOnly());
+        QCOMPARE(header_of(*f->win)->event_date->property("required").toBool(), true);
     }
 
     void normalises_and_rewrites_the_file() {
@@ -268,10 +270,10 @@ private slots:
         QCOMPARE(stored["teams"]["0"]["trial"]["points"], Json::array({60, 0, 0}));
         QVERIFY(!stored["teams"]["0"]["trial"].contains("scores"));
         QCOMPARE(stored["teams"]["0"]["trial"]["completed"], Json(true));
-        QCOMPARE(stored, f->win->db);
+        QCOMPARE(stored, db_of(*f->win));
 
         // The TEAMS list shows exactly the completed teams.
-        QStringList shown = list_texts(f->win->page_trial->scanned_list);
+        QStringList shown = list_texts(trial_page_of(*f->win)->scanned_list);
         shown.sort();
         QCOMPARE(shown, (QStringList{QStringLiteral("0"), QStringLiteral("7")}));
     }
@@ -281,20 +283,20 @@ private slots:
         const QString path = f->dir.filePath(QStringLiteral("vuoto.vqr.json"));
         QVERIFY(write_file_bytes(path, QByteArray("{}")));
         open_path(path);
-        QCOMPARE(f->win->db_path, path);
-        QCOMPARE(f->win->db, Json::object());
+        QCOMPARE(event_path_of(*f->win), path);
+        QCOMPARE(db_of(*f->win), Json::object());
         QCOMPARE(read_file_bytes(path), QByteArray("{}"));
-        QVERIFY(!f->win->ok_btn->isEnabled());
+        QVERIFY(!ok_button_of(*f->win)->isEnabled());
 
         // It holds no event: a scan on the SCAN tab it lands on is refused where the operator
         // looks, and nothing is stored.
-        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_SCAN));
+        QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_SCAN));
         f->scan(WindowFixture::meta_line(QStringLiteral("7"), QStringLiteral("250125")));
-        QCOMPARE(f->win->page_scan->meta_box->text(),
+        QCOMPARE(scan_page_of(*f->win)->meta_box->text(),
                  QStringLiteral("NESSUN EVENTO APERTO \u2014 QR rifiutato"));
-        QCOMPARE(f->win->db, Json::object());
+        QCOMPARE(db_of(*f->win), Json::object());
         QCOMPARE(read_file_bytes(path), QByteArray("{}"));
-        QCOMPARE(f->win->scan_count, 0);
+        QCOMPARE(filed_scan_count(*f->win), 0);
     }
 
     // Staying on RANKING passes through no tab change, yet the board shows the new event; a
@@ -302,28 +304,28 @@ private slots:
     void board_follows_the_opened_event() {
         Json first = stored_event(true, false, 2, true, false);
         open_event(first, QStringLiteral("primo.vqr.json"));
-        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_RANKING));
-        const QListWidget *total = f->win->page_ranking->cols.value(QStringLiteral("RANKING"));
+        QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_RANKING));
+        const QListWidget *total = ranking_page_of(*f->win)->cols.value(QStringLiteral("RANKING"));
         QCOMPARE(total->count(), 2);
-        f->win->page_ranking->_toggle_pager(QStringLiteral("RANKING"));
+        ranking_page_of(*f->win)->toggle_pager(QStringLiteral("RANKING"));
 
         Json second = first;
         second["teams"]["3"] = scanned_team("3");
         second["scan_count"] = 3;
         open_event(second, QStringLiteral("secondo.vqr.json"));
-        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_RANKING));
+        QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_RANKING));
         QCOMPARE(total->count(), 3);
-        QVERIFY(f->win->page_ranking->pagers.value(QStringLiteral("RANKING")).timer->isActive());
+        QVERIFY(ranking_page_of(*f->win)->pagers().value(QStringLiteral("RANKING")).timer->isActive());
         QVERIFY(f->titles(QStringLiteral("warning")).isEmpty());
     }
 
     void opening_twice_gives_the_same_result() {
         const QString path = open_event(stored_event(true, true, 2, true, false));
         const QByteArray first = read_file_bytes(path);
-        const int tab = f->win->tabs->currentIndex();
+        const int tab = tabs_of(*f->win)->currentIndex();
         open_path(path);
         QCOMPARE(read_file_bytes(path), first);
-        QCOMPARE(f->win->tabs->currentIndex(), tab);
+        QCOMPARE(tabs_of(*f->win)->currentIndex(), tab);
         QCOMPARE(enabled_tabs(*f->win), (QList<int>{TAB_SCAN, TAB_TRIAL}));
     }
 
@@ -338,10 +340,10 @@ private slots:
         db["teams"]["7"] = a;
         db["teams"]["007"] = b;
         open_event(db);
-        QCOMPARE(f->win->db["teams"].size(), std::size_t(1));
-        QCOMPARE(f->win->db["teams"]["7"]["trial"]["points"][1], Json(60));
-        QVERIFY(f->win->page_scan->meta_box->text().contains(QStringLiteral("7")));
-        QVERIFY(!f->win->page_scan->meta_box->text().isEmpty());
+        QCOMPARE(db_of(*f->win)["teams"].size(), std::size_t(1));
+        QCOMPARE(db_of(*f->win)["teams"]["7"]["trial"]["points"][1], Json(60));
+        QVERIFY(scan_page_of(*f->win)->meta_box->text().contains(QStringLiteral("7")));
+        QVERIFY(!scan_page_of(*f->win)->meta_box->text().isEmpty());
     }
 
     // Keys 1 and 001 both scanned: the merge keeps one scan and recounts the file's scan_count,
@@ -351,13 +353,13 @@ private slots:
         db["teams"]["001"] = scanned_team("1");
         db["scan_count"] = 3;
         const QString path = open_event(db);
-        QCOMPARE(f->win->db["teams"].size(), std::size_t(2));
+        QCOMPARE(db_of(*f->win)["teams"].size(), std::size_t(2));
         QVERIFY(read_file_bytes(path).contains("\"scan_count\": 2"));
-        QCOMPARE(f->win->scan_count, 2);
-        QCOMPARE(f->win->header->counter->text(), QStringLiteral("002"));
-        QCOMPARE(f->win->page_scan->scanned_label->text(), QStringLiteral("crew scanned 2"));
-        QVERIFY(f->win->page_scan->finish_btn->isEnabled());
-        QVERIFY(f->win->scan_started);
+        QCOMPARE(filed_scan_count(*f->win), 2);
+        QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("002"));
+        QCOMPARE(scan_page_of(*f->win)->scanned_label->text(), QStringLiteral("crew scanned 2"));
+        QVERIFY(scan_page_of(*f->win)->finish_btn->isEnabled());
+        QVERIFY(filed_scan_count(*f->win) > 0);
     }
 
     void rejected_files_keep_what_was_open_data() {
@@ -383,19 +385,19 @@ private slots:
 
         // At start-up: the message goes to the preview box, nothing else changes.
         open_path(bad);
-        QVERIFY(f->win->page_scan->meta_box->text().startsWith(QStringLiteral("Errore apertura DB: ")));
-        QVERIFY(f->win->db.is_null());
-        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_CRITERIA));
+        QVERIFY(scan_page_of(*f->win)->meta_box->text().startsWith(QStringLiteral("Errore apertura DB: ")));
+        QVERIFY(db_of(*f->win).is_null());
+        QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_CRITERIA));
         QCOMPARE(enabled_tabs(*f->win), QList<int>{TAB_CRITERIA});
-        QVERIFY(f->win->ok_btn->isEnabled());
+        QVERIFY(ok_button_of(*f->win)->isEnabled());
 
         // With an event open, that event stays open.
         const QString good = open_event(stored_event(true, false, 2, false, false));
-        const Json before = f->win->db;
+        const Json before = db_of(*f->win);
         open_path(bad);
-        QVERIFY(f->win->page_scan->meta_box->text().startsWith(QStringLiteral("Errore apertura DB: ")));
-        QCOMPARE(f->win->db, before);
-        QCOMPARE(f->win->db_path, good);
+        QVERIFY(scan_page_of(*f->win)->meta_box->text().startsWith(QStringLiteral("Errore apertura DB: ")));
+        QCOMPARE(db_of(*f->win), before);
+        QCOMPARE(event_path_of(*f->win), good);
         QCOMPARE(read_file_bytes(bad), content);
     }
 
@@ -403,25 +405,25 @@ private slots:
         const QString bad = f->dir.filePath(QStringLiteral("bom.vqr.json"));
         QVERIFY(write_file_bytes(bad, QByteArray("\xEF\xBB\xBF{}")));
         open_path(bad);
-        const QString message = f->win->page_scan->meta_box->text().toLower();
+        const QString message = scan_page_of(*f->win)->meta_box->text().toLower();
         QVERIFY2(message.contains(QStringLiteral("bom")) || message.contains(QStringLiteral("byte")),
                  qPrintable(message));
     }
 
     void cancelled_dialog_changes_nothing() {
-        f->win->header->open_btn->click(); // no answer queued: the dialog is cancelled
+        header_of(*f->win)->open_btn->click(); // no answer queued: the dialog is cancelled
         QCOMPARE(f->calls.size(), 1);
         QCOMPARE(f->calls[0].kind, QStringLiteral("open"));
         QCOMPARE(f->calls[0].title, QStringLiteral("Apri database"));
         QCOMPARE(f->calls[0].filter, QStringLiteral("VE Zuvuzid (*.vqr.json)"));
         QCOMPARE(QDir(f->calls[0].text), QDir::home());
-        QVERIFY(f->win->db.is_null());
-        QVERIFY(f->win->page_scan->meta_box->text().isEmpty());
+        QVERIFY(db_of(*f->win).is_null());
+        QVERIFY(scan_page_of(*f->win)->meta_box->text().isEmpty());
     }
 
     void next_dialog_starts_in_the_event_folder() {
         open_event(stored_event(true, false, 1, false, false));
-        f->win->header->open_btn->click();
+        header_of(*f->win)->open_btn->click();
         QCOMPARE(QDir(f->calls.last().text), QDir(f->dir.path()));
     }
 
@@ -436,10 +438,10 @@ private slots:
         QCOMPARE(f->titles(QStringLiteral("warning")).size(), 1);
         QCOMPARE(read_file_bytes(path), before);
         // Steps before the save stand; the later ones were not made.
-        QCOMPARE(f->win->db_path, path);
-        QCOMPARE(f->win->header->event_title->text(), QStringLiteral("Raduno d'Inverno"));
-        QVERIFY(f->win->ok_btn->isEnabled());
-        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_CRITERIA));
+        QCOMPARE(event_path_of(*f->win), path);
+        QCOMPARE(header_of(*f->win)->event_title->text(), QStringLiteral("Raduno d'Inverno"));
+        QVERIFY(ok_button_of(*f->win)->isEnabled());
+        QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_CRITERIA));
     }
 };
 

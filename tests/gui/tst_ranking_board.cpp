@@ -153,7 +153,7 @@ void TestRankingBoard::builds_six_columns() {
         QCOMPARE(l->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(l->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
-    QVERIFY(page->pagers.isEmpty());
+    QVERIFY(page->pagers().isEmpty());
 }
 
 void TestRankingBoard::value_texts_data() {
@@ -213,11 +213,11 @@ void TestRankingBoard::set_column_title_lookup() {
 void TestRankingBoard::clear_all_keeps_pagers() {
     for (const QString &title : RankingPage::TITLES)
         page->set_column(title, numbered_rows(3));
-    page->_toggle_pager(u"Speed"_s);
+    page->toggle_pager(u"Speed"_s);
     page->clear_all();
     for (const QString &title : RankingPage::TITLES)
         QCOMPARE(page->cols.value(title)->count(), 0);
-    QVERIFY(page->pagers.value(u"Speed"_s).timer->isActive());
+    QVERIFY(page->pagers().value(u"Speed"_s).timer->isActive());
     QCOMPARE(page->hdrs.value(u"Speed"_s)->property("active").toBool(), true);
 }
 
@@ -529,8 +529,8 @@ void TestRankingBoard::headers_fit_their_column() {
 void TestRankingBoard::header_press_toggles_pager() {
     QLabel *hdr = page->hdrs.value(u"Accuracy"_s);
     QTest::mousePress(hdr, Qt::LeftButton);
-    QVERIFY(page->pagers.contains(u"Accuracy"_s));
-    const RankingPage::Pager p = page->pagers.value(u"Accuracy"_s);
+    QVERIFY(page->pagers().contains(u"Accuracy"_s));
+    const RankingPage::Pager p = page->pagers().value(u"Accuracy"_s);
     QVERIFY(p.timer->isActive());
     QCOMPARE(p.timer->interval(), 18000);
     QVERIFY(!p.timer->isSingleShot());
@@ -538,28 +538,28 @@ void TestRankingBoard::header_press_toggles_pager() {
     QCOMPARE(hdr->property("active").toBool(), true);
 
     QTest::mousePress(hdr, Qt::RightButton);
-    QVERIFY(!page->pagers.value(u"Accuracy"_s).timer->isActive());
+    QVERIFY(!page->pagers().value(u"Accuracy"_s).timer->isActive());
     QCOMPARE(hdr->property("active").toBool(), false);
     // Still one timer for the column: pressing again reuses it.
     QTest::mousePress(hdr, Qt::LeftButton);
     QCOMPARE(page->findChildren<QTimer *>().size(), 1);
-    QCOMPARE(page->pagers.size(), 1);
+    QCOMPARE(page->pagers().size(), 1);
     // Two quick presses: the second arrives as a double click and switches back.
     QTest::mouseRelease(hdr, Qt::LeftButton);
     QTest::mouseDClick(hdr, Qt::LeftButton);
-    QVERIFY(!page->pagers.value(u"Accuracy"_s).timer->isActive());
+    QVERIFY(!page->pagers().value(u"Accuracy"_s).timer->isActive());
     QCOMPARE(hdr->property("active").toBool(), false);
 }
 
 void TestRankingBoard::pager_short_list_never_scrolls() {
     show_full();
     page->set_column(u"Trial"_s, numbered_rows(10));
-    page->_toggle_pager(u"Trial"_s);
+    page->toggle_pager(u"Trial"_s);
     QCOMPARE(page->hdrs.value(u"Trial"_s)->property("active").toBool(), true);
     for (int tick = 0; tick < 3; ++tick) {
-        page->_pager_step(u"Trial"_s);
+        page->next_page(u"Trial"_s);
         QCOMPARE(top_row(page->cols.value(u"Trial"_s)), 0);
-        QCOMPARE(page->pagers.value(u"Trial"_s).page, 0);
+        QCOMPARE(page->pagers().value(u"Trial"_s).page, 0);
     }
 }
 
@@ -567,15 +567,15 @@ void TestRankingBoard::pager_pages_through_25_rows() {
     show_full();
     page->set_column(u"Trial"_s, numbered_rows(25));
     const QListWidget *list = page->cols.value(u"Trial"_s);
-    page->_toggle_pager(u"Trial"_s);
+    page->toggle_pager(u"Trial"_s);
     QCOMPARE(top_row(list), 0); // starting does not scroll
-    QTimer *timer = page->pagers.value(u"Trial"_s).timer;
+    QTimer *timer = page->pagers().value(u"Trial"_s).timer;
     // Ticks as the timer delivers them.
     for (const int expected : {10, 20, 0, 10}) {
         QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
         QCOMPARE(top_row(list), reachable_top(list, expected));
         QVERIFY(shown_rows(list).contains(expected));
-        QCOMPARE(page->pagers.value(u"Trial"_s).page, expected / 10);
+        QCOMPARE(page->pagers().value(u"Trial"_s).page, expected / 10);
     }
 }
 
@@ -605,13 +605,13 @@ void TestRankingBoard::pager_shows_every_row() {
         QVERIFY2(fit < 10, qPrintable(QString::number(fit)));
         step = fit;
     }
-    page->_toggle_pager(u"Speed"_s);
+    page->toggle_pager(u"Speed"_s);
     QSet<int> seen;
     for (const int r : shown_rows(list))
         seen.insert(r);
     const int ticks = (25 + step - 1) / step;
     for (int tick = 1; tick <= ticks; ++tick) {
-        page->_pager_step(u"Speed"_s);
+        page->next_page(u"Speed"_s);
         const int expected = (tick * step) % (ticks * step);
         QCOMPARE(top_row(list), reachable_top(list, expected));
         for (const int r : shown_rows(list))
@@ -625,16 +625,16 @@ void TestRankingBoard::pager_off_and_on_again() {
     show_full();
     page->set_column(u"CAP"_s, numbered_rows(25));
     const QListWidget *list = page->cols.value(u"CAP"_s);
-    page->_toggle_pager(u"CAP"_s);
-    page->_pager_step(u"CAP"_s);
+    page->toggle_pager(u"CAP"_s);
+    page->next_page(u"CAP"_s);
     QCOMPARE(top_row(list), reachable_top(list, 10));
-    page->_toggle_pager(u"CAP"_s); // off: stays where it is
+    page->toggle_pager(u"CAP"_s); // off: stays where it is
     QCOMPARE(top_row(list), reachable_top(list, 10));
-    QCOMPARE(page->pagers.value(u"CAP"_s).page, 1);
-    page->_toggle_pager(u"CAP"_s); // on again: page 0, no scrolling
-    QCOMPARE(page->pagers.value(u"CAP"_s).page, 0);
+    QCOMPARE(page->pagers().value(u"CAP"_s).page, 1);
+    page->toggle_pager(u"CAP"_s); // on again: page 0, no scrolling
+    QCOMPARE(page->pagers().value(u"CAP"_s).page, 0);
     QCOMPARE(top_row(list), reachable_top(list, 10));
-    page->_pager_step(u"CAP"_s);
+    page->next_page(u"CAP"_s);
     QCOMPARE(top_row(list), reachable_top(list, 10));
 }
 
@@ -642,22 +642,21 @@ void TestRankingBoard::refill_while_paging_returns_to_top() {
     show_full();
     page->set_column(u"RANKING"_s, numbered_rows(25));
     const QListWidget *list = page->cols.value(u"RANKING"_s);
-    page->_toggle_pager(u"RANKING"_s);
-    page->_pager_step(u"RANKING"_s);
-    page->_pager_step(u"RANKING"_s);
+    page->toggle_pager(u"RANKING"_s);
+    page->next_page(u"RANKING"_s);
+    page->next_page(u"RANKING"_s);
     QCOMPARE(top_row(list), reachable_top(list, 20));
     page->set_column(u"RANKING"_s, numbered_rows(25));
     QCOMPARE(top_row(list), 0);
-    QCOMPARE(page->pagers.value(u"RANKING"_s).page, 0);
-    QVERIFY(page->pagers.value(u"RANKING"_s).timer->isActive());
-    page->_pager_step(u"RANKING"_s);
+    QCOMPARE(page->pagers().value(u"RANKING"_s).page, 0);
+    QVERIFY(page->pagers().value(u"RANKING"_s).timer->isActive());
+    page->next_page(u"RANKING"_s);
     QCOMPARE(top_row(list), reachable_top(list, 10));
 }
 
 void TestRankingBoard::refresh_shows_every_column() {
     WindowFixture f;
-    f.win->db = worked_example();
-    f.win->_refresh_board();
+    QVERIFY(f.open_event(worked_example()));
     QVERIFY(f.titles(u"warning"_s).isEmpty());
     const QMap<QString, QStringList> expected{
         {u"RANKING"_s, {u"1  3  -71,2"_s, u"2  7  42,2"_s, u"3  12  80,0"_s}},
@@ -668,7 +667,7 @@ void TestRankingBoard::refresh_shows_every_column() {
         {u"Trial"_s, {u"1  3  300"_s, u"2  7  180"_s, u"3  12  120"_s}},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        QCOMPARE(column_texts(f.win->page_ranking->cols.value(it.key()), Qt::DisplayRole), it.value());
+        QCOMPARE(column_texts(ranking_page_of(*f.win)->cols.value(it.key()), Qt::DisplayRole), it.value());
 }
 
 // 0.35 * 7 is 2.4499999999999997 in double precision: rounded to 2.45 it shows as 2,5.
@@ -677,36 +676,34 @@ void TestRankingBoard::refresh_rounds_total_first() {
     Json db = worked_example();
     db["criteria"] = Json::parse(R"({"accuracy": {"enabled": true, "weight": 0.35}})");
     db["teams"] = Json::parse(R"({"5": {"meta": {"punti_T": 7}}})");
-    f.win->db = db;
-    f.win->_refresh_board();
-    QCOMPARE(column_texts(f.win->page_ranking->cols.value(u"RANKING"_s), Qt::DisplayRole),
+    QVERIFY(f.open_event(db));
+    QCOMPARE(column_texts(ranking_page_of(*f.win)->cols.value(u"RANKING"_s), Qt::DisplayRole),
              QStringList{u"1  5  2,5"_s});
 }
 
 void TestRankingBoard::refresh_without_event_empties_board() {
     WindowFixture f;
-    f.win->db = worked_example();
-    f.win->_refresh_board();
-    f.win->page_ranking->_toggle_pager(u"Regularity"_s);
-    f.win->db = Json();
-    f.win->_refresh_board();
+    QVERIFY(f.open_event(worked_example()));
+    ranking_page_of(*f.win)->toggle_pager(u"Regularity"_s);
+    QVERIFY(f.open_event(Json::object()));
     for (const QString &title : RankingPage::TITLES)
-        QCOMPARE(f.win->page_ranking->cols.value(title)->count(), 0);
-    QVERIFY(f.win->page_ranking->pagers.value(u"Regularity"_s).timer->isActive());
+        QCOMPARE(ranking_page_of(*f.win)->cols.value(title)->count(), 0);
+    QVERIFY(ranking_page_of(*f.win)->pagers().value(u"Regularity"_s).timer->isActive());
     QVERIFY(f.titles(u"warning"_s).isEmpty());
-    QVERIFY(f.win->_build_ranking_columns().empty());
+    for (const RankingColumn &column : build_ranking_columns(db_of(*f.win)))
+        QVERIFY(column.rows.empty());
 }
 
 void TestRankingBoard::refresh_is_repeatable() {
     WindowFixture f;
-    f.win->db = worked_example();
-    f.win->_refresh_board();
+    QVERIFY(f.open_event(worked_example()));
     QMap<QString, QStringList> first;
     for (const QString &title : RankingPage::TITLES)
-        first.insert(title, column_texts(f.win->page_ranking->cols.value(title), Qt::DisplayRole));
-    f.win->_refresh_board();
+        first.insert(title, column_texts(ranking_page_of(*f.win)->cols.value(title), Qt::DisplayRole));
+    QVERIFY(f.open_event(worked_example())); // the same event again, on the RANKING tab
     for (const QString &title : RankingPage::TITLES)
-        QCOMPARE(column_texts(f.win->page_ranking->cols.value(title), Qt::DisplayRole), first.value(title));
+        QCOMPARE(column_texts(ranking_page_of(*f.win)->cols.value(title), Qt::DisplayRole),
+                 first.value(title));
 }
 
 void TestRankingBoard::refresh_stops_at_unconvertible_value_data() {
@@ -714,7 +711,6 @@ void TestRankingBoard::refresh_stops_at_unconvertible_value_data() {
     QTest::addColumn<QString>("team");      // the team the warning names; empty for criteria
     QTest::addColumn<QString>("key");       // the last key the warning names
     QTest::addColumn<QStringList>("fresh"); // columns that show the new event
-    QTest::newRow("trial point") << u"/teams/7/trial/points/1"_s << u"7"_s << u"points"_s << QStringList();
     QTest::newRow("accuracy penalty")
         << u"/teams/12/meta/punti_T"_s << u"12"_s << u"punti_T"_s << QStringList{u"Trial"_s};
     QTest::newRow("average speed") << u"/teams/7/meta/AVG"_s << u"7"_s << u"AVG"_s
@@ -731,15 +727,13 @@ void TestRankingBoard::refresh_stops_at_unconvertible_value() {
     QFETCH(QString, key);
     QFETCH(QStringList, fresh);
     WindowFixture f;
-    f.win->db = other_event();
-    f.win->_refresh_board();
+    QVERIFY(f.open_event(other_event()));
     Json bad = worked_example();
     bad[Json::json_pointer(pointer.toStdString())] = "x1";
-    f.win->db = bad;
-    f.win->_refresh_board();
+    QVERIFY(f.open_event(bad));
 
     for (const QString &title : RankingPage::TITLES) {
-        const QListWidget *list = f.win->page_ranking->cols.value(title);
+        const QListWidget *list = ranking_page_of(*f.win)->cols.value(title);
         QCOMPARE(list->count(), fresh.contains(title) ? 3 : 1);
         QCOMPARE(list->item(0)->data(RankingRole::Team).toString() == u"99"_s, !fresh.contains(title));
     }

@@ -42,15 +42,15 @@ void TestRankingExport::csv_in_the_users_locale() {
 
     const QString chosen = QDir(f.dir.path()).filePath(QStringLiteral("out")); // no suffix typed
     f.answers << chosen;
-    f.win->header->csv_btn->click();
+    header_of(*f.win)->csv_btn->click();
     QCOMPARE(f.calls.last().kind, QStringLiteral("save"));
     QCOMPARE(f.calls.last().text,
              QDir(f.dir.path()).filePath(QStringLiteral("spring-rally-2024-classifica.csv")));
     const QByteArray written = read_file_bytes(chosen + QStringLiteral(".csv"));
     QVERIFY2(written.contains("\r\n" + line), written.constData());
     QVERIFY(!written.contains('"'));
-    QVERIFY(f.win->done_notice->isVisible());
-    QCOMPARE(f.win->done_notice->text(),
+    QVERIFY(done_notice_of(*f.win)->isVisible());
+    QCOMPARE(done_notice_of(*f.win)->text(),
              QStringLiteral("CSV salvato: ") + QDir::toNativeSeparators(chosen + QStringLiteral(".csv")));
 
     // One writer for both: the command-line tool gives the same bytes with the same separator;

@@ -175,13 +175,13 @@ void TestRankingPdf::proposed_name_footer_and_notice() {
         QVERIFY2(text.contains(u"Esportato il 25/05/2024 17:45:09"_s), qPrintable(text));
         QVERIFY2(text.contains(u"pagina %1 di %2"_s.arg(page).arg(pages)), qPrintable(text));
     }
-    QVERIFY(f.win->done_notice->isVisible());
-    QCOMPARE(f.win->done_notice->text(), u"PDF salvato: "_s + QDir::toNativeSeparators(proposed));
+    QVERIFY(done_notice_of(*f.win)->isVisible());
+    QCOMPARE(done_notice_of(*f.win)->text(), u"PDF salvato: "_s + QDir::toNativeSeparators(proposed));
     // Brief: it goes by itself.
-    QCOMPARE(f.win->done_timer->interval(), MainWindow::DONE_NOTICE_MS);
-    f.win->done_timer->setInterval(1);
-    f.win->done_timer->start();
-    QTRY_VERIFY(!f.win->done_notice->isVisible());
+    QCOMPARE(done_timer_of(*f.win)->interval(), MainWindow::DONE_NOTICE_MS);
+    done_timer_of(*f.win)->setInterval(1);
+    done_timer_of(*f.win)->start();
+    QTRY_VERIFY(!done_notice_of(*f.win)->isVisible());
 }
 
 void TestRankingPdf::no_teams_one_page() {
@@ -239,7 +239,7 @@ void TestRankingPdf::rows_continue_on_next_page() {
 // The window's export of the worked example: values, orders and negative totals as on the board.
 void TestRankingPdf::values_and_title() {
     WindowFixture f;
-    f.win->db = worked_example();
+    QVERIFY(f.open_event(worked_example()));
     const QString file = dir.filePath(u"worked.pdf"_s);
     QPrinter printer(QPrinter::HighResolution);
     prepare(printer, file);
@@ -324,7 +324,7 @@ void TestRankingPdf::title_of_event() {
     QCOMPARE(ranking_pdf_title(db), shown);
 
     WindowFixture f;
-    f.win->db = db;
+    QVERIFY(f.open_event(db));
     const QString file = dir.filePath(u"title.pdf"_s);
     QPrinter printer(QPrinter::HighResolution);
     prepare(printer, file);
@@ -343,7 +343,8 @@ void TestRankingPdf::no_event_writes_nothing_data() {
 void TestRankingPdf::no_event_writes_nothing() {
     QFETCH(Json, db);
     WindowFixture f;
-    f.win->db = db;
+    if (!db.is_null()) // a new window holds no database at all
+        QVERIFY(f.open_event(db));
     const QString file = dir.filePath(u"none.pdf"_s);
     f.answers << file;
     f.win->print_ranking_pdf_dialog();
@@ -356,7 +357,8 @@ void TestRankingPdf::failing_ranking_writes_nothing() {
     WindowFixture f;
     Json db = worked_example();
     db["teams"]["12"]["meta"]["P_CAP"] = "venti";
-    f.win->db = db;
+    QVERIFY(f.open_event(db));
+    f.calls.clear(); // the RANKING tab has told it already as the event opened there
     const QString file = dir.filePath(u"failed.pdf"_s);
     QPrinter printer(QPrinter::HighResolution);
     prepare(printer, file);
@@ -382,14 +384,13 @@ void TestRankingPdf::dialog_suffix() {
     QFETCH(QString, written);
     QTemporaryDir out;
     WindowFixture f;
-    f.win->db = worked_example();
-    f.win->db_dir = out.path();
+    QVERIFY(f.open_event(worked_example()));
     f.answers << out.filePath(chosen);
     f.win->print_ranking_pdf_dialog();
     QCOMPARE(f.calls.size(), 1);
     QCOMPARE(f.calls.front().kind, u"save"_s);
     QCOMPARE(f.calls.front().title, u"Salva ranking come PDF"_s);
-    QCOMPARE(f.calls.front().text, out.path());
+    QCOMPARE(f.calls.front().text, f.dir.filePath(u"opened-classifica.pdf"_s));
     QCOMPARE(f.calls.front().filter, u"PDF (*.pdf)"_s);
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{written});
     const QString file = out.filePath(written);
@@ -404,8 +405,7 @@ void TestRankingPdf::dialog_suffix() {
 void TestRankingPdf::dialog_cancelled() {
     QTemporaryDir out;
     WindowFixture f;
-    f.win->db = worked_example();
-    f.win->db_dir = out.path();
+    QVERIFY(f.open_event(worked_example()));
     f.answers << QString();
     f.win->print_ranking_pdf_dialog();
     QCOMPARE(f.calls.size(), 1);
@@ -415,7 +415,7 @@ void TestRankingPdf::dialog_cancelled() {
 // A failed export is told, naming the file and the reason; nothing is left behind.
 void TestRankingPdf::unwritable_file_is_reported() {
     WindowFixture f;
-    f.win->db = worked_example();
+    QVERIFY(f.open_event(worked_example()));
     const QString target = dir.filePath(u"no/such/folder/r.pdf"_s);
     f.answers << target;
     f.win->print_ranking_pdf_dialog();
@@ -458,7 +458,7 @@ void TestRankingPdf::failed_export_keeps_existing_pdf() {
     if (!disk.mounted())
         QSKIP(qPrintable(disk.why()));
     WindowFixture f;
-    f.win->db = worked_example();
+    QVERIFY(f.open_event(worked_example()));
     const QString target = disk.file_path(u"classifica.pdf"_s);
     QVERIFY(write_file_bytes(target, "%PDF-1.4 the earlier export"));
     QVERIFY(disk.fill_leaving(4096));
@@ -481,7 +481,7 @@ void TestRankingPdf::command_line_writes_the_same() {
     QCOMPARE(run_cli({u"pdf"_s, event, from_cli}).code, 0);
 
     WindowFixture f;
-    f.win->db = worked_example();
+    QVERIFY(f.open_event(worked_example()));
     const QString from_window = dir.filePath(u"window.pdf"_s);
     QPrinter printer(QPrinter::HighResolution);
     prepare(printer, from_window);

@@ -14,6 +14,7 @@
 #include "model/replacing_file.h"
 #include "model/scan_store.h"
 #include "model/trial_store.h"
+#include "pages/crews_panel.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
 #include "support/small_tmpfs.h"
@@ -61,9 +62,9 @@ QString reason(int err) {
 
 QString tab_state(const MainWindow &w) {
     QStringList enabled;
-    for (int i = 0; i < w.tabs->count(); ++i)
-        enabled << (w.tabs->isTabEnabled(i) ? QStringLiteral("on") : QStringLiteral("off"));
-    return QString::number(w.tabs->currentIndex()) + QLatin1Char(':') + enabled.join(QLatin1Char(','));
+    for (int i = 0; i < tabs_of(w)->count(); ++i)
+        enabled << (tabs_of(w)->isTabEnabled(i) ? QStringLiteral("on") : QStringLiteral("off"));
+    return QString::number(tabs_of(w)->currentIndex()) + QLatin1Char(':') + enabled.join(QLatin1Char(','));
 }
 
 /// The immutable flag of a folder: no file can be made, removed or renamed in it, by root too.
@@ -105,7 +106,7 @@ struct Operation {
 };
 
 const Json &team_trial(const MainWindow &w, const char *team) {
-    return w.db["teams"][team]["trial"];
+    return db_of(w)["teams"][team]["trial"];
 }
 
 const std::vector<Operation> &operations() {
@@ -116,75 +117,76 @@ const std::vector<Operation> &operations() {
          },
          [](WindowFixture &f, const QByteArray &) {
              // The new event is in memory, but the page is not frozen: OK tries again.
-             QCOMPARE(f.win->db_path, QDir(f.folder).filePath(FILE_NAME));
-             QCOMPARE(f.win->db["criteria"]["trial"]["n"].get<int>(), OBSTACLES);
-             QVERIFY(f.win->ok_btn->isEnabled());
+             QCOMPARE(event_path_of(*f.win), QDir(f.folder).filePath(FILE_NAME));
+             QCOMPARE(db_of(*f.win)["criteria"]["trial"]["n"].get<int>(), OBSTACLES);
+             QVERIFY(ok_button_of(*f.win)->isEnabled());
          }},
         {"scan", Start::scanning,
          [](WindowFixture &f) { f.scan(WindowFixture::meta_line(QString::number(CREWS + 1))); },
          [](WindowFixture &f, const QByteArray &) {
              const std::string team = std::to_string(CREWS + 1);
-             QVERIFY(team_scanned(f.win->db["teams"][team]));
+             QVERIFY(team_scanned(db_of(*f.win)["teams"][team]));
              // The counters stay at what the file holds, and the line stays for another try.
-             QCOMPARE(f.win->scan_count, CREWS);
-             QCOMPARE(f.win->page_scan->scan_input->text(),
+             QCOMPARE(filed_scan_count(*f.win), CREWS);
+             QCOMPARE(scan_page_of(*f.win)->scan_input->text(),
                       WindowFixture::meta_line(QString::number(CREWS + 1)));
          },
          false},
-        {"closing the scan", Start::scanning, [](WindowFixture &f) { f.win->page_scan->finish_btn->click(); },
-         [](WindowFixture &f, const QByteArray &) { QVERIFY(scan_closed(f.win->db)); }},
+        {"closing the scan", Start::scanning,
+         [](WindowFixture &f) { scan_page_of(*f.win)->finish_btn->click(); },
+         [](WindowFixture &f, const QByteArray &) { QVERIFY(scan_closed(db_of(*f.win))); }},
         {"closing the trial", Start::scan_closed,
          [](WindowFixture &f) {
-             f.win->page_trial->finish_trial_btn->setEnabled(true);
-             f.win->page_trial->finish_trial_btn->click();
+             trial_page_of(*f.win)->finish_trial_btn->setEnabled(true);
+             trial_page_of(*f.win)->finish_trial_btn->click();
          },
          [](WindowFixture &f, const QByteArray &) {
-             QVERIFY(trial_closed(f.win->db));
-             QVERIFY(f.win->trial_finished);
+             QVERIFY(trial_closed(db_of(*f.win)));
+             QVERIFY(trial_finished_of(*f.win));
          }},
         {"trial setup change", Start::scan_closed,
-         [](WindowFixture &f) { f.win->page_trial->p2->setValue(55); },
+         [](WindowFixture &f) { trial_page_of(*f.win)->p2->setValue(55); },
          [](WindowFixture &f, const QByteArray &) {
-             QCOMPARE(text_of(f.win->db["trial_setup"]["attempt_points"]), QByteArray("[100,55,20]"));
+             QCOMPARE(text_of(db_of(*f.win)["trial_setup"]["attempt_points"]), QByteArray("[100,55,20]"));
          }},
         {"team entered", Start::scan_closed,
-         [](WindowFixture &f) { enter_team(f.win->page_trial, QStringLiteral("5")); },
+         [](WindowFixture &f) { enter_team(trial_page_of(*f.win), QStringLiteral("5")); },
          [](WindowFixture &f, const QByteArray &before) {
              // The first save (of the setup) failed: the team's rows were never loaded.
-             QCOMPARE(format_db(f.win->db), before);
-             QVERIFY(!f.win->page_trial->rows[0].pair(1).pass->isEnabled());
+             QCOMPARE(format_db(db_of(*f.win)), before);
+             QVERIFY(!trial_page_of(*f.win)->rows[0].pair(1).pass->isEnabled());
          }},
         {"row concluded", Start::team_loaded,
-         [](WindowFixture &f) { click_button(f.win->page_trial->rows[0].pair(1).pass); },
+         [](WindowFixture &f) { click_button(trial_page_of(*f.win)->rows[0].pair(1).pass); },
          [](WindowFixture &f, const QByteArray &) {
              QCOMPARE(text_of(team_trial(*f.win, "5")["points"][0]), QByteArray("100"));
          }},
         {"OK TEAM", Start::all_rows_passed,
-         [](WindowFixture &f) { click_button(f.win->page_trial->ok_team_btn); },
+         [](WindowFixture &f) { click_button(trial_page_of(*f.win)->ok_team_btn); },
          [](WindowFixture &f, const QByteArray &) {
              QCOMPARE(team_trial(*f.win, "5")["completed"].get<bool>(), true);
              // OK TEAM carries on: the page is ready for the next team.
-             QCOMPARE(f.win->page_trial->team_big->text(), QString());
+             QCOMPARE(trial_page_of(*f.win)->team_big->text(), QString());
          }},
         {"removing a scan", Start::scanning,
-         [](WindowFixture &f) { f.win->remove_scan_of(QStringLiteral("3")); },
+         [](WindowFixture &f) { emit scan_page_of(*f.win)->crews->remove_requested(QStringLiteral("3")); },
          [](WindowFixture &f, const QByteArray &) {
-             QVERIFY(!team_scanned(f.win->db["teams"].value("3", Json::object())));
-             QCOMPARE(f.win->scan_count, CREWS);
+             QVERIFY(!team_scanned(db_of(*f.win)["teams"].value("3", Json::object())));
+             QCOMPARE(filed_scan_count(*f.win), CREWS);
          }},
         {"adding a late crew", Start::scan_closed,
          [](WindowFixture &f) {
              f.answers << WindowFixture::meta_line(QString::number(CREWS + 1));
-             f.win->add_late_crew_dialog();
+             emit scan_page_of(*f.win)->crews->add_requested();
          },
          [](WindowFixture &f, const QByteArray &) {
-             QVERIFY(team_scanned(f.win->db["teams"][std::to_string(CREWS + 1)]));
-             QCOMPARE(f.win->scan_count, CREWS);
+             QVERIFY(team_scanned(db_of(*f.win)["teams"][std::to_string(CREWS + 1)]));
+             QCOMPARE(filed_scan_count(*f.win), CREWS);
          }},
         {"resetting a trial", Start::all_rows_passed,
          [](WindowFixture &f) {
              f.answers << QStringLiteral("5");
-             f.win->reset_trial_dialog();
+             emit trial_page_of(*f.win)->reset_requested();
          },
          [](WindowFixture &f, const QByteArray &) { QVERIFY(!trial_has_positive(team_trial(*f.win, "5"))); }},
         {"opening", Start::file_to_open,
@@ -194,9 +196,9 @@ const std::vector<Operation> &operations() {
          },
          [](WindowFixture &f, const QByteArray &before) {
              // The opened event is in memory, normalised; the opening stopped at its save.
-             QCOMPARE(f.win->db_path, QDir(f.folder).filePath(FILE_NAME));
-             QCOMPARE(format_db(f.win->db), before);
-             QCOMPARE(f.win->scan_count, CREWS);
+             QCOMPARE(event_path_of(*f.win), QDir(f.folder).filePath(FILE_NAME));
+             QCOMPARE(format_db(db_of(*f.win)), before);
+             QCOMPARE(filed_scan_count(*f.win), CREWS);
          }},
     };
     return ops;
@@ -231,25 +233,25 @@ void reach(WindowFixture &f, Start start) {
         return;
     }
     QVERIFY(f.create_event(CRITERIA, TITLE, QStringLiteral("250524"), OBSTACLES));
-    f.win->tabs->setCurrentIndex(TAB_SCAN);
+    tabs_of(*f.win)->setCurrentIndex(TAB_SCAN);
     for (int i = 1; i <= CREWS; ++i)
         f.scan(WindowFixture::meta_line(QString::number(i)));
-    QCOMPARE(f.win->scan_count, CREWS);
+    QCOMPARE(filed_scan_count(*f.win), CREWS);
     if (start == Start::scanning)
         return;
-    f.win->page_scan->finish_btn->click();
-    QCOMPARE(f.win->tabs->currentIndex(), int(TAB_TRIAL));
+    scan_page_of(*f.win)->finish_btn->click();
+    QCOMPARE(tabs_of(*f.win)->currentIndex(), int(TAB_TRIAL));
     if (start == Start::scan_closed)
         return;
-    enter_team(f.win->page_trial, QStringLiteral("5"));
+    enter_team(trial_page_of(*f.win), QStringLiteral("5"));
     if (start == Start::team_loaded)
         return;
     for (size_t row = 0; row < OBSTACLES; ++row) {
         if (row > 0)
-            QTest::mouseClick(f.win->page_trial->rows[row].name, Qt::LeftButton);
-        click_button(f.win->page_trial->rows[row].pair(1).pass);
+            QTest::mouseClick(trial_page_of(*f.win)->rows[row].name, Qt::LeftButton);
+        click_button(trial_page_of(*f.win)->rows[row].pair(1).pass);
     }
-    QVERIFY(f.win->page_trial->ok_team_btn->isEnabled());
+    QVERIFY(trial_page_of(*f.win)->ok_team_btn->isEnabled());
 }
 
 /// One fault, in force from its construction until its end.
@@ -438,8 +440,8 @@ private slots:
             QCOMPARE(warnings, QStringList{QStringLiteral("Evento in uso")});
             QVERIFY2(f.calls.last().text.contains(file) && f.calls.last().text.contains(why),
                      qPrintable(f.calls.last().text));
-            QCOMPARE(f.win->db_path, QString());
-            QVERIFY(!f.win->save_notice->isVisible());
+            QCOMPARE(event_path_of(*f.win), QString());
+            QVERIFY(!save_notice_of(*f.win)->isVisible());
             QCOMPARE(tab_state(*f.win), tabs_before);
             return;
         }
@@ -448,10 +450,11 @@ private slots:
             return;
 
         // Told with the file and the system's reason, in the red bar until a save succeeds...
-        QVERIFY(f.win->save_notice->isVisible());
-        QVERIFY2(f.win->save_notice->text().contains(file) && f.win->save_notice->text().contains(why),
-                 qPrintable(f.win->save_notice->text()));
-        QVERIFY(f.win->save_failure.contains(why));
+        QVERIFY(save_notice_of(*f.win)->isVisible());
+        QVERIFY2(save_notice_of(*f.win)->text().contains(file) &&
+                     save_notice_of(*f.win)->text().contains(why),
+                 qPrintable(save_notice_of(*f.win)->text()));
+        QVERIFY(f.win->document().save_failure().contains(why));
         // ...and in a box, or where the scanner's operator looks.
         if (op.tells_in_a_box) {
             QCOMPARE(warnings, QStringList{QStringLiteral("Salvataggio non riuscito")});
@@ -459,8 +462,8 @@ private slots:
                      qPrintable(f.calls.last().text));
         } else {
             QCOMPARE(warnings, QStringList());
-            QVERIFY2(f.win->page_scan->meta_box->text().contains(why),
-                     qPrintable(f.win->page_scan->meta_box->text()));
+            QVERIFY2(scan_page_of(*f.win)->meta_box->text().contains(why),
+                     qPrintable(scan_page_of(*f.win)->meta_box->text()));
         }
         // Nothing went on as after a save: the tabs are where they were.
         QCOMPARE(tab_state(*f.win), tabs_before);

@@ -20,9 +20,10 @@ namespace {
 /// The window's SCAN state in one line: label, header counter, FINISH enabled, scan_started.
 QString scan_state(const MainWindow &w) {
     return QStringLiteral("%1|%2|%3|%4")
-        .arg(w.page_scan->scanned_label->text(), w.header->counter->text(),
-             w.page_scan->finish_btn->isEnabled() ? QStringLiteral("finish") : QStringLiteral("no finish"),
-             w.scan_started ? QStringLiteral("started") : QStringLiteral("not started"));
+        .arg(scan_page_of(w)->scanned_label->text(), header_of(w)->counter->text(),
+             scan_page_of(w)->finish_btn->isEnabled() ? QStringLiteral("finish")
+                                                      : QStringLiteral("no finish"),
+             filed_scan_count(w) > 0 ? QStringLiteral("started") : QStringLiteral("not started"));
 }
 
 /// Colour of one pixel of the widget as drawn, "#rrggbb".
@@ -96,36 +97,36 @@ void TestScan::rejected_line() {
     QFETCH(QString, line);
     QFETCH(QString, shown);
     WindowFixture f;
-    AlertCounter alerts(*f.win->page_scan);
+    AlertCounter alerts(*scan_page_of(*f.win));
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
-    QCOMPARE(outcome_look(*f.win->page_scan), QStringLiteral("hidden"));
+    QCOMPARE(outcome_look(*scan_page_of(*f.win)), QStringLiteral("hidden"));
     f.scan(WindowFixture::meta_line(QStringLiteral("5")));
     const QString before = scan_state(*f.win);
     QCOMPARE(before, QStringLiteral("crew scanned 1|001|finish|started"));
-    QCOMPARE(outcome_look(*f.win->page_scan), QStringLiteral("accepted|#111111|TEAM 5 registrato"));
+    QCOMPARE(outcome_look(*scan_page_of(*f.win)), QStringLiteral("accepted|#111111|TEAM 5 registrato"));
     QCOMPARE(alerts.count, 0);
     const QByteArray file = read_file_bytes(f.event_file());
-    const Json db = f.win->db;
+    const Json db = db_of(*f.win);
 
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(10, 1, 0)));
     f.scan(line);
-    QCOMPARE(f.win->page_scan->meta_box->text(), shown);
+    QCOMPARE(scan_page_of(*f.win)->meta_box->text(), shown);
     // Large on red, with the alert sound; the green count beside it stays as it was.
-    QCOMPARE(outcome_look(*f.win->page_scan), QStringLiteral("rejected|#ff3b30|") + shown);
-    QVERIFY(f.win->page_scan->outcome_label->font().pointSize() >= 24);
+    QCOMPARE(outcome_look(*scan_page_of(*f.win)), QStringLiteral("rejected|#ff3b30|") + shown);
+    QVERIFY(scan_page_of(*f.win)->outcome_label->font().pointSize() >= 24);
     QCOMPARE(alerts.count, 1);
-    QCOMPARE(pixel(f.win->page_scan->scanned_label, QPoint(2, 2)), QStringLiteral("#1db954"));
+    QCOMPARE(pixel(scan_page_of(*f.win)->scanned_label, QPoint(2, 2)), QStringLiteral("#1db954"));
     QCOMPARE(scan_state(*f.win), before);
-    QCOMPARE(f.win->db, db); // the earlier meta record and time stay
+    QCOMPARE(db_of(*f.win), db); // the earlier meta record and time stay
     QCOMPARE(read_file_bytes(f.event_file()), file);
     // Rejections clear and refocus the input like a success.
-    QVERIFY(f.win->page_scan->scan_input->text().isEmpty());
-    QVERIFY(f.win->page_scan->scan_input->hasFocus());
+    QVERIFY(scan_page_of(*f.win)->scan_input->text().isEmpty());
+    QVERIFY(scan_page_of(*f.win)->scan_input->hasFocus());
     QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
 
     // The next good code replaces the refusal with the accepted look.
     f.scan(WindowFixture::meta_line(QStringLiteral("6")));
-    QCOMPARE(outcome_look(*f.win->page_scan), QStringLiteral("accepted|#111111|TEAM 6 registrato"));
+    QCOMPARE(outcome_look(*scan_page_of(*f.win)), QStringLiteral("accepted|#111111|TEAM 6 registrato"));
     QCOMPARE(alerts.count, 1);
 }
 
@@ -133,12 +134,12 @@ void TestScan::blank_input_changes_nothing() {
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
     f.scan(QStringLiteral("abc"));
-    const QString preview = f.win->page_scan->meta_box->text();
-    const Json db = f.win->db;
+    const QString preview = scan_page_of(*f.win)->meta_box->text();
+    const Json db = db_of(*f.win);
     f.scan(QStringLiteral("   "));
-    QCOMPARE(f.win->page_scan->scan_input->text(), QStringLiteral("   "));
-    QCOMPARE(f.win->page_scan->meta_box->text(), preview);
-    QCOMPARE(f.win->db, db);
+    QCOMPARE(scan_page_of(*f.win)->scan_input->text(), QStringLiteral("   "));
+    QCOMPARE(scan_page_of(*f.win)->meta_box->text(), preview);
+    QCOMPARE(db_of(*f.win), db);
 }
 
 void TestScan::accepted_scans_count() {
@@ -149,16 +150,16 @@ void TestScan::accepted_scans_count() {
         const QString line =
             QStringLiteral("  %1 ").arg(WindowFixture::meta_line(QString::number(team * 10)));
         f.scan(line);
-        QCOMPARE(f.win->page_scan->meta_box->text(), line.trimmed());
-        QCOMPARE(f.win->scan_count, team);
-        QVERIFY(f.win->page_scan->scan_input->text().isEmpty());
-        QVERIFY(f.win->page_scan->scan_input->hasFocus());
+        QCOMPARE(scan_page_of(*f.win)->meta_box->text(), line.trimmed());
+        QCOMPARE(filed_scan_count(*f.win), team);
+        QVERIFY(scan_page_of(*f.win)->scan_input->text().isEmpty());
+        QVERIFY(scan_page_of(*f.win)->scan_input->hasFocus());
     }
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 7|007|finish|started"));
-    QCOMPARE(f.win->db["scan_count"].get<int>(), 7);
+    QCOMPARE(db_of(*f.win)["scan_count"].get<int>(), 7);
     QVERIFY(read_file_bytes(f.event_file()).contains("\"scan_count\": 7"));
     QStringList keys;
-    for (const auto &item : f.win->db["teams"].items())
+    for (const auto &item : db_of(*f.win)["teams"].items())
         keys << QString::fromStdString(item.key());
     QCOMPARE(keys.join(QLatin1Char(',')), QStringLiteral("10,20,30,40,50,60,70"));
 }
@@ -166,17 +167,20 @@ void TestScan::accepted_scans_count() {
 void TestScan::team_met_on_trial_tab_is_completed_by_scan() {
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
-    f.win->tabs->setCurrentIndex(TAB_SCAN);
+    tabs_of(*f.win)->setCurrentIndex(TAB_SCAN);
     f.scan(WindowFixture::meta_line(QStringLiteral("1")));
     // Team 4 rode the trial before its scan, with a file of the older format ("scores").
-    f.win->db["teams"]["4"] = Json::parse(R"({"trial": {"scores": [0, 80, 0, 0, 0, 0, 0, 0, 0]}})");
+    QVERIFY(f.reopen_with([](Json &db) {
+        db["teams"]["4"] = Json::parse(R"({"trial": {"scores": [0, 80, 0, 0, 0, 0, 0, 0, 0]}})");
+    }));
+    tabs_of(*f.win)->setCurrentIndex(TAB_SCAN);
     f.scan(WindowFixture::meta_line(QStringLiteral("2")));
-    QCOMPARE(f.win->scan_count, 2); // team 4 is not scanned yet
+    QCOMPARE(filed_scan_count(*f.win), 2); // team 4 is not scanned yet
 
     f.scan(WindowFixture::meta_line(QStringLiteral("004")));
-    QCOMPARE(f.win->scan_count, 3);
-    QCOMPARE(f.win->header->counter->text(), QStringLiteral("003"));
-    const Json &teams = f.win->db["teams"];
+    QCOMPARE(filed_scan_count(*f.win), 3);
+    QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("003"));
+    const Json &teams = db_of(*f.win)["teams"];
     QStringList keys;
     for (const auto &item : teams.items())
         keys << QString::fromStdString(item.key());
@@ -185,8 +189,9 @@ void TestScan::team_met_on_trial_tab_is_completed_by_scan() {
     for (const auto &item : teams["4"].items())
         members << QString::fromStdString(item.key());
     QCOMPARE(members.join(QLatin1Char(',')), QStringLiteral("trial,meta,scanned_at"));
+    // The opening brought the older format up to date (a result on record counts as completed).
     QCOMPARE(teams["4"]["trial"], Json::parse(R"({"points": [0, 80, 0, 0, 0, 0, 0, 0, 0],
-                                                   "states": [0, 0, 0, 0, 0, 0, 0, 0, 0]})"));
+                                                   "states": [0, 0, 0, 0, 0, 0, 0, 0, 0], "completed": true})"));
     QCOMPARE(teams["4"]["scanned_at"].get<std::string>(), std::string("2024-05-25T10:00:00"));
 }
 
@@ -198,55 +203,56 @@ void TestScan::blank_inside_fixed_team_field() {
                          QStringLiteral("00120003000000050001") + QStringLiteral("01245450");
     QCOMPARE(line.size(), 49);
     f.scan(line);
-    QCOMPARE(f.win->page_scan->meta_box->text(), line);
-    QVERIFY(f.win->db["teams"].contains("7"));
-    QCOMPARE(f.win->db["teams"]["7"]["meta"]["team"].get<std::string>(), std::string(" 7"));
+    QCOMPARE(scan_page_of(*f.win)->meta_box->text(), line);
+    QVERIFY(db_of(*f.win)["teams"].contains("7"));
+    QCOMPARE(db_of(*f.win)["teams"]["7"]["meta"]["team"].get<std::string>(), std::string(" 7"));
     f.scan(WindowFixture::meta_line(QStringLiteral("7")));
-    QCOMPARE(f.win->page_scan->meta_box->text(), QStringLiteral("TEAM 7 già scansionato"));
+    QCOMPARE(scan_page_of(*f.win)->meta_box->text(), QStringLiteral("TEAM 7 già scansionato"));
 }
 
 void TestScan::no_date_rule_accepts_every_date() {
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("CAP")}));
-    f.win->db["scan_rules"]["allowed_date"] = "";
+    QVERIFY(f.reopen_with([](Json &db) { db["scan_rules"]["allowed_date"] = ""; }));
     f.scan(WindowFixture::meta_line(QStringLiteral("1"), QStringLiteral("010199")));
-    f.win->db["scan_rules"].erase("allowed_date");
+    QVERIFY(f.reopen_with([](Json &db) { db["scan_rules"].erase("allowed_date"); }));
     f.scan(WindowFixture::meta_line(QStringLiteral("2"), QStringLiteral("020299")));
-    QCOMPARE(f.win->scan_count, 2);
+    QCOMPARE(filed_scan_count(*f.win), 2);
 }
 
 void TestScan::save_failure_keeps_line_and_counters() {
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
-    f.win->tabs->setCurrentIndex(TAB_SCAN);
+    tabs_of(*f.win)->setCurrentIndex(TAB_SCAN);
     const QByteArray file = read_file_bytes(f.event_file());
     QVERIFY(QDir().mkpath(f.event_file() + QStringLiteral(".tmp")));
 
     const QString line = WindowFixture::meta_line(QStringLiteral("8"));
-    AlertCounter alerts(*f.win->page_scan);
+    AlertCounter alerts(*scan_page_of(*f.win));
     f.scan(line);
     // Told without a box, which the scanner's next Return would close: in the preview box and
     // in the red bar, both naming the file.
     QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
     const QString file_name = QDir::toNativeSeparators(f.event_file());
-    QVERIFY(f.win->page_scan->meta_box->text().startsWith(QStringLiteral("ERRORE: QR non salvato su disco")));
-    QVERIFY(f.win->page_scan->meta_box->text().contains(file_name));
-    QCOMPARE(outcome_look(*f.win->page_scan),
-             QStringLiteral("rejected|#ff3b30|") + f.win->page_scan->meta_box->text());
+    QVERIFY(
+        scan_page_of(*f.win)->meta_box->text().startsWith(QStringLiteral("ERRORE: QR non salvato su disco")));
+    QVERIFY(scan_page_of(*f.win)->meta_box->text().contains(file_name));
+    QCOMPARE(outcome_look(*scan_page_of(*f.win)),
+             QStringLiteral("rejected|#ff3b30|") + scan_page_of(*f.win)->meta_box->text());
     QCOMPARE(alerts.count, 1);
-    QVERIFY(f.win->save_notice->isVisible());
-    QVERIFY(f.win->save_notice->text().contains(file_name));
-    QCOMPARE(f.win->save_notice->accessibleName(), QStringLiteral("Save failure"));
-    QCOMPARE(f.win->page_scan->scan_input->text(), line);
-    QCOMPARE(f.win->page_scan->scan_input->selectedText(), line);
+    QVERIFY(save_notice_of(*f.win)->isVisible());
+    QVERIFY(save_notice_of(*f.win)->text().contains(file_name));
+    QCOMPARE(save_notice_of(*f.win)->accessibleName(), QStringLiteral("Save failure"));
+    QCOMPARE(scan_page_of(*f.win)->scan_input->text(), line);
+    QCOMPARE(scan_page_of(*f.win)->scan_input->selectedText(), line);
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 0|000|no finish|not started"));
     QCOMPARE(read_file_bytes(f.event_file()), file);
-    QVERIFY(f.win->tabs->isTabEnabled(TAB_TRIAL)); // no flow rule ran: TRIAL is still open
+    QVERIFY(tabs_of(*f.win)->isTabEnabled(TAB_TRIAL)); // no flow rule ran: TRIAL is still open
     // Memory keeps the scan, so the same code is now a repeat.
-    QCOMPARE(f.win->db["scan_count"].get<int>(), 1);
-    f.win->page_scan->scan_input->clear();
+    QCOMPARE(db_of(*f.win)["scan_count"].get<int>(), 1);
+    scan_page_of(*f.win)->scan_input->clear();
     f.scan(line);
-    QCOMPARE(f.win->page_scan->meta_box->text(), QStringLiteral("TEAM 8 già scansionato"));
+    QCOMPARE(scan_page_of(*f.win)->meta_box->text(), QStringLiteral("TEAM 8 già scansionato"));
 }
 
 void TestScan::white_space_of_the_meta_parser_data() {
@@ -266,29 +272,29 @@ void TestScan::white_space_of_the_meta_parser() {
     QFETCH(QString, shown);
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
-    f.win->page_scan->meta_box->setText(QStringLiteral("before"));
+    scan_page_of(*f.win)->meta_box->setText(QStringLiteral("before"));
     // The line edit drops control characters typed as keys; they arrive as a paste or an input
     // method (a scanner's keyboard wedge) hands them over.
-    f.win->page_scan->scan_input->insert(typed);
+    scan_page_of(*f.win)->scan_input->insert(typed);
     QTest::keyClick(f.win->windowHandle(), Qt::Key_Return);
     if (shown.isEmpty()) {
-        QCOMPARE(f.win->page_scan->meta_box->text(), QStringLiteral("before"));
-        QCOMPARE(f.win->page_scan->scan_input->text(), typed);
-        QCOMPARE(f.win->scan_count, 0);
+        QCOMPARE(scan_page_of(*f.win)->meta_box->text(), QStringLiteral("before"));
+        QCOMPARE(scan_page_of(*f.win)->scan_input->text(), typed);
+        QCOMPARE(filed_scan_count(*f.win), 0);
     } else {
-        QCOMPARE(f.win->page_scan->meta_box->text(), shown);
-        QCOMPARE(f.win->scan_count, 1);
+        QCOMPARE(scan_page_of(*f.win)->meta_box->text(), shown);
+        QCOMPARE(filed_scan_count(*f.win), 1);
     }
 }
 
 // The date was typed last before OK: once frozen it must not keep the keystrokes that follow.
 void TestScan::frozen_header_fields_give_up_the_focus() {
     WindowFixture f;
-    f.win->header->event_date->setFocus();
+    header_of(*f.win)->event_date->setFocus();
     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
-    QCOMPARE(f.win->tabs->currentIndex(), 2);
-    QVERIFY(!f.win->header->event_date->hasFocus());
-    QVERIFY(!f.win->header->event_title->hasFocus());
+    QCOMPARE(tabs_of(*f.win)->currentIndex(), 2);
+    QVERIFY(!header_of(*f.win)->event_date->hasFocus());
+    QVERIFY(!header_of(*f.win)->event_title->hasFocus());
 }
 
 void TestScan::scanner_keys_reach_the_input_data() {
@@ -304,21 +310,21 @@ void TestScan::scanner_keys_reach_the_input() {
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
     f.scanner_burst(WindowFixture::meta_line(QStringLiteral("4")));
-    QCOMPARE(f.win->scan_count, 1);
+    QCOMPARE(filed_scan_count(*f.win), 1);
 
     QWidget other;
     if (before.startsWith(QLatin1String("click on the preview")))
-        QTest::mouseClick(f.win->page_scan->meta_box, Qt::LeftButton);
+        QTest::mouseClick(scan_page_of(*f.win)->meta_box, Qt::LeftButton);
     else if (before.startsWith(QLatin1String("click on the header")))
-        QTest::mouseClick(f.win->header->counter, Qt::LeftButton);
+        QTest::mouseClick(header_of(*f.win)->counter, Qt::LeftButton);
     else if (before == QLatin1String("Tab key"))
         QTest::keyClick(f.win->windowHandle(), Qt::Key_Tab);
     else if (before.startsWith(QLatin1String("FINISH"))) {
         f.answers << QStringLiteral("no");
-        QTest::mouseClick(f.win->page_scan->finish_btn, Qt::LeftButton);
+        QTest::mouseClick(scan_page_of(*f.win)->finish_btn, Qt::LeftButton);
         QCOMPARE(f.titles(QStringLiteral("confirm")).size(), 1);
     } else if (before.startsWith(QLatin1String("OPEN"))) {
-        QTest::mouseClick(f.win->header->open_btn, Qt::LeftButton);
+        QTest::mouseClick(header_of(*f.win)->open_btn, Qt::LeftButton);
         QCOMPARE(f.titles(QStringLiteral("open")).size(), 1);
     } else {
         other.show();
@@ -329,10 +335,10 @@ void TestScan::scanner_keys_reach_the_input() {
 
     const QString line = WindowFixture::meta_line(QStringLiteral("5"));
     f.scanner_burst(line);
-    QCOMPARE(f.win->page_scan->meta_box->text(), line);
-    QCOMPARE(f.win->scan_count, 2);
-    QVERIFY(f.win->page_scan->scan_input->text().isEmpty());
-    QVERIFY(f.win->page_scan->scan_input->hasFocus());
+    QCOMPARE(scan_page_of(*f.win)->meta_box->text(), line);
+    QCOMPARE(filed_scan_count(*f.win), 2);
+    QVERIFY(scan_page_of(*f.win)->scan_input->text().isEmpty());
+    QVERIFY(scan_page_of(*f.win)->scan_input->hasFocus());
 }
 
 // The scanner's next code arrives right after a failed save: it must neither vanish in a box nor
@@ -347,15 +353,16 @@ void TestScan::save_failure_loses_no_code_of_a_burst() {
     f.scanner_burst(WindowFixture::meta_line(QStringLiteral("8")));
     f.scanner_burst(second);
     QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
-    QCOMPARE(f.win->page_scan->scan_input->text(), second);
-    QVERIFY(f.win->page_scan->meta_box->text().startsWith(QStringLiteral("ERRORE: QR non salvato su disco")));
-    QVERIFY(f.win->save_notice->isVisible());
-    QCOMPARE(f.win->db["scan_count"].get<int>(), 2);
+    QCOMPARE(scan_page_of(*f.win)->scan_input->text(), second);
+    QVERIFY(
+        scan_page_of(*f.win)->meta_box->text().startsWith(QStringLiteral("ERRORE: QR non salvato su disco")));
+    QVERIFY(save_notice_of(*f.win)->isVisible());
+    QCOMPARE(db_of(*f.win)["scan_count"].get<int>(), 2);
 
     QVERIFY(QDir(tmp).removeRecursively());
     f.scanner_burst(WindowFixture::meta_line(QStringLiteral("10")));
-    QVERIFY(!f.win->save_notice->isVisible());
-    QVERIFY(f.win->page_scan->scan_input->text().isEmpty());
+    QVERIFY(!save_notice_of(*f.win)->isVisible());
+    QVERIFY(scan_page_of(*f.win)->scan_input->text().isEmpty());
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 3|003|finish|started"));
     const Json stored = Json::parse(read_file_bytes(f.event_file()).toStdString());
     QStringList keys;
@@ -373,13 +380,13 @@ void TestScan::same_code_again_after_a_failed_save_is_saved() {
     QVERIFY(QDir().mkpath(tmp));
     const QString line = WindowFixture::meta_line(QStringLiteral("8"));
     f.scanner_burst(line);
-    QVERIFY(f.win->save_notice->isVisible());
+    QVERIFY(save_notice_of(*f.win)->isVisible());
 
     QVERIFY(QDir(tmp).removeRecursively());
-    f.win->page_scan->scan_input->clear();
+    scan_page_of(*f.win)->scan_input->clear();
     f.scanner_burst(line);
-    QCOMPARE(f.win->page_scan->meta_box->text(), QStringLiteral("TEAM 8 già scansionato"));
-    QVERIFY(!f.win->save_notice->isVisible());
+    QCOMPARE(scan_page_of(*f.win)->meta_box->text(), QStringLiteral("TEAM 8 già scansionato"));
+    QVERIFY(!save_notice_of(*f.win)->isVisible());
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 1|001|finish|started"));
     const Json stored = Json::parse(read_file_bytes(f.event_file()).toStdString());
     QVERIFY(stored["teams"].contains("8"));
@@ -416,10 +423,10 @@ void TestScan::code_typed_on_another_tab_is_scanned() {
     QFETCH(QString, focus);
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
-    QCOMPARE(f.win->tabs->currentIndex(), int(TAB_TRIAL));
+    QCOMPARE(tabs_of(*f.win)->currentIndex(), int(TAB_TRIAL));
     if (focus == QLatin1String("button")) {
-        f.win->page_trial->ok_team_btn->setEnabled(true);
-        f.win->page_trial->ok_team_btn->setFocus();
+        trial_page_of(*f.win)->ok_team_btn->setEnabled(true);
+        trial_page_of(*f.win)->ok_team_btn->setFocus();
     } else if (QApplication::focusWidget()) {
         QApplication::focusWidget()->clearFocus();
     }
@@ -428,13 +435,13 @@ void TestScan::code_typed_on_another_tab_is_scanned() {
     f.scanner_burst(WindowFixture::meta_line(QStringLiteral("22")));
     QCoreApplication::processEvents();
 
-    QCOMPARE(f.win->tabs->currentIndex(), int(TAB_SCAN));
+    QCOMPARE(tabs_of(*f.win)->currentIndex(), int(TAB_SCAN));
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 2|002|finish|started"));
     const QByteArray file = read_file_bytes(f.event_file());
     QVERIFY(file.contains("\"21\"") && file.contains("\"22\""));
-    QVERIFY(f.win->page_scan->scan_input->text().isEmpty());
+    QVERIFY(scan_page_of(*f.win)->scan_input->text().isEmpty());
     // The team box of the TRIAL page still takes what is typed into it.
-    QVERIFY(f.win->page_trial->team_big->text().isEmpty());
+    QVERIFY(trial_page_of(*f.win)->team_big->text().isEmpty());
 }
 
 QTEST_MAIN(TestScan)

@@ -30,8 +30,8 @@ QPoint face(QWidget *w) {
 }
 
 QString tab_colour(MainWindow &w, int idx) {
-    const QRect r = w.tabs->tabBar()->tabRect(idx);
-    return pixel(w.tabs->tabBar(), r.topLeft() + QPoint(6, 4));
+    const QRect r = tabs_of(w)->tabBar()->tabRect(idx);
+    return pixel(tabs_of(w)->tabBar(), r.topLeft() + QPoint(6, 4));
 }
 
 } // namespace
@@ -47,8 +47,8 @@ private slots:
 
 void TestStyle::required_fields_lose_red_border() {
     WindowFixture f;
-    QLineEdit *title = f.win->header->event_title;
-    QLineEdit *date = f.win->header->event_date;
+    QLineEdit *title = header_of(*f.win)->event_title;
+    QLineEdit *date = header_of(*f.win)->event_date;
     QCOMPARE(pixel(title, left_border(title)), QStringLiteral("#cc4444"));
     QCOMPARE(pixel(date, left_border(date)), QStringLiteral("#cc4444"));
     QCOMPARE(pixel(title, QPoint(4, title->height() / 2)), QStringLiteral("#111111"));
@@ -59,13 +59,13 @@ void TestStyle::required_fields_lose_red_border() {
 
 void TestStyle::chosen_card_turns_green() {
     WindowFixture f;
-    QPushButton *b = f.win->card_regularity->button;
+    QPushButton *b = card_of(*f.win, Card::regularity)->button;
     QCOMPARE(pixel(b, face(b)), QStringLiteral("#3a3a3a"));
     b->click();
     QCOMPARE(pixel(b, face(b)), QStringLiteral("#1db954"));
     // OK keeps the plain button look.
-    QCOMPARE(pixel(f.win->ok_btn, face(f.win->ok_btn)), QStringLiteral("#cfcfcf"));
-    QPushButton *minus = f.win->card_cap->findChild<QPushButton *>(QStringLiteral("pmBtn"));
+    QCOMPARE(pixel(ok_button_of(*f.win), face(ok_button_of(*f.win))), QStringLiteral("#cfcfcf"));
+    QPushButton *minus = card_of(*f.win, Card::cap)->findChild<QPushButton *>(QStringLiteral("pmBtn"));
     QCOMPARE(pixel(minus, QPoint(4, 4)), QStringLiteral("#1f1f1f"));
 }
 
@@ -83,9 +83,9 @@ void TestStyle::page_colours() {
     WindowFixture f;
     QCOMPARE(pixel(f.win.get(), QPoint(2, 2)), QStringLiteral("#000000"));
     QVERIFY(f.create_event({QStringLiteral("CAP")}));
-    QLabel *count = f.win->page_scan->scanned_label;
+    QLabel *count = scan_page_of(*f.win)->scanned_label;
     QCOMPARE(pixel(count, QPoint(2, 2)), QStringLiteral("#1db954"));
-    QLineEdit *counter = f.win->header->counter;
+    QLineEdit *counter = header_of(*f.win)->counter;
     QCOMPARE(pixel(counter, QPoint(counter->width() / 2, 4)), QStringLiteral("#ffffff"));
 }
 

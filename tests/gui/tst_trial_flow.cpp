@@ -58,9 +58,9 @@ class TrialFlowTest : public QObject {
                 page->init_rows_from_team(ZEROS, ZERO_POINTS);
             },
             [this](int, int, int) { ++row_updates; });
-        page->is_team_completed = [this](const QString &t) { return completed.contains(t); };
-        page->on_team_completed = [this](const QString &t) { marked_completed << t; };
-        page->n_obst = n_obst;
+        page->set_team_queries([this](const QString &t) { return completed.contains(t); },
+                               [this](const QString &t) { marked_completed << t; });
+        page->set_obstacle_count(n_obst);
         page->resize(1500, 900);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(list_state(), QStringList{QStringLiteral("12:yellow")});
         QCOMPARE(page->scanned_list->currentItem()->text(), QStringLiteral("12"));
         QVERIFY(page->scanned_list->currentItem()->isSelected());
-        QCOMPARE(page->_current_team.value_or(QString()), QStringLiteral("12"));
+        QCOMPARE(page->current_team().value_or(QString()), QStringLiteral("12"));
         QVERIFY(!page->p1->isEnabled());
         QVERIFY(!page->kd_penalty->isEnabled());
         QVERIFY(!page->ok_team_btn->isEnabled());
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(team_changes, (QStringList{QStringLiteral("4"), QStringLiteral("9")}));
         QCOMPARE(list_state(), (QStringList{QStringLiteral("4:green"), QStringLiteral("9:yellow")}));
         QVERIFY(marked_completed.isEmpty()); // left, not closed
-        QCOMPARE(page->_current_team.value_or(QString()), QStringLiteral("9"));
+        QCOMPARE(page->current_team().value_or(QString()), QStringLiteral("9"));
 
         // The list only shows: clicking 4 does not select it (its highlight would look yellow).
         QListWidget *list = page->scanned_list;
@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(list_state(), (QStringList{QStringLiteral("3:yellow"), QStringLiteral("5:green")}));
         QVERIFY(page->scanned_list->selectedItems().isEmpty());
         QVERIFY(page->team_big->text().isEmpty());
-        QVERIFY(!page->_current_team);
+        QVERIFY(!page->current_team());
         check_reset_rows();
         QCOMPARE(page->finish_trial_btn->isEnabled(), finish);
         QVERIFY(!page->ok_team_btn->isEnabled());
@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(list_state(), QStringList{QStringLiteral("12:green")});
         QVERIFY(page->scanned_list->selectedItems().isEmpty());
         QVERIFY(page->team_big->text().isEmpty());
-        QVERIFY(!page->_current_team);
+        QVERIFY(!page->current_team());
         check_reset_rows();
         QVERIFY(!page->ok_team_btn->isEnabled());
         QVERIFY(page->finish_trial_btn->isEnabled());
@@ -251,7 +251,7 @@ private slots:
                                        QStringLiteral("3:green")};
         QCOMPARE(seen_by_window, all_green);
         QCOMPARE(list_state(), all_green);
-        QVERIFY(!page->_current_team);
+        QVERIFY(!page->current_team());
         QCOMPARE(page->team_big->text(), QStringLiteral("3")); // untouched
         QVERIFY(page->rows[0].done);
     }
@@ -272,7 +272,7 @@ private slots:
         QFETCH(QStringList, sorted);
         make_page();
         page->set_scanned_teams(teams);
-        page->_resort_list_numeric();
+        page->mark_completed(teams); // the re-sort
         QStringList got;
         for (int k = 0; k < page->scanned_list->count(); ++k) {
             got << page->scanned_list->item(k)->text();

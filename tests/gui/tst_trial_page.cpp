@@ -2,6 +2,7 @@
 // notification, loading a setup, the header locks and the header offset.
 #include "pages/trial_page.h"
 #include "style/app_style.h"
+#include "support/trial_driver.h"
 
 #include <QDir>
 #include <QLabel>
@@ -182,7 +183,7 @@ private slots:
 
     void read_setup_returns_all_nine_names_whatever_the_count() {
         make_page();
-        page->n_obst = 3;
+        page->set_obstacle_count(3);
         QCOMPARE(page->read_setup().obstacle_names.size(), 9);
     }
 
@@ -235,19 +236,19 @@ private slots:
         make_page();
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        page->n_obst = 2;
+        page->set_obstacle_count(2);
         // A button of a row beyond the obstacle count, forced on: the click itself is ignored.
         QPushButton *b = page->rows[5].pair(1).pass;
         b->setEnabled(true);
         QTest::mouseClick(b, Qt::LeftButton);
         for (QSpinBox *spin : header_spins())
             QVERIFY(!spin->isEnabled());
-        QVERIFY(page->trial_header_locked);
+        QVERIFY(page->is_setup_locked());
         QVERIFY(!b->isChecked()); // flipped back: the row did not take it
         QVERIFY(!page->rows[5].done);
         // Row counters are not header spin boxes.
         page->rows[0].kd->setEnabled(true);
-        page->_lock_trial_header();
+        page->lock_setup();
         QVERIFY(page->rows[0].kd->isEnabled());
         // Opening another event later sets values but never unlocks.
         page->load_setup({70, 40, 10}, {});
@@ -258,8 +259,8 @@ private slots:
 
     void header_lock_once() {
         make_page();
-        page->_lock_header_once();
-        QVERIFY(page->_header_locked);
+        page->lock_setup();
+        QVERIFY(page->is_setup_locked());
         for (QSpinBox *spin : header_spins())
             QVERIFY(!spin->isEnabled());
         QVERIFY(page->rows[0].name->isEnabled()); // names are not part of the lock
@@ -276,12 +277,13 @@ private slots:
         const int fitted = QFontMetrics(name->font()).horizontalAdvance(QStringLiteral("WWWWWWWWW")) + 32;
         QCOMPARE(name->width(), fitted);
         QCOMPARE(page->rows[8].name->width(), fitted);
-        QTRY_COMPARE(page->_hdr_left_spacer->width(), 32 + fitted + 2);
+        QTRY_COMPARE(page->findChild<QWidget *>(QStringLiteral("trialHeaderSpacer"))->width(),
+                     32 + fitted + 2);
         page->resize(1700, 1000);
-        QCOMPARE(page->_hdr_left_spacer->width(), 32 + fitted + 2);
+        QCOMPARE(page->findChild<QWidget *>(QStringLiteral("trialHeaderSpacer"))->width(), 32 + fitted + 2);
         page->hide();
         page->show();
-        QCOMPARE(page->_hdr_left_spacer->width(), 32 + fitted + 2);
+        QCOMPARE(page->findChild<QWidget *>(QStringLiteral("trialHeaderSpacer"))->width(), 32 + fitted + 2);
     }
 
     void widgets_carry_their_names() {
@@ -438,7 +440,7 @@ private slots:
             QVERIFY(std::abs(centre - col->rect().center().x()) <= 1);
         }
         // Locking the header and opening the page again keep them.
-        trial->_lock_trial_header();
+        trial->lock_setup();
         trial->hide();
         trial->show();
         QCOMPARE(trial->p1->width(), 112);
@@ -461,8 +463,7 @@ private slots:
         page->resize(1600, 900);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        page->team_big->setText(QStringLiteral("12"));
-        page->_on_team_entered();
+        enter_team(page.get(), QStringLiteral("12"));
         QListWidgetItem *item = page->scanned_list->item(0);
         QVERIFY(item->isSelected());
         const QRect r = page->scanned_list->visualItemRect(item);

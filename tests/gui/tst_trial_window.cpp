@@ -4,6 +4,7 @@
 #include "app/header.h"
 #include "app/main_window.h"
 #include "model/ranking.h"
+#include "model/replacing_file.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
 #include "support/test_support.h"
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QWheelEvent>
 #include <QtTest>
+#include <cerrno>
 
 namespace {
 QVector<int> ints(const Json &arr) {
@@ -63,7 +65,7 @@ class TrialWindowTest : public QObject {
         f = std::make_unique<WindowFixture>();
         if (!f->create_event(criteria, QStringLiteral("Spring Rally 2024"), QStringLiteral("250524"), n_obst))
             return false;
-        page = f->win->page_trial;
+        page = trial_page_of(*f->win);
         return true;
     }
 
@@ -83,7 +85,7 @@ class TrialWindowTest : public QObject {
     // totals.
     void shows_stored(const QString &key, const QString &total) {
         const Json points = trial_of(key)["points"];
-        for (int r = 0; r < page->n_obst; ++r)
+        for (int r = 0; r < page->obstacle_count(); ++r)
             QCOMPARE(page->rows[static_cast<size_t>(r)].pts_lbl->text(),
                      QString::number(points[r].get<qint64>()));
         QCOMPARE(page->total_big->text(), total);
@@ -112,7 +114,7 @@ private slots:
 
     void entering_a_new_team() {
         QVERIFY(start());
-        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_TRIAL));
+        QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
         enter(QStringLiteral("012"));
         const Json t = trial_of(QStringLiteral("12"));
         QCOMPARE(ints(t["states"]), QVector<int>(9, 0));
@@ -120,7 +122,7 @@ private slots:
         QVERIFY(!t.contains("completed"));
         QCOMPARE(file()["teams"].size(), size_t(1));
         QCOMPARE(item_colour(QStringLiteral("012")), QStringLiteral("#ffff66"));
-        QCOMPARE(f->win->header->counter->text(), QStringLiteral("001"));
+        QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("001"));
         QVERIFY(!page->p1->isEnabled());
         QVERIFY(pass(0, 1)->isEnabled());
         QVERIFY(!page->ok_team_btn->isEnabled());
@@ -139,12 +141,12 @@ private slots:
             return page->to_ride_label->text() + u'|' + keys.join(u',');
         };
         QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 0|"));
-        f->win->tabs->setCurrentIndex(TAB_SCAN);
+        tabs_of(*f->win)->setCurrentIndex(TAB_SCAN);
         for (const char *team : {"3", "005", "8"})
             f->scan(WindowFixture::meta_line(QString::fromLatin1(team)));
         QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 3|3,5,8"));
-        f->win->page_scan->finish_btn->click(); // the scan closes, TRIAL opens
-        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_TRIAL));
+        scan_page_of(*f->win)->finish_btn->click(); // the scan closes, TRIAL opens
+        QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
         QVERIFY(page->isVisible());
         QVERIFY(page->to_ride_list->isVisible());
         enter(QStringLiteral("5"));
@@ -165,15 +167,14 @@ private slots:
     void no_event_database_stores_nothing() {
         // The TRIAL tab is disabled then; the window's operations must still leave everything alone.
         f = std::make_unique<WindowFixture>();
-        page = f->win->page_trial;
+        page = trial_page_of(*f->win);
+        // What the page hands over when a team is entered and the setup is changed.
         page->team_big->setText(QStringLiteral("12"));
-        f->win->on_trial_team_change(QStringLiteral("12"), false);
-        f->win->on_trial_team_change(QStringLiteral("12"), true);
-        f->win->on_trial_row_update(0, 1, 100);
-        f->win->_mark_team_completed(QStringLiteral("12"));
-        QVERIFY(f->win->db.is_null());
-        QVERIFY(!f->win->_is_team_completed(QStringLiteral("12")));
-        QCOMPARE(f->win->header->counter->text(), QStringLiteral("000"));
+        emit page->team_big->editingFinished();
+        page->p1->setValue(page->p1->value() + 1);
+        QVERIFY(db_of(*f->win).is_null());
+        QVERIFY(!f->win->document().is_team_completed(QStringLiteral("12")));
+        QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("000"));
         QVERIFY(QDir(f->dir.path()).entryList(QDir::Files).isEmpty());
         QVERIFY(f->calls.isEmpty());
     }
@@ -252,7 +253,7 @@ private slots:
         click(pass(1, 1));
         QCOMPARE(ints(trial_of(QStringLiteral("40"))["points"]), with(1, 100, with(0, points)));
         shows_stored(QStringLiteral("40"), QString::number(points + 100));
-        QCOMPARE(rank_trial(f->win->db).rows[0].value, double(points + 100));
+        QCOMPARE(rank_trial(db_of(*f->win)).rows[0].value, double(points + 100));
     }
 
     void a_cleared_pass_is_stored_as_not_concluded_data() {
@@ -271,13 +272,13 @@ private slots:
             click(last);
         }
         QVERIFY(ints(trial_of(key)["states"])[0] > 0);
-        QVERIFY(f->win->_is_team_completed(key));
+        QVERIFY(f->win->document().is_team_completed(key));
 
         click(last); // clears the pass
         QCOMPARE(ints(trial_of(key)["states"]), QVector<int>(9, 0));
         QCOMPARE(ints(trial_of(key)["points"]), QVector<int>(9, 0));
         shows_stored(key, QStringLiteral("0"));
-        QVERIFY(!f->win->_is_team_completed(key));
+        QVERIFY(!f->win->document().is_team_completed(key));
 
         // Left for another team and entered again, it is scored from obstacle 1.
         enter(QStringLiteral("13"));
@@ -308,7 +309,7 @@ private slots:
         click(pass(1, 1)); // only the second pass is cleared
         QCOMPARE(ints(trial_of(QStringLiteral("12"))["states"]), with(0, 1));
         shows_stored(QStringLiteral("12"), QStringLiteral("100"));
-        QVERIFY(f->win->_is_team_completed(QStringLiteral("12")));
+        QVERIFY(f->win->document().is_team_completed(QStringLiteral("12")));
     }
 
     void second_team_without_ok_team() {
@@ -322,7 +323,7 @@ private slots:
         QVERIFY(!trial_of(QStringLiteral("4")).contains("completed"));
         QCOMPARE(page->rows[0].kd->value(), 1); // counters are kept
         QVERIFY(fail(0, 1)->isEnabled() && !fail(0, 2)->isEnabled());
-        QCOMPARE(f->win->header->counter->text(), QStringLiteral("002"));
+        QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("002"));
     }
 
     void a_team_with_a_stored_pass_cannot_be_scored_again() {
@@ -440,11 +441,11 @@ private slots:
         QCOMPARE(ints(trial_of(QStringLiteral("12"))["points"]), with(0, 98));
 
         f->answers << other;
-        click(f->win->header->open_btn);
-        QCOMPARE(f->win->db_path, other);
-        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_TRIAL));
+        click(header_of(*f->win)->open_btn);
+        QCOMPARE(event_path_of(*f->win), other);
+        QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
         QVERIFY(page->team_big->text().isEmpty());
-        QVERIFY(!page->_current_team);
+        QVERIFY(!page->current_team());
         QCOMPARE(page->scanned_list->count(), 0);
         QCOMPARE(page->total_big->text(), QStringLiteral("points"));
         QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: 0"));
@@ -467,13 +468,13 @@ private slots:
     void creating_an_event_ends_the_team() {
         // The TRIAL tab is disabled before the first event, so the team is put on the page directly.
         f = std::make_unique<WindowFixture>();
-        page = f->win->page_trial;
+        page = trial_page_of(*f->win);
         page->team_big->setText(QStringLiteral("12"));
-        page->_on_team_entered();
-        QCOMPARE(page->_current_team, std::optional<QString>(QStringLiteral("12")));
+        emit page->team_big->editingFinished();
+        QCOMPARE(page->current_team(), std::optional<QString>(QStringLiteral("12")));
         QVERIFY(f->create_event({QStringLiteral("TRIAL")}));
         QVERIFY(page->team_big->text().isEmpty());
-        QVERIFY(!page->_current_team);
+        QVERIFY(!page->current_team());
         open_row(0);
         click(pass(0, 1));
         QCOMPARE(file()["teams"].size(), size_t(0));
@@ -482,7 +483,8 @@ private slots:
     void the_wheel_scrolls_the_page_unless_a_counter_has_the_focus() {
         QVERIFY(start());
         QVERIFY(QTest::qWaitForWindowActive(f->win.get()));
-        QScrollBar *bar = qobject_cast<QScrollArea *>(f->win->tabs->widget(TAB_TRIAL))->verticalScrollBar();
+        QScrollBar *bar =
+            qobject_cast<QScrollArea *>(tabs_of(*f->win)->widget(TAB_TRIAL))->verticalScrollBar();
         QVERIFY2(bar->maximum() > 0, "the TRIAL page has to scroll on the test screen");
 
         // Before any team: the header's attempt points.
@@ -527,7 +529,7 @@ private slots:
         QTest::addColumn<QString>("total");
         QTest::newRow("two int minimums")
             << "[-2147483648, -2147483648]" << L("-2147483648,-2147483648") << "-4294967296";
-        QTest::newRow("beyond int") << "[-3000000000, \"-5\"]" << L("-3000000000,-5") << "-3000000005";
+        QTest::newRow("beyond int") << "[-3000000000, -5]" << L("-3000000000,-5") << "-3000000005";
         QTest::newRow("sum beyond 64 bits")
             << "[-9223372036854775808, -9223372036854775808, -9223372036854775808, -9223372036854775808, "
                "-9223372036854775808, -9223372036854775808, -9223372036854775808, -9223372036854775808, "
@@ -539,15 +541,17 @@ private slots:
         QFETCH(QStringList, labels);
         QFETCH(QString, total);
         QVERIFY(start());
-        f->win->db["teams"]["5"]["trial"]["points"] = Json::parse(points.toStdString());
+        QVERIFY(f->reopen_with(
+            [&](Json &db) { db["teams"]["5"]["trial"]["points"] = Json::parse(points.toStdString()); }));
+        const Json stored = db_of(*f->win)["teams"]["5"]["trial"]["points"]; // as the opening left them
         enter(QStringLiteral("5"));
-        QCOMPARE(f->win->db["teams"]["5"]["trial"]["points"], Json::parse(points.toStdString()));
+        QCOMPARE(db_of(*f->win)["teams"]["5"]["trial"]["points"], stored);
         for (int r = 0; r < labels.size(); ++r)
             QCOMPARE(page->rows[static_cast<size_t>(r)].pts_lbl->text(), labels[r]);
         QCOMPARE(page->total_big->text(), total);
         QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: ") + total);
         if (labels.size() < 9) // the ranking adds the same
-            QCOMPARE(QString::number(qint64(rank_trial(f->win->db).rows[0].value)), total);
+            QCOMPARE(QString::number(qint64(rank_trial(db_of(*f->win)).rows[0].value)), total);
     }
 
     void row_with_an_empty_team_box_is_not_stored() {
@@ -560,34 +564,32 @@ private slots:
         click(fail(0, 1));
         click(pass(0, 2));
         QCOMPARE(read_file_bytes(f->event_file()), before);
-        QCOMPARE(f->win->db["teams"].size(), size_t(1));
+        QCOMPARE(db_of(*f->win)["teams"].size(), size_t(1));
     }
 
     void failed_save_of_ok_team_is_reported_and_the_page_moves_on() {
         QVERIFY(start({QStringLiteral("TRIAL")}, 1));
         enter(QStringLiteral("12"));
         click(pass(0, 1));
-        const QString good = f->win->db_path;
-        f->win->db_path = f->dir.filePath(QStringLiteral("missing/folder/x.vqr.json"));
+        fail_file_call(FileCall::create, 1, ENOENT); // the next save cannot make its file
         f->calls.clear();
         click(page->ok_team_btn);
         QCOMPARE(f->titles(QStringLiteral("warning")).size(), 1);
-        QVERIFY(f->win->db["teams"]["12"]["trial"]["completed"].get<bool>()); // memory keeps it
+        QVERIFY(db_of(*f->win)["teams"]["12"]["trial"]["completed"].get<bool>()); // memory keeps it
         QVERIFY(page->team_big->text().isEmpty());
         QCOMPARE(item_colour(QStringLiteral("12")), QStringLiteral("#33cc66"));
         QVERIFY(page->finish_trial_btn->isEnabled());
-        f->win->db_path = good;
     }
 
     void failed_save_of_a_row_keeps_memory() {
         QVERIFY(start());
         enter(QStringLiteral("12"));
-        f->win->db_path = f->dir.filePath(QStringLiteral("missing/x.vqr.json"));
+        fail_file_call(FileCall::create, 1, ENOENT);
         f->calls.clear();
         up(page->rows[0].kd, 1);
         click(pass(0, 1));
         QCOMPARE(f->titles(QStringLiteral("warning")).size(), 1);
-        QCOMPARE(f->win->db["teams"]["12"]["trial"]["points"][0].get<int>(), 99);
+        QCOMPARE(db_of(*f->win)["teams"]["12"]["trial"]["points"][0].get<int>(), 99);
         // Not reloaded from the database after the failure: the row shows its own points.
         QCOMPARE(page->rows[0].pts_lbl->text(), QStringLiteral("99"));
     }
@@ -619,7 +621,7 @@ private slots:
         QVERIFY(start());
         Json trial = Json::object();
         trial["scores"] = Json::array({0, 40, 0, 0, 0, 0, 0, 0, 0});
-        f->win->db["teams"]["5"]["trial"] = trial;
+        QVERIFY(f->reopen_with([&](Json &db) { db["teams"]["5"]["trial"] = trial; }));
         enter(QStringLiteral("5"));
         const Json t = trial_of(QStringLiteral("5"));
         QVERIFY(!t.contains("scores"));
@@ -641,7 +643,7 @@ private slots:
         QCOMPARE(item_colour(QStringLiteral("3")), QStringLiteral("#33cc66"));
         QCOMPARE(item_colour(QStringLiteral("8")), QStringLiteral("#33cc66"));
         QVERIFY(file()["trial_closed"].get<bool>());
-        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_RANKING));
+        QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_RANKING));
     }
 
     // A trial-only event from creation through two teams to the RANKING tab.
@@ -688,8 +690,8 @@ private slots:
 
         click(page->finish_trial_btn);
         QVERIFY(file()["trial_closed"].get<bool>());
-        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_RANKING));
-        const RankingColumn trial_col = rank_trial(f->win->db);
+        QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_RANKING));
+        const RankingColumn trial_col = rank_trial(db_of(*f->win));
         QCOMPARE(trial_col.rows.size(), size_t(2));
         QCOMPARE(trial_col.rows[0].team, QStringLiteral("3"));
         QCOMPARE(trial_col.rows[0].value, 214.0);
@@ -700,15 +702,15 @@ private slots:
     // A mixed event: crews scanned first, then a team that was never scanned is scored.
     void mixed_event() {
         QVERIFY(start({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}, 1));
-        f->win->tabs->setCurrentIndex(TAB_SCAN);
+        tabs_of(*f->win)->setCurrentIndex(TAB_SCAN);
         for (int t = 1; t <= 12; ++t)
             f->scan(WindowFixture::meta_line(QString::number(t)));
-        QCOMPARE(f->win->scan_count, 12LL);
-        click(f->win->page_scan->finish_btn);
-        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_TRIAL));
+        QCOMPARE(filed_scan_count(*f->win), 12LL);
+        click(scan_page_of(*f->win)->finish_btn);
+        QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
 
         enter(QStringLiteral("13"));
-        QCOMPARE(f->win->header->counter->text(), QStringLiteral("013"));
+        QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("013"));
         click(pass(0, 1));
         QCOMPARE(ints(trial_of(QStringLiteral("13"))["points"]), with(0, 100));
         click(page->ok_team_btn);
@@ -719,7 +721,7 @@ private slots:
         QCOMPARE(ints(trial_of(QStringLiteral("5"))["points"]), with(0, 60));
         click(page->ok_team_btn);
         click(page->finish_trial_btn);
-        QCOMPARE(f->win->tabs->currentIndex(), int(TAB_RANKING));
+        QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_RANKING));
         QCOMPARE(file()["teams"].size(), size_t(13));
     }
 };

@@ -2,17 +2,120 @@
 
 #include "app/header.h"
 #include "app/main_window.h"
+#include "model/db_reader.h"
+#include "model/db_writer.h"
+#include "model/event_document.h"
+#include "model/model_error.h"
+#include "pages/board_window.h"
+#include "pages/corrections_window.h"
+#include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
+#include "pages/trial_page.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWindow>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabWidget>
+
+namespace {
+template <typename T> T *one_child(const MainWindow &w, const char *name = nullptr) {
+    T *found = name ? w.findChild<T *>(QLatin1String(name)) : w.findChild<T *>();
+    if (!found)
+        qFatal("the window has no %s %s", T::staticMetaObject.className(), name ? name : "");
+    return found;
+}
+} // namespace
+
+Header *header_of(const MainWindow &w) {
+    return one_child<Header>(w);
+}
+QTabWidget *tabs_of(const MainWindow &w) {
+    return one_child<QTabWidget>(w);
+}
+QWidget *criteria_page_of(const MainWindow &w) {
+    return one_child<QWidget>(w, "criteriaPage");
+}
+ScanPane *scan_page_of(const MainWindow &w) {
+    return one_child<ScanPane>(w);
+}
+TrialPage *trial_page_of(const MainWindow &w) {
+    return one_child<TrialPage>(w);
+}
+RankingPage *ranking_page_of(const MainWindow &w) {
+    return one_child<RankingPage>(w);
+}
+BoardWindow *board_window_of(const MainWindow &) {
+    // A window of its own, with no parent (see MainWindow): one per program.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *board = qobject_cast<BoardWindow *>(top))
+            return board;
+    }
+    return nullptr;
+}
+CorrectionsWindow *corrections_window_of(const MainWindow &w) {
+    return w.findChild<CorrectionsWindow *>();
+}
+ToggleCard *card_of(const MainWindow &w, Card card) {
+    // The cards in their order on the CRITERIA page.
+    const QList<ToggleCard *> cards = criteria_page_of(w)->findChildren<ToggleCard *>();
+    return cards.value(int(card));
+}
+QSpinBox *obstacle_count_spin_of(const MainWindow &w) {
+    return one_child<QSpinBox>(w, "obstacleCount");
+}
+QPushButton *ok_button_of(const MainWindow &w) {
+    return one_child<QPushButton>(w, "okBtn");
+}
+QLabel *save_notice_of(const MainWindow &w) {
+    return one_child<QLabel>(w, "saveNotice");
+}
+QLabel *done_notice_of(const MainWindow &w) {
+    return one_child<QLabel>(w, "doneNotice");
+}
+QTimer *done_timer_of(const MainWindow &w) {
+    return one_child<QTimer>(w, "doneTimer");
+}
+bool next_ok_asks_for_folder(WindowFixture &f, MainWindow &w) {
+    const int before = f.titles(QStringLiteral("folder")).size();
+    f.answers.prepend(QString());
+    ok_button_of(w)->click();
+    QCoreApplication::processEvents();
+    const bool asked = f.titles(QStringLiteral("folder")).size() == before + 1;
+    if (!asked)
+        f.answers.removeFirst();
+    return asked;
+}
+
+const Json &db_of(const MainWindow &w) {
+    return w.document().json();
+}
+QString event_path_of(const MainWindow &w) {
+    return w.document().path();
+}
+long long filed_scan_count(const MainWindow &w) {
+    const QString path = event_path_of(w);
+    if (path.isEmpty() || !QFile::exists(path))
+        return 0;
+    try {
+        return stored_scan_count(read_db_file(path));
+    } catch (const DbReadError &) {
+        return -1;
+    }
+}
+bool trial_finished_of(const MainWindow &w) {
+    return trial_closed(w.document().json());
+}
 
 WindowFixture::WindowFixture()
     : folder(dir.path()) {
@@ -45,20 +148,21 @@ bool WindowFixture::create_event(const QStringList &criteria, const QString &tit
 
 bool WindowFixture::create_event_in(MainWindow &w, const QStringList &criteria, const QString &title,
                                     const QString &date, int n_obst) {
-    w.header->event_title->setText(title);
-    w.header->event_date->setCursorPosition(0);
-    type(w.header->event_date, date);
-    for (ToggleCard *card : {w.card_accuracy, w.card_cap, w.card_speed, w.card_regularity, w.card_trial})
+    Header *header = header_of(w);
+    header->event_title->setText(title);
+    header->event_date->setCursorPosition(0);
+    type(header->event_date, date);
+    for (ToggleCard *card : criteria_page_of(w)->findChildren<ToggleCard *>())
         card->button->setChecked(criteria.contains(card->button->text()));
-    w.trial_n_spin->setValue(n_obst);
-    w.ok_btn->click();
+    obstacle_count_spin_of(w)->setValue(n_obst);
+    ok_button_of(w)->click();
     QCoreApplication::processEvents();
-    return !w.db_path.isEmpty() && QFile::exists(w.db_path);
+    return !event_path_of(w).isEmpty() && QFile::exists(event_path_of(w));
 }
 
 void WindowFixture::scan(const QString &line) {
-    type(win->page_scan->scan_input, line);
-    press_return(win->page_scan->scan_input);
+    type(scan_page_of(*win)->scan_input, line);
+    press_return(scan_page_of(*win)->scan_input);
     QCoreApplication::processEvents();
 }
 
@@ -100,8 +204,27 @@ void WindowFixture::press_return(QWidget *w) {
     send_key(w, Qt::Key_Return, QStringLiteral("\r"));
 }
 
+bool WindowFixture::open_event(const Json &db, const QString &name) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(format_db(db)) < 0)
+        return false;
+    file.close();
+    QSignalSpy taken(&win->document(), &EventDocument::changed);
+    win->open_db_file(path);
+    QCoreApplication::processEvents();
+    return !taken.isEmpty() &&
+           taken.first().at(0).value<EventDocument::Change>() == EventDocument::Change::whole;
+}
+
+bool WindowFixture::reopen_with(const std::function<void(Json &)> &edit) {
+    Json db = db_of(*win);
+    edit(db);
+    return open_event(db, QFileInfo(event_file()).fileName());
+}
+
 QString WindowFixture::event_file() const {
-    return win->db_path;
+    return event_path_of(*win);
 }
 
 QStringList WindowFixture::titles(const QString &kind) const {

@@ -1,14 +1,60 @@
 #pragma once
 
 #include "app/dialogs.h"
+#include "model/event_json.h"
 
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QVector>
+#include <functional>
 #include <memory>
 
+class BoardWindow;
+class CorrectionsWindow;
+class Header;
 class MainWindow;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTimer;
 class QWidget;
+class RankingPage;
+class ScanPane;
+class ToggleCard;
+class TrialPage;
+
+// The parts of a window as a test reaches them: by type and object name, as the operator sees
+// them, and the event through the window's read-only document.
+Header *header_of(const MainWindow &w);
+QTabWidget *tabs_of(const MainWindow &w);
+QWidget *criteria_page_of(const MainWindow &w);
+ScanPane *scan_page_of(const MainWindow &w);
+TrialPage *trial_page_of(const MainWindow &w);
+RankingPage *ranking_page_of(const MainWindow &w);
+/// The board window of w; null until it was first opened.
+BoardWindow *board_window_of(const MainWindow &w);
+/// The corrections window of w; null until it was first opened.
+CorrectionsWindow *corrections_window_of(const MainWindow &w);
+enum class Card { accuracy, cap, speed, regularity, trial };
+ToggleCard *card_of(const MainWindow &w, Card card);
+QSpinBox *obstacle_count_spin_of(const MainWindow &w);
+QPushButton *ok_button_of(const MainWindow &w);
+QLabel *save_notice_of(const MainWindow &w);
+QLabel *done_notice_of(const MainWindow &w);
+QTimer *done_timer_of(const MainWindow &w);
+class WindowFixture;
+/// Presses OK on w once more with the folder dialog cancelled (f answers it): true when that OK
+/// asked for a folder, as it does while w remembers none. Nothing is created.
+bool next_ok_asks_for_folder(WindowFixture &f, MainWindow &w);
+/// The event as memory holds it, and its file.
+const Json &db_of(const MainWindow &w);
+QString event_path_of(const MainWindow &w);
+/// The scan count the event file holds (0 with no file): what the window shows once a save
+/// succeeded, and keeps showing while saves fail.
+long long filed_scan_count(const MainWindow &w);
+/// The trial of the open event is closed for good.
+bool trial_finished_of(const MainWindow &w);
 
 /// A real MainWindow, shown, with every dialog answered instead of shown.
 ///
@@ -20,7 +66,7 @@ class QWidget;
 ///     WindowFixture f;
 ///     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
 ///     f.scan(WindowFixture::meta_line(QStringLiteral("7")));
-///     QCOMPARE(f.win->scan_count, 1);
+///     QCOMPARE(filed_scan_count(*f.win), 1);
 class WindowFixture {
 public:
     WindowFixture();
@@ -51,7 +97,15 @@ public:
     /// Sends Return to w.
     static void press_return(QWidget *w);
 
-    /// The event file written by the window (its db_path).
+    /// Writes db to name in the temporary folder and opens it in the window, as OPEN… does.
+    /// True when the window then holds that file's event.
+    bool open_event(const Json &db, const QString &name = QStringLiteral("opened.vqr.json"));
+
+    /// The window's event changed by edit, written to its file and opened again: a file mended
+    /// or written by another program meanwhile. True when the window then holds it.
+    bool reopen_with(const std::function<void(Json &)> &edit);
+
+    /// The event file written by the window.
     QString event_file() const;
     /// Titles of the dialogs of one kind ("warning", "question", "folder", ...), in call order.
     QStringList titles(const QString &kind) const;

@@ -1,0 +1,181 @@
+#include "model/event_document_object.h"
+
+#include "model/corrections.h"
+#include "model/db_reader.h"
+#include "model/db_writer.h"
+#include "model/event_db.h"
+#include "model/event_lock.h"
+#include "model/model_error.h"
+#include "model/trial_store.h"
+
+#include <utility>
+
+EventDocument::EventDocument(QObject *parent)
+    : QObject(parent) {}
+
+EventDocument::~EventDocument() = default;
+
+bool EventDocument::is_open() const {
+    return event_is_open(m_db);
+}
+
+long long EventDocument::scan_count() const {
+    return stored_scan_count(m_db);
+}
+
+bool EventDocument::is_team_completed(const QString &team) const {
+    return ::is_team_completed(m_db, team);
+}
+
+bool EventDocument::holds_lock_of(const QString &path) const {
+    return m_lock && m_lock->covers(path);
+}
+
+std::unique_ptr<EventLock> EventDocument::lock_for(const QString &path) const {
+    if (holds_lock_of(path))
+        return nullptr;
+    return std::make_unique<EventLock>(path);
+}
+
+void EventDocument::_hold_lock(std::unique_ptr<EventLock> lock) {
+    if (lock)
+        m_lock = std::move(lock);
+}
+
+bool EventDocument::save() {
+    try {
+        save_db_atomic(m_db, m_path);
+    } catch (const SaveError &e) {
+        m_save_failure = e.message();
+        emit save_failed(m_save_failure);
+        return false;
+    }
+    // Every save writes the whole tree, so one that succeeds writes what earlier ones lost.
+    m_save_failure.clear();
+    emit saved();
+    return true;
+}
+
+bool EventDocument::_changed_and_saved(Change what, const QString &team) {
+    emit changed(what, team);
+    return save();
+}
+
+bool EventDocument::create(const QString &path, std::unique_ptr<EventLock> lock, const QString &title,
+                           const QString &date, const Criteria &criteria) {
+    m_path = path;
+    m_db = new_event_document(title, date, criteria);
+    _hold_lock(std::move(lock));
+    return _changed_and_saved(Change::whole);
+}
+
+void EventDocument::open(const QString &path, std::unique_ptr<EventLock> lock) {
+    Json opened = read_db_file(path);
+    m_db = std::move(opened);
+    m_path = path;
+    _hold_lock(std::move(lock));
+    emit changed(Change::whole, QString());
+}
+
+bool EventDocument::migrate(QStringList &notes) {
+    const MigrationResult result = migrate_db(m_db);
+    notes = result.notes;
+    if (!result.applied)
+        return true;
+    return _changed_and_saved(Change::whole);
+}
+
+EventDocument::ScanTaken EventDocument::take_scan_line(const QString &meta_text) {
+    ScanTaken taken;
+    taken.line = ::take_scan_line(m_db, meta_text);
+    if (taken.line.stored)
+        taken.saved = _changed_and_saved(Change::scan, taken.line.team);
+    return taken;
+}
+
+bool EventDocument::close_scan() {
+    ::close_scan(m_db);
+    return _changed_and_saved(Change::phase);
+}
+
+bool EventDocument::close_trial() {
+    ::close_trial(m_db);
+    return _changed_and_saved(Change::phase);
+}
+
+bool EventDocument::store_trial_setup(const TrialSetup &setup) {
+    hold_trial_setup(setup);
+    return save();
+}
+
+void EventDocument::hold_trial_setup(const TrialSetup &setup) {
+    ::store_trial_setup(m_db, setup.attempt_points, setup.obstacle_names);
+    emit changed(Change::trial_setup, QString());
+}
+
+EventDocument::TeamTrial EventDocument::prepare_team_trial(const QString &key) {
+    const Json &trial = prepared_team_trial(m_db, key, true);
+    TeamTrial out;
+    out.has_results = trial_has_positive(trial);
+    out.completed = trial_completed_flag(trial);
+    out.states = trial_states_of(trial);
+    out.points = trial_points_of(trial);
+    emit changed(Change::team_trial, key);
+    return out;
+}
+
+bool EventDocument::store_trial_row(const QString &key, int row_idx, int state, int points) {
+    if (!::store_trial_row(m_db, key, row_idx, state, points))
+        return false;
+    return _changed_and_saved(Change::team_trial, key);
+}
+
+QVector<qint64> EventDocument::team_trial_points(const QString &key) const {
+    return ::team_trial_points(m_db, key);
+}
+
+bool EventDocument::mark_team_completed(const QString &key) {
+    mark_trial_completed(m_db, key);
+    return _changed_and_saved(Change::team_trial, key);
+}
+
+bool EventDocument::corrections_recordable() const {
+    return ::corrections_recordable(m_db);
+}
+
+// Every correction is worked out on a copy of the tree first: the question can then name exactly
+// what will be lost, and a refusal leaves the event as it was. Once confirmed, the copy with its
+// record becomes the document and one save writes both.
+EventDocument::Correction EventDocument::_take_correction(Json corrected, const QString &team) {
+    m_db = std::move(corrected);
+    return _changed_and_saved(Change::correction, team) ? Correction::saved : Correction::unsaved;
+}
+
+EventDocument::Correction EventDocument::remove_scan(const QString &key, const Confirm &confirm) {
+    Json next = m_db;
+    if (!::remove_scan(next, key))
+        return Correction::not_applicable;
+    if (!confirm(next))
+        return Correction::declined;
+    return _take_correction(std::move(next), key);
+}
+
+EventDocument::Correction EventDocument::add_late_crew(const QString &meta_text,
+                                                       const ConfirmLateCrew &confirm, ScanLineResult &line) {
+    Json next = m_db;
+    line = ::add_late_crew(next, meta_text);
+    if (!line.stored)
+        return Correction::not_applicable;
+    if (!confirm(next, line))
+        return Correction::declined;
+    return _take_correction(std::move(next), line.team);
+}
+
+EventDocument::Correction EventDocument::reset_team_trial(const QString &key, const Confirm &confirm) {
+    Json next = m_db;
+    if (!::reset_team_trial(next, key))
+        return Correction::not_applicable;
+    if (!confirm(next))
+        return Correction::declined;
+    return _take_correction(std::move(next), key);
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "model/db_migration.h"
+#include "model/event_document.h"
+#include "model/event_json.h"
+#include "model/scan_line.h"
+#include "model/trial_setup.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class EventLock;
+
+/// The open event: its JSON tree, the file it lives in, the lock that keeps other copies of the
+/// program from writing that file, and the save. Every change goes through one of the calls below;
+/// each changes the tree with the free functions of model/, says what changed, and (except where
+/// a call says otherwise) saves the whole tree at once.
+///
+/// Views follow the signals: `changed` after every change of the tree (memory), `saved` after
+/// every save that reached the file, `save_failed` when one did not. A failed save keeps the
+/// change in memory; the next save that succeeds writes it too.
+class EventDocument : public QObject {
+    Q_OBJECT
+public:
+    /// What a change touched. `team` of `changed` names the team for scan, team_trial and
+    /// correction changes, and is empty for the others.
+    enum class Change {
+        whole,       ///< another event took the place of the open one (created, opened, migrated)
+        scan,        ///< a crew's scan was stored
+        phase,       ///< the scan or the trial was closed
+        trial_setup, ///< the attempt points or the obstacle names
+        team_trial,  ///< a team's trial rows or its completed mark
+        correction,  ///< a correction, recorded in the document's corrections
+    };
+    Q_ENUM(Change)
+
+    /// The outcome of a correction: it did not apply (nothing to correct), the operator declined
+    /// it, or it was made and then saved or not.
+    enum class Correction { not_applicable, declined, saved, unsaved };
+
+    /// Asked with the corrected document before a correction is made; false declines it.
+    using Confirm = std::function<bool(const Json &corrected)>;
+    using ConfirmLateCrew = std::function<bool(const Json &corrected, const ScanLineResult &line)>;
+
+    explicit EventDocument(QObject *parent = nullptr);
+    ~EventDocument() override;
+
+    /// The tree as memory holds it: null until an event is created or opened.
+    const Json &json() const { return m_db; }
+    /// The event file; empty until an event is created or opened.
+    const QString &path() const { return m_path; }
+    /// An event is open: created, or opened from a file that holds one.
+    bool is_open() const;
+    /// Why the last save failed (file and reason); empty once a save has succeeded.
+    const QString &save_failure() const { return m_save_failure; }
+    /// `scan_count` of the document.
+    long long scan_count() const;
+    bool is_team_completed(const QString &team) const;
+
+    /// True when this document already holds the lock of the event file at path.
+    bool holds_lock_of(const QString &path) const;
+    /// The lock of the event at path for create or open: empty when this document holds it
+    /// already. Throws LockError when another running copy holds it.
+    std::unique_ptr<EventLock> lock_for(const QString &path) const;
+
+    /// A new event at path, written at once. lock is the lock of path (empty when this document
+    /// holds it already); the lock of the previous event is released. False when the save failed.
+    bool create(const QString &path, std::unique_ptr<EventLock> lock, const QString &title,
+                const QString &date, const Criteria &criteria);
+    /// The event file at path becomes the document, as it stands in the file (see migrate). Throws
+    /// DbReadError, leaving the open event as it was, when the file cannot be read.
+    void open(const QString &path, std::unique_ptr<EventLock> lock);
+    /// Brings an opened document up to the current layout and saves it when that changed
+    /// anything. notes receives what the operator should know of it. False when the save failed.
+    bool migrate(QStringList &notes);
+
+    /// Saves the tree as it stands: after a failed save, the retry. False when it failed.
+    bool save();
+
+    /// What became of a scanned line, and whether the stored scan reached the file.
+    struct ScanTaken {
+        ScanLineResult line;
+        bool saved = false;
+    };
+    /// One crew's META line; a line that is not stored changes nothing and saves nothing.
+    ScanTaken take_scan_line(const QString &meta_text);
+    /// Closes the scan for good. False when the save failed.
+    bool close_scan();
+    /// Closes the trial for good. False when the save failed.
+    bool close_trial();
+
+    /// The attempt points and obstacle names, saved. False when the save failed.
+    bool store_trial_setup(const TrialSetup &setup);
+    /// The same, kept in memory only: the next save writes it.
+    void hold_trial_setup(const TrialSetup &setup);
+
+    /// A team's trial as it is to be scored, once prepare_team_trial has made it ready.
+    struct TeamTrial {
+        bool has_results = false; ///< results on record (a legacy file): it cannot be scored again
+        bool completed = false;   ///< marked completed already
+        QVector<int> states;
+        QVector<qint64> points;
+    };
+    /// Makes the trial entry of team key ready for scoring (in memory; the caller saves).
+    TeamTrial prepare_team_trial(const QString &key);
+    /// Stores one concluded row of team key and saves; false when nothing was stored (the row
+    /// does not exist, or the team has no entry) or the save failed.
+    bool store_trial_row(const QString &key, int row_idx, int state, int points);
+    /// The stored points of team key's rows.
+    QVector<qint64> team_trial_points(const QString &key) const;
+    /// Team key's trial counts as completed from now on. False when the save failed.
+    bool mark_team_completed(const QString &key);
+
+    /// False when the document's corrections record is not a list this program can add to.
+    bool corrections_recordable() const;
+    /// Removes the scan of team key.
+    Correction remove_scan(const QString &key, const Confirm &confirm);
+    /// Adds one crew's META line after the scan was closed; line receives what became of it.
+    Correction add_late_crew(const QString &meta_text, const ConfirmLateCrew &confirm, ScanLineResult &line);
+    /// Resets team key's scored trial to that of a team that has not ridden yet.
+    Correction reset_team_trial(const QString &key, const Confirm &confirm);
+
+signals:
+    void changed(EventDocument::Change what, const QString &team);
+    void saved();
+    void save_failed(const QString &reason);
+
+private:
+    /// The tree changed: says so, then saves.
+    bool _changed_and_saved(Change what, const QString &team = QString());
+    Correction _take_correction(Json corrected, const QString &team);
+    void _hold_lock(std::unique_ptr<EventLock> lock);
+
+    Json m_db;
+    QString m_path;
+    std::unique_ptr<EventLock> m_lock;
+    QString m_save_failure;
+};
