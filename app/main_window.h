@@ -36,9 +36,11 @@ inline constexpr const char *BYLINE = QT_TRANSLATE_NOOP("Header", "scoring & ran
 /// is an EventDocument; the pages and windows own only their widgets, report back through
 /// callbacks and signals, and follow the document's signals.
 ///
-/// The implementation is split by concern: main_window.cpp (construction, window behaviour),
-/// main_window_create.cpp, main_window_scan.cpp, main_window_flow.cpp, main_window_trial.cpp,
-/// main_window_open.cpp and main_window_ranking.cpp.
+/// The implementation is split by flow: main_window.cpp (construction, wiring to the document,
+/// window behaviour), main_window_create.cpp, main_window_open.cpp (event lifecycle),
+/// main_window_scan.cpp, main_window_trial.cpp, main_window_corrections.cpp,
+/// main_window_flow.cpp (phase gating) and main_window_ranking.cpp (rankings and export). Each
+/// flow asks the operator what it must and leaves the change itself to the document.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:

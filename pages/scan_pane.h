@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QWidget>
 #include <functional>
+#include <utility>
 
 class CrewsPanel;
 class QLabel;
@@ -28,8 +29,8 @@ public:
     /// An accepted code: outcome_label names the team on a look unlike a refusal's.
     void show_accepted(const QString &team);
 
-    /// The alert sound of a refusal; tests replace it to hear it.
-    std::function<void()> alert_sound;
+    /// Replaces the alert sound of a refusal (the system's beep); tests use it to hear it.
+    void set_alert_sound(std::function<void()> sound) { alert_sound = std::move(sound); }
 
     QLineEdit *scan_input = nullptr;
     QLineEdit *meta_box = nullptr;
@@ -47,4 +48,5 @@ private:
     static QString _count_name(long long n);
 
     ScanCallback on_scan_cb;
+    std::function<void()> alert_sound;
 };

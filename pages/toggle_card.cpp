@@ -103,7 +103,7 @@ void ToggleCard::_fit_button_font() {
     const QString key = QStringLiteral("%1|%2|%3|%4").arg(family.key(), text).arg(w).arg(h);
     auto found = fitted.constFind(key);
     if (found == fitted.constEnd())
-        found = fitted.insert(key, _largest_fitting_size(text, w, h));
+        found = fitted.insert(key, largest_fitting_size(text, w, h));
     const int best = *found;
     // The application sheet gives every push button its font, and a sheet's font outranks
     // setFont(); only the button's own sheet can carry the fitted size.
@@ -112,7 +112,7 @@ void ToggleCard::_fit_button_font() {
         button->setStyleSheet(sheet);
 }
 
-int ToggleCard::_largest_fitting_size(const QString &text, int w, int h) const {
+int ToggleCard::largest_fitting_size(const QString &text, int w, int h) const {
     const int lo = 12;
     const int hi = std::max(22, static_cast<int>(h * 0.45));
     QFont f = button->font();

@@ -17,8 +17,8 @@ public:
     /// Sets the weight or speed; the control keeps it within its range. Ignored without a control.
     void set_control_value(double value);
 
-    void _fit_button_font();
-    int _largest_fitting_size(const QString &text, int w, int h) const;
+    /// The largest bold type size (12 at least) at which text fits a button of w by h.
+    int largest_fitting_size(const QString &text, int w, int h) const;
 
     QPushButton *button = nullptr;
     /// A MultiplierControl ("mult"), a QDoubleSpinBox ("regularity") or null.
@@ -27,4 +27,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _fit_button_font();
 };

@@ -84,8 +84,6 @@ public:
     QSpinBox *p3 = nullptr;
     QSpinBox *kd_penalty = nullptr;
     QSpinBox *rv_penalty = nullptr;
-    QHBoxLayout *hdr = nullptr;
-    QWidget *hdr_wrap = nullptr;
 
     // Obstacle rows.
     std::vector<ObstacleRow> rows;
@@ -170,6 +168,8 @@ private:
     /// OK TEAM hands the team to the event, which marks it completed and saves.
     TeamCompletedCallback on_team_completed;
 
+    QHBoxLayout *hdr = nullptr;
+    QWidget *hdr_wrap = nullptr;
     QWidget *_hdr_left_spacer = nullptr;
     bool _loading = false;
     bool _header_locked = false;

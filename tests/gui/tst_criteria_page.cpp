@@ -263,7 +263,7 @@ void TestCriteriaPage::fitting_finds_the_largest_size() {
         return fm.horizontalAdvance(title) <= w && fm.height() <= h;
     };
     const int cap = std::max(22, static_cast<int>(h * 0.45));
-    const int size = card->_largest_fitting_size(title, w, h);
+    const int size = card->largest_fitting_size(title, w, h);
     QVERIFY2(size >= 12 && size <= cap, qPrintable(QString::number(size)));
     if (size > 12)
         QVERIFY2(fits(size), qPrintable(QString::number(size)));

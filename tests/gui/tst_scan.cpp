@@ -44,7 +44,7 @@ QString outcome_look(ScanPane &pane) {
 /// Counts the alert sounds of the SCAN page.
 struct AlertCounter {
     explicit AlertCounter(ScanPane &pane) {
-        pane.alert_sound = [this] { ++count; };
+        pane.set_alert_sound([this] { ++count; });
     }
     int count = 0;
 };
