@@ -303,6 +303,9 @@ void MainWindow::_on_save_failed(const QString &reason) {
 
 void MainWindow::_on_document_saved() {
     save_notice->hide();
+    // The count shown is the count written: a scan or a scan correction that reached the file.
+    if (document_->scan_count() != scan_count)
+        _show_scan_count();
     _refresh_board_window();
     _refresh_correction_views();
     // The RANKING tab rebuilds when it becomes current; a change saved while it is shown (a

@@ -142,8 +142,8 @@ private:
     // What follows the document.
     /// Memory changed: the TRIAL page's crews to ride follow what memory holds.
     void _on_document_changed(EventDocument::Change what, const QString &team);
-    /// A save reached the file: the red bar goes, the board window, the correction views and a
-    /// RANKING tab in view show the event as written.
+    /// A save reached the file: the red bar goes, the scan count, the board window, the
+    /// correction views and a RANKING tab in view show the event as written.
     void _on_document_saved();
     /// A save failed: the red bar (file and reason) until a save succeeds, and a warning box
     /// unless the scan asked for none.
@@ -161,7 +161,7 @@ private:
     void _set_counter(long long count);
     /// False, after telling the operator, when the event's corrections record is not a list.
     bool _corrections_recordable();
-    /// After a scan correction is saved: the scan count, its label and FINISH, the header counter.
+    /// The document's scan count as written: its label and FINISH, the header counter.
     void _show_scan_count();
 
     /// The event, its file, its lock and its save.

@@ -61,18 +61,10 @@ void MainWindow::remove_scan_of(const QString &key) {
         return Dialogs::confirm(this, tr("Rimuovere la scansione?"), lines.join(QStringLiteral("\n\n")),
                                 tr("Rimuovi la scansione"));
     };
-    switch (document_->remove_scan(key, confirm)) {
-    case EventDocument::Correction::not_applicable:
+    // Once saved, the views follow the document.
+    if (document_->remove_scan(key, confirm) == EventDocument::Correction::not_applicable)
         Dialogs::warning(this, tr("Nessuna scansione"),
                          tr("TEAM %1 non risulta scansionato: non c'è nulla da rimuovere.").arg(key));
-        return;
-    case EventDocument::Correction::saved:
-        _show_scan_count();
-        return;
-    case EventDocument::Correction::declined:
-    case EventDocument::Correction::unsaved:
-        return;
-    }
 }
 
 void MainWindow::add_late_crew_dialog() {
@@ -96,17 +88,8 @@ void MainWindow::add_late_crew_dialog() {
                                 tr("Aggiungi TEAM %1").arg(result.team));
     };
     ScanLineResult result;
-    switch (document_->add_late_crew(line, confirm, result)) {
-    case EventDocument::Correction::not_applicable:
+    if (document_->add_late_crew(line, confirm, result) == EventDocument::Correction::not_applicable)
         Dialogs::warning(this, tr("Equipaggio non aggiunto"), result.rejection);
-        return;
-    case EventDocument::Correction::saved:
-        _show_scan_count();
-        return;
-    case EventDocument::Correction::declined:
-    case EventDocument::Correction::unsaved:
-        return;
-    }
 }
 
 void MainWindow::reset_trial_dialog() {
@@ -126,20 +109,15 @@ void MainWindow::reset_trial_dialog() {
         return Dialogs::confirm(this, tr("Rifare il trial?"), text,
                                 tr("Azzera il trial del TEAM %1").arg(key));
     };
-    switch (document_->reset_team_trial(key, confirm)) {
-    case EventDocument::Correction::not_applicable:
+    const EventDocument::Correction outcome = document_->reset_team_trial(key, confirm);
+    if (outcome == EventDocument::Correction::not_applicable) {
         Dialogs::warning(this, tr("Nessun trial da rifare"),
                          tr("TEAM %1 non ha un trial valutato: si valuta dalla pagina TRIAL come "
                             "ogni altro TEAM.")
                              .arg(key));
-        return;
-    case EventDocument::Correction::saved:
+    } else if (outcome == EventDocument::Correction::saved) {
         // The rows on the page belong to the old result: the team is entered again to be scored.
         page_trial->forget_team_result(key);
-        return;
-    case EventDocument::Correction::declined:
-    case EventDocument::Correction::unsaved:
-        return;
     }
 }
 

@@ -22,7 +22,6 @@ bool MainWindow::on_scan(const QString &meta_text) {
         // After a failed save the operator scans the same code again once the disk is mended: it
         // is a repeat only of what memory holds, so the save is tried again and the count shown.
         if (!document_->save_failure().isEmpty() && document_->save()) {
-            _show_scan_count();
             scan_started = scan_started || scan_count > 0;
             _enforce_flow_locks();
         }
@@ -36,7 +35,6 @@ bool MainWindow::on_scan(const QString &meta_text) {
         return false;
     }
 
-    _show_scan_count();
     scan_started = true;
     page_scan->show_accepted(taken.line.team);
 
