@@ -89,9 +89,9 @@ class TrialFlowTest : public QObject {
 
     void check_reset_rows() {
         for (const ObstacleRow &row : page->rows) {
-            QVERIFY(row.locked);
-            QCOMPARE(row.next, 1);
-            QVERIFY(!row.done);
+            QVERIFY(row.attempts().locked());
+            QCOMPARE(row.attempts().next(), 1);
+            QVERIFY(!row.attempts().done());
             QCOMPARE(row.kd->value(), 0);
             QCOMPARE(row.rv->value(), 0);
             QCOMPARE(row.pts_lbl->text(), QStringLiteral("0"));
@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(list_state(), all_green);
         QVERIFY(!page->_current_team);
         QCOMPARE(page->team_big->text(), QStringLiteral("3")); // untouched
-        QVERIFY(page->rows[0].done);
+        QVERIFY(page->rows[0].attempts().done());
     }
 
     void resort_orders_team_texts_data() {
