@@ -100,7 +100,7 @@ void MainWindow::lock_criteria_and_open_scan() {
         return;
     }
     // The masked field leaves out positions not typed yet, so only a full date has 8 characters.
-    const QString date = header->event_date->text().trimmed();
+    const QString date = trim_white_space(header->event_date->text()).toString();
     const bool complete = date.size() == 8 && date.contains(QLatin1Char('/'));
     if (!complete || !is_calendar_date(date)) {
         // Said once, plainly: a red border alone does not tell what the field wants.

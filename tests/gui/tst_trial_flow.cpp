@@ -136,6 +136,23 @@ private slots:
         QCOMPARE(page->rows[0].pair(1).pass->isEnabled(), true);
     }
 
+    // What a paste can put into the box, trimmed as the scanned teams are.
+    void team_box_trimmed_of_white_space_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ideographic space and tab") << QStringLiteral("\u3000 12\t");
+        QTest::newRow("information separators") << QStringLiteral("\u001f12\u001c");
+        QTest::newRow("paragraph separator") << QStringLiteral("12\u2029");
+    }
+    void team_box_trimmed_of_white_space() {
+        QFETCH(QString, text);
+        make_page();
+        page->team_big->setFocus();
+        page->team_big->setText(text);
+        QTest::keyClick(page->team_big, Qt::Key_Return);
+        QCOMPARE(team_changes, QStringList{QStringLiteral("12")});
+        QCOMPARE(list_state(), QStringList{QStringLiteral("12:yellow")});
+    }
+
     void empty_team_box_does_nothing() {
         make_page();
         enter(QStringLiteral("   "));
