@@ -121,7 +121,7 @@ bool replace_file(const QString &from, const QString &to) {
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0);
 }
 
-// MOVEFILE_WRITE_THROUGH has made the rename durable; a folder cannot be synced here.
+// MOVEFILE_WRITE_THROUGH returns once the rename is on the disk: no folder to sync after it.
 void sync_folder(const QString &) {}
 
 #else
