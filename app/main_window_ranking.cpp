@@ -147,9 +147,7 @@ void MainWindow::print_ranking_pdf(QPrinter *printer) {
 QString MainWindow::_proposed_export_path(const QString &suffix) const {
     if (db_path.isEmpty())
         return QString();
-    QString base = QFileInfo(db_path).fileName();
-    if (base.endsWith(QLatin1String(".vqr.json"), Qt::CaseInsensitive))
-        base.chop(int(sizeof ".vqr.json") - 1);
+    const QString base = event_file_base_name(QFileInfo(db_path).fileName());
     return QDir(db_dir).filePath(base + QStringLiteral("-classifica.") + suffix);
 }
 

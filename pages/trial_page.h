@@ -105,7 +105,7 @@ public:
 
     // Obstacle rows.
     std::vector<ObstacleRow> rows;
-    int n_obst = 9;
+    int n_obst = DEFAULT_OBSTACLE_COUNT;
     std::optional<int> _active_row;
 
     // Team flow.
@@ -147,8 +147,10 @@ private:
     QWidget *_build_teams_column();
     QString _typed_team() const;
     bool _completed(const QString &team) const;
-    /// The sum of the first count points labels, as shown.
+    /// The sum of the points the first count rows show.
     QString _points_total(int count) const;
+    /// The knock-down and reverse penalties as the header sets them.
+    TrialPenalties _penalties() const;
     void _show_total(const QString &total);
 
     TeamChangeCallback on_team_change;

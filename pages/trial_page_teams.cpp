@@ -109,18 +109,11 @@ void TrialPage::end_team() {
 void TrialPage::_reset_scoring() {
     for (ObstacleRow &row : rows) {
         _reset_row_visual(row);
-        for (const AttemptPair &p : row.buttons) {
-            p.fail->setEnabled(false);
-            p.pass->setEnabled(false);
-        }
+        row.close();
         row.kd->setValue(0);
-        row.kd->setEnabled(false);
         row.rv->setValue(0);
-        row.rv->setEnabled(false);
         // The page belongs to no team now: the last team's row points must not stay in view.
-        row.pts_lbl->setText(QStringLiteral("0"));
-        row.locked = true;
-        row.next = 1;
+        row.show_points(0);
     }
     total_label->setText(tr("Totale trial: %1").arg(0));
     total_big->setText(tr("points"));
@@ -141,7 +134,7 @@ void TrialPage::_on_finish_clicked() {
 void TrialPage::load_team_points(const QVector<qint64> &points) {
     const qsizetype n = std::min(static_cast<qsizetype>(rows.size()), points.size());
     for (qsizetype k = 0; k < n; ++k)
-        rows[static_cast<size_t>(k)].pts_lbl->setText(QString::number(points[k]));
+        rows[static_cast<size_t>(k)].show_points(points[k]);
     _show_total(trial_points_total_text(points.first(n)));
 }
 

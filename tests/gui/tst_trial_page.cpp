@@ -244,7 +244,7 @@ private slots:
             QVERIFY(!spin->isEnabled());
         QVERIFY(page->trial_header_locked);
         QVERIFY(!b->isChecked()); // flipped back: the row did not take it
-        QVERIFY(!page->rows[5].done);
+        QVERIFY(!page->rows[5].attempts().done());
         // Row counters are not header spin boxes.
         page->rows[0].kd->setEnabled(true);
         page->_lock_trial_header();
