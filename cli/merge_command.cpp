@@ -115,6 +115,8 @@ int run_merge_command(const MergeRequest &request) {
         const QString recorded = QDir::toNativeSeparators(QFileInfo(theirs_path).absoluteFilePath());
         const MergeOutcome outcome = merge_into(
             ours, theirs, [side](const MergeConflict &) { return side; }, recorded);
+        if (!outcome.plan.refusal.isEmpty()) // the merged event would not read back
+            return fail(QStringLiteral("%1: %2").arg(shown(theirs_path), outcome.plan.refusal));
         if (!outcome.changed)
             return print(QStringLiteral("nulla da unire: %1 resta com'è").arg(shown(ours_path))) ? 0 : 1;
         if (request.dry_run)

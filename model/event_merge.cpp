@@ -133,7 +133,9 @@ QString setup_difference(const Json &ours, const Json &theirs) {
 }
 
 QString refusal_of(const Json &ours, const Json &theirs) {
-    if (!event_is_open(ours) || !event_is_open(theirs))
+    if (!event_is_open(ours))
+        return QStringLiteral("non c'è un evento in cui unirlo");
+    if (!event_is_open(theirs))
         return QStringLiteral("non è un evento");
     if (!corrections_recordable(ours))
         return QStringLiteral("il registro delle correzioni di questo evento non è leggibile: "

@@ -203,6 +203,8 @@ private slots:
         QTest::newRow("the other file is missing") << "missing" << QByteArray("No such file or directory");
         QTest::newRow("the other file is no event") << "not json" << QByteArray("JSON non valido");
         QTest::newRow("the save fails") << "size limit" << QByteArray("File too large");
+        QTest::newRow("the merged event would not open again")
+            << "deep meta" << QByteArray("l'evento unito non si potrebbe riaprire");
     }
 
     void failures_leave_ours_as_it_was() {
@@ -214,7 +216,15 @@ private slots:
             QFile::remove(f.theirs);
         else if (fault == QLatin1String("not json"))
             write_file_bytes(f.theirs, "{");
-        else
+        else if (fault == QLatin1String("deep meta")) {
+            // As deep as a file may hold, and deeper still inside the record of the conflict.
+            Json other = parse_db_text(read_file_bytes(f.theirs));
+            Json deep = 1;
+            for (int i = 0; i < 12; ++i)
+                deep = Json::object({{"a", deep}});
+            other["teams"]["7"]["meta"] = deep;
+            write_file_bytes(f.theirs, format_db(other));
+        } else
             limit = f.ours_before.size(); // the merged event is larger; the lock file much smaller
         const CliRun run = run_cli(merge_args(f, {QStringLiteral("--take"), QStringLiteral("theirs")}),
                                    cli_environment(), QString(), limit);
