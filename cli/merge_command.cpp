@@ -103,12 +103,12 @@ int run_merge_command(const MergeRequest &request) {
         if (!plan.conflicts.empty() && !request.take) {
             if (!print(QString()))
                 return 1;
-            return fail(
-                QStringLiteral("%1: %2 in conflitto con %3: nulla unito; scegli --take ours o --take theirs")
-                    .arg(shown(ours_path),
-                         plan.conflicts.size() == 1 ? QStringLiteral("un team")
-                                                    : QStringLiteral("%1 voci").arg(plan.conflicts.size()),
-                         shown(theirs_path)));
+            return fail(QStringLiteral("%1: %2 con %3: nulla unito; scegli --take ours o --take theirs")
+                            .arg(shown(ours_path),
+                                 plan.conflicts.size() == 1
+                                     ? QStringLiteral("un conflitto")
+                                     : QStringLiteral("%1 conflitti").arg(plan.conflicts.size()),
+                                 shown(theirs_path)));
         }
 
         const MergeSide side = request.take.value_or(MergeSide::ours);

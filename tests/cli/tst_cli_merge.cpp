@@ -149,7 +149,7 @@ private slots:
         const CliRun run = run_cli(merge_args(f, {}));
         QCOMPARE(run.code, 1);
         QCOMPARE(run.out, ADDITIONS + CONFLICT_7 + "\n" + CONFLICT_5 + "\n");
-        QCOMPARE(run.err, QDir::toNativeSeparators(f.ours).toUtf8() + ": 2 voci in conflitto con " +
+        QCOMPARE(run.err, QDir::toNativeSeparators(f.ours).toUtf8() + ": 2 conflitti con " +
                               QDir::toNativeSeparators(f.theirs).toUtf8() +
                               ": nulla unito; scegli --take ours o --take theirs\n");
         QVERIFY(f.ours_unchanged());

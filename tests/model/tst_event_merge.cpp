@@ -311,7 +311,7 @@ private slots:
         // the reader would refuse: the merge is refused instead of a file that no longer opens.
         std::string deep = "1";
         for (int i = 0; i < 12; ++i)
-            deep = "{'a': " + deep + "}";
+            deep.insert(0, "{'a': ").append("}");
         const std::string teams =
             "{'7': {'meta': " + deep +
             ", 'trial': {'states': Z, 'points': Z}, 'scanned_at': 'S'},"
