@@ -5,6 +5,7 @@
 #include "model/corrections.h"
 #include "model/event_db.h"
 #include "model/event_document.h"
+#include "model/number_conv.h"
 #include "pages/corrections_window.h"
 #include "pages/crews_panel.h"
 #include "pages/ranking_page.h"
@@ -71,10 +72,11 @@ void MainWindow::add_late_crew_dialog() {
     if (!document_->is_open() || !scan_closed(document_->json()) || !_corrections_recordable())
         return;
     const QString line =
-        Dialogs::text_line(this, tr("Aggiungi equipaggio"),
-                           tr("Lo SCAN è chiuso. Scansiona qui il QR dell'equipaggio arrivato "
-                              "in ritardo, o scrivi la sua riga META, e premi Invio:"))
-            .trimmed();
+        trim_white_space(
+            Dialogs::text_line(this, tr("Aggiungi equipaggio"),
+                               tr("Lo SCAN è chiuso. Scansiona qui il QR dell'equipaggio arrivato "
+                                  "in ritardo, o scrivi la sua riga META, e premi Invio:")))
+            .toString();
     if (line.isEmpty())
         return;
     const auto confirm = [this](const Json &next, const ScanLineResult &result) {
@@ -95,9 +97,10 @@ void MainWindow::add_late_crew_dialog() {
 void MainWindow::reset_trial_dialog() {
     if (!document_->is_open() || trial_finished || !_corrections_recordable())
         return;
-    const QString typed = Dialogs::text_line(this, tr("Rifai il trial"),
-                                             tr("Numero del TEAM il cui trial va valutato di nuovo:"))
-                              .trimmed();
+    const QString typed =
+        trim_white_space(Dialogs::text_line(this, tr("Rifai il trial"),
+                                            tr("Numero del TEAM il cui trial va valutato di nuovo:")))
+            .toString();
     if (typed.isEmpty())
         return;
     const QString key = team_key(typed);

@@ -53,8 +53,8 @@ void MainWindow::_build_criteria_page() {
 
     trial_n_spin = new QSpinBox(page_criteria);
     trial_n_spin->setObjectName(QStringLiteral("obstacleCount"));
-    trial_n_spin->setRange(1, 9);
-    trial_n_spin->setValue(9);
+    trial_n_spin->setRange(1, MAX_OBSTACLES);
+    trial_n_spin->setValue(DEFAULT_OBSTACLE_COUNT);
     trial_n_spin->setFixedWidth(80);
     trial_n_spin->setAlignment(Qt::AlignCenter);
     trial_n_spin->setEnabled(false);
@@ -102,7 +102,7 @@ void MainWindow::lock_criteria_and_open_scan() {
         return;
     }
     // The masked field leaves out positions not typed yet, so only a full date has 8 characters.
-    const QString date = header->event_date->text().trimmed();
+    const QString date = trim_white_space(header->event_date->text()).toString();
     const bool complete = date.size() == 8 && date.contains(QLatin1Char('/'));
     if (!complete || !is_calendar_date(date)) {
         // Said once, plainly: a red border alone does not tell what the field wants.
@@ -131,7 +131,7 @@ void MainWindow::lock_criteria_and_open_scan() {
         db_dir = dir;
     }
 
-    const QString file_name = slugify(title) + QStringLiteral(".vqr.json");
+    const QString file_name = event_file_name(title);
     const QString path = QDir(db_dir).filePath(file_name);
     // Locked before the question: an event that another copy holds is neither offered for
     // replacing nor written.

@@ -34,7 +34,8 @@ void MainWindow::open_db_dialog() {
     else
         start = QDir::homePath();
 
-    const QString path = Dialogs::open_file(this, tr("Apri database"), start, tr("VE Zuvuzid (*.vqr.json)"));
+    const QString path =
+        Dialogs::open_file(this, tr("Apri database"), start, tr("VE Zuvuzid (%1)").arg(event_file_pattern()));
     if (path.isEmpty())
         return;
     open_db_file(path);

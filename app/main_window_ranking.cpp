@@ -126,9 +126,7 @@ void MainWindow::print_ranking_pdf(QPrinter *printer) {
 QString MainWindow::_proposed_export_path(const QString &suffix) const {
     if (document_->path().isEmpty())
         return QString();
-    QString base = QFileInfo(document_->path()).fileName();
-    if (base.endsWith(QLatin1String(".vqr.json"), Qt::CaseInsensitive))
-        base.chop(int(sizeof ".vqr.json") - 1);
+    const QString base = event_file_base_name(QFileInfo(document_->path()).fileName());
     return QDir(db_dir).filePath(base + QStringLiteral("-classifica.") + suffix);
 }
 

@@ -27,7 +27,8 @@ void binary_streams() {
 #endif
 }
 
-// The escaping of every line on standard error.
+} // namespace
+
 QString single_line(const QString &text) {
     QString out;
     out.reserve(text.size());
@@ -46,8 +47,6 @@ QString single_line(const QString &text) {
     }
     return out;
 }
-
-} // namespace
 
 QStringList command_line_words(int argc, char *argv[]) {
     QStringList words;

@@ -16,3 +16,7 @@ bool write_stdout(const QByteArray &bytes);
 /// control characters are written as escapes (\n, \u001b): a message quoting a stored key or a
 /// META line stays one line and sends nothing to the terminal but text.
 void write_stderr_line(const QString &line);
+
+/// text with its line breaks and other control characters written as escapes, as
+/// write_stderr_line() writes it: a line that quotes a stored key stays one line.
+QString single_line(const QString &text);

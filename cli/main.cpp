@@ -2,6 +2,7 @@
 // scripts. No Qt application object is created here: "pdf" makes its own GUI one.
 
 #include "cli/console.h"
+#include "cli/merge_command.h"
 #include "cli/meta_command.h"
 #include "cli/pdf_command.h"
 #include "cli/rank_command.h"
@@ -15,6 +16,11 @@ const QString USAGE = QStringLiteral(
     "  ve-zuvuzid-cli rank [--csv] FILE   stampa le sei classifiche di un file evento (JSON, o CSV)\n"
     "      --separator C                  separatore dei campi CSV (un carattere, \"tab\"; di norma \",\")\n"
     "  ve-zuvuzid-cli pdf FILE OUT.pdf    scrive il PDF delle classifiche di un file evento\n"
+    "  ve-zuvuzid-cli merge FILE ALTRO [--take ours|theirs] [--dry-run]\n"
+    "                                     unisce in FILE il file ALTRO di un'altra stazione dello stesso "
+    "evento\n"
+    "      --take ours|theirs             per ogni conflitto tiene FILE (ours) o prende ALTRO (theirs)\n"
+    "      --dry-run                      mostra cosa unirebbe, senza scrivere\n"
     "  ve-zuvuzid-cli --help              mostra questo aiuto\n"
     "  ve-zuvuzid-cli --version           mostra la versione");
 
@@ -85,6 +91,11 @@ int main(int argc, char *argv[]) {
         if (args.size() != 2)
             return usage_error(QStringLiteral("pdf vuole un file evento e il file PDF da scrivere"));
         return run_pdf_command(argc, argv, args);
+    }
+    if (command == QLatin1String("merge")) {
+        QString problem;
+        const std::optional<MergeRequest> request = parse_merge_args(args, &problem);
+        return request ? run_merge_command(*request) : usage_error(problem);
     }
     return usage_error(QStringLiteral("comando sconosciuto: %1").arg(command));
 }

@@ -1,6 +1,7 @@
 #include "model/corrections.h"
 
 #include "model/clock.h"
+#include "model/event_merge.h"
 #include "model/scan_store.h"
 #include "model/trial_store.h"
 
@@ -113,6 +114,8 @@ QString action_in_words(const QString &action) {
         return QStringLiteral("Equipaggio aggiunto dopo la chiusura dello SCAN");
     if (action == QLatin1String(RESET_TRIAL))
         return QStringLiteral("Trial azzerato, da rifare");
+    if (action == QLatin1String(MERGE))
+        return QStringLiteral("Unione da un'altra stazione");
     return action;
 }
 
@@ -231,8 +234,11 @@ std::vector<CorrectionInWords> corrections_in_words(const Json &db) {
         words.action = action_in_words(text_of_member(record, "action"));
         words.team = text_of_member(record, "team");
         const auto replaced = record.is_object() ? record.find("replaced") : record.end();
-        words.replaced = record.is_object() && replaced != record.end() ? replaced_text(*replaced)
-                                                                        : QStringLiteral("nulla");
+        if (text_of_member(record, "action") == QLatin1String(MERGE))
+            words.replaced = merge_record_in_words(record); // a merge replaces no member of its own
+        else
+            words.replaced = record.is_object() && replaced != record.end() ? replaced_text(*replaced)
+                                                                            : QStringLiteral("nulla");
         out.push_back(std::move(words));
     }
     return out;

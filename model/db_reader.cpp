@@ -453,3 +453,7 @@ Json read_db_file(const QString &path) {
         throw DbReadError(QStringLiteral("%1: %2").arg(name, e.message()));
     }
 }
+
+qint64 max_db_file_bytes() {
+    return MAX_FILE_BYTES;
+}

@@ -11,3 +11,6 @@ Json read_db_file(const QString &path);
 
 /// The same checks on text already in memory (what read_db_file does after reading the bytes).
 Json parse_db_text(const QByteArray &bytes);
+
+/// The largest event file read_db_file() takes, in bytes.
+qint64 max_db_file_bytes();

@@ -196,9 +196,13 @@ QByteArray format_json_compact(const Json &value) {
 void save_db_atomic(const Json &db, const QString &path) {
     // Written from the text as built: a copy into a QByteArray would cost as much as the write.
     const std::string bytes = pretty_text(db);
+    save_db_text_atomic(QByteArrayView(bytes.data(), qsizetype(bytes.size())), path);
+}
+
+void save_db_text_atomic(QByteArrayView text, const QString &path) {
     try {
         ReplacingFile file(path);
-        file.write(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        file.write(text);
         file.commit();
     } catch (const FileError &e) {
         throw SaveError(

@@ -37,6 +37,21 @@ QString slugify(const QString &title) {
     return slug.isEmpty() ? QStringLiteral("ve-zuvuzid") : slug;
 }
 
+QString event_file_name(const QString &title) {
+    return slugify(title) + QLatin1String(EVENT_FILE_SUFFIX);
+}
+
+QString event_file_base_name(const QString &file_name) {
+    const QLatin1String suffix(EVENT_FILE_SUFFIX);
+    if (!file_name.endsWith(suffix, Qt::CaseInsensitive))
+        return file_name;
+    return file_name.chopped(suffix.size());
+}
+
+QString event_file_pattern() {
+    return QLatin1Char('*') + QLatin1String(EVENT_FILE_SUFFIX);
+}
+
 QString stored_key(const std::string &utf8) {
     QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));

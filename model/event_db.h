@@ -12,6 +12,15 @@ QString stored_key(const std::string &utf8);
 /// File-name slug of an event title; "ve-zuvuzid" when nothing usable is left.
 QString slugify(const QString &title);
 
+/// The ending of every event file's name.
+inline constexpr char EVENT_FILE_SUFFIX[] = ".vqr.json";
+/// The name of a new event's file: the title's slug followed by EVENT_FILE_SUFFIX.
+QString event_file_name(const QString &title);
+/// A file name without its EVENT_FILE_SUFFIX (in any case); a name without it stays as it is.
+QString event_file_base_name(const QString &file_name);
+/// The file-dialog pattern that matches event files ("*" followed by EVENT_FILE_SUFFIX).
+QString event_file_pattern();
+
 /// Team key of a team number given as text (the caller trims it): leading "0"s removed, "0" if empty.
 QString team_key(const QString &text);
 

@@ -97,7 +97,7 @@ Criteria read_criteria(const Json &db) {
     c.trial = read_criterion(db, "trial", "weight", defaults.trial.value);
     const Json *n = criterion_member(db, "trial", "n");
     const std::optional<qint64> stored_n = n ? whole_value(*n) : std::nullopt;
-    c.trial_n = static_cast<int>(std::clamp<qint64>(stored_n.value_or(defaults.trial_n), 1, 9));
+    c.trial_n = static_cast<int>(std::clamp<qint64>(stored_n.value_or(defaults.trial_n), 1, MAX_OBSTACLES));
     return c;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/event_json.h"
+#include "model/trial_setup.h"
 
 #include <QString>
 
@@ -20,7 +21,7 @@ struct Criteria {
     Criterion speed;
     Criterion regularity{false, 0.0};
     Criterion trial;
-    int trial_n = 9; ///< 1 to 9
+    int trial_n = DEFAULT_OBSTACLE_COUNT; ///< 1 to MAX_OBSTACLES
 };
 
 /// A new event document, members in the file's order: title (the caller trims it), the creation

@@ -4,6 +4,7 @@
 #include "model/model_error.h"
 #include "model/number_conv.h"
 #include "model/ranking_values.h"
+#include "model/trial_setup.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +19,6 @@ __extension__ using WideSum = __int128;
 
 const QString RANKING = u"RANKING"_s;
 constexpr std::array<const char *, 5> OVERRIDE_KEYS = {"P_REG", "PReg", "PRegularity", "REG_PEN", "pen_reg"};
-constexpr qint64 DEFAULT_TRIAL_N = 9;
 
 [[noreturn]] void fail(const QString &team, const QString &key, const Json &value) {
     QString message;
@@ -83,7 +83,7 @@ qint64 trial_n(const Json &db) {
     const Json *c = criterion(db, "trial");
     const Json *n = c ? member(*c, "n") : nullptr;
     if (is_unset(n))
-        return DEFAULT_TRIAL_N;
+        return qint64{DEFAULT_OBSTACLE_COUNT};
     const std::optional<qint64> v = whole_value(*n);
     if (!v)
         fail(QString(), criterion_path("trial", "n"), *n);

@@ -40,6 +40,19 @@ bool injected_failure(FileCall call) {
     return true;
 }
 
+bool recording = false;
+std::vector<FileCall> recorded;
+
+// Wraps the system call itself, not its hook: a call left out leaves no trace in the record.
+template <typename Result> Result seen(FileCall call, Result result) {
+    if (recording) {
+        const int err = errno; // the caller reads the call's errno afterwards
+        recorded.push_back(call);
+        errno = err;
+    }
+    return result;
+}
+
 QString system_reason(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
@@ -73,7 +86,8 @@ int create_exclusive(const QString &path, int mode) {
     int fd = -1;
     const auto wide = reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16());
     // A printer may write the file by name while it is open here, so others may open it too.
-    _wsopen_s(&fd, wide, _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, mode);
+    seen(FileCall::create,
+         _wsopen_s(&fd, wide, _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, mode));
     return fd;
 }
 
@@ -101,11 +115,13 @@ bool same_file(int, const QString &) {
 bool replace_file(const QString &from, const QString &to) {
     if (injected_failure(FileCall::rename))
         return false;
-    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return seen(FileCall::rename,
+                MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
+                            reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0);
 }
 
+// MOVEFILE_WRITE_THROUGH returns once the rename is on the disk: no folder to sync after it.
 void sync_folder(const QString &) {}
 
 #else
@@ -126,8 +142,9 @@ int permission_bits_of(const QString &target) {
 int create_exclusive(const QString &path, int mode) {
     if (injected_failure(FileCall::create))
         return -1;
-    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  static_cast<mode_t>(mode < 0 ? 0666 : mode));
+    return seen(FileCall::create, ::open(QFile::encodeName(path).constData(),
+                                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                         static_cast<mode_t>(mode < 0 ? 0666 : mode)));
 }
 
 // Every writer holds this lock on its temporary file from creation to the replace, so a locked
@@ -181,7 +198,8 @@ void remove_stale(const QString &temp_path) {
 bool replace_file(const QString &from, const QString &to) {
     if (injected_failure(FileCall::rename))
         return false;
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return seen(FileCall::rename,
+                ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0);
 }
 
 // The rename itself lives in the folder's entry list: without this a power cut can bring back
@@ -191,7 +209,7 @@ void sync_folder(const QString &target) {
     const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         fail(system_reason(errno));
-    const bool ok = ::fsync(fd) == 0;
+    const bool ok = !injected_failure(FileCall::sync_folder) && seen(FileCall::sync_folder, ::fsync(fd) == 0);
     const int err = errno;
     ::close(fd);
     // Some file systems cannot sync a folder; the rename has happened, nothing more to do there.
@@ -206,9 +224,9 @@ bool sync_handle(int fd) {
     if (injected_failure(FileCall::sync))
         return false;
 #ifdef Q_OS_WIN
-    return _commit(fd) == 0;
+    return seen(FileCall::sync, _commit(fd) == 0);
 #else
-    return ::fsync(fd) == 0;
+    return seen(FileCall::sync, ::fsync(fd) == 0);
 #endif
 }
 
@@ -267,9 +285,9 @@ void ReplacingFile::write(QByteArrayView bytes) {
             fail(system_reason(errno));
 #ifdef Q_OS_WIN
         const auto chunk = static_cast<unsigned int>(std::min<qsizetype>(left, 1 << 30));
-        const qsizetype n = ::_write(m_fd, data, chunk);
+        const qsizetype n = seen(FileCall::write, ::_write(m_fd, data, chunk));
 #else
-        const qsizetype n = ::write(m_fd, data, static_cast<size_t>(left));
+        const qsizetype n = seen(FileCall::write, ::write(m_fd, data, static_cast<size_t>(left)));
 #endif
         if (n < 0 && errno == EINTR)
             continue;
@@ -306,6 +324,16 @@ void ReplacingFile::commit() {
 
 void fail_file_call(FileCall call, int nth, int err) {
     injected = {call, nth, err};
+}
+
+void record_file_calls(bool on) {
+    recording = on;
+    if (on)
+        recorded.clear();
+}
+
+std::vector<FileCall> recorded_file_calls() {
+    return recorded;
 }
 
 void report_file_size_limit_as_error() {

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <vector>
+
 /// A new version of a file, written under `<target>.tmp` beside it and moved over the target in
 /// one step. The temporary file is created exclusively and never through a link: a regular `.tmp`
 /// left by an interrupted run is replaced, anything else under that name (a link, a FIFO, a
@@ -41,9 +43,18 @@ private:
 
 /// A fault layer for tests, off unless a test sets it: the nth call of one kind from now on
 /// (1 = the next) fails as the system would, with errno err, and the layer turns itself off;
-/// nth 0 turns it off at once.
-enum class FileCall { create, write, sync, rename };
+/// nth 0 turns it off at once. `sync` is the temporary file's, `sync_folder` the folder's after
+/// the rename.
+enum class FileCall { create, write, sync, rename, sync_folder };
 void fail_file_call(FileCall call, int nth, int err);
+
+/// The layer's record, for tests: between record_file_calls(true) and record_file_calls(false)
+/// every call that reached the system is kept, in the order made (one `write` per system write,
+/// a failed call too); injected failures never reach the system and are not kept. Turning it on
+/// starts an empty record.
+void record_file_calls(bool on);
+/// The calls recorded since record_file_calls(true).
+std::vector<FileCall> recorded_file_calls();
 
 /// Lets a write past the process's file-size limit fail with its reason ("File too large")
 /// instead of the signal that by default ends the process there. Called once at start-up.

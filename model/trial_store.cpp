@@ -7,21 +7,6 @@
 #include <climits>
 #include <cmath>
 
-QVector<int> default_attempt_points() {
-    return {100, 60, 20};
-}
-
-QString default_obstacle_name(int n) {
-    return QStringLiteral("%1 Obst.").arg(n);
-}
-
-QStringList default_obstacle_names() {
-    QStringList names;
-    for (int n = 1; n <= 9; ++n)
-        names << default_obstacle_name(n);
-    return names;
-}
-
 namespace {
 // Sums of 64-bit values cannot overflow here.
 __extension__ using WideSum = __int128;

@@ -7,13 +7,6 @@
 #include <QStringList>
 #include <QVector>
 
-/// Points for a pass at attempts 1 to 3 until the operator sets others: 100, 60, 20.
-QVector<int> default_attempt_points();
-/// The name of obstacle n (1 to 9) until the operator renames it: "{n} Obst.".
-QString default_obstacle_name(int n);
-/// The nine default names in row order.
-QStringList default_obstacle_names();
-
 /// A stored trial element as an integer: integers as they are (clamped to the int range), fractional
 /// numbers cut toward zero, texts holding an integer (surrounding blanks and a sign allowed);
 /// anything else counts 0.

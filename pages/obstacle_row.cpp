@@ -2,12 +2,13 @@
 
 #include "model/trial_store.h"
 #include "pages/focus_wheel_spin_box.h"
-#include "style/look.h"
+#include "style/plain_text_colour.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
 
@@ -140,31 +141,61 @@ void ObstacleRow::set_pair_enabled(int attempt, bool enabled) {
     pair(attempt).pass->setEnabled(enabled);
 }
 
-void ObstacleRow::enable_pairs_up_to(int last) {
-    for (int a = 1; a <= 3; ++a)
-        set_pair_enabled(a, a <= last);
-}
-
-void ObstacleRow::show_unscored() {
-    for (const AttemptPair &p : buttons) {
-        for (QPushButton *b : {p.fail, p.pass}) {
-            b->setChecked(false);
-            b->setFixedWidth(BTN_W);
-            b->setVisible(true);
-        }
+void ObstacleRow::show_state() {
+    for (int a = 1; a <= 3; ++a) {
+        const AttemptPair &p = pair(a);
+        p.fail->setChecked(m_attempts.mark(a) == AttemptMark::fail);
+        p.pass->setChecked(m_attempts.mark(a) == AttemptMark::pass);
+        set_pair_enabled(a, m_attempts.pair_enabled(a));
+        apply_pair_look(a);
     }
+    kd->setEnabled(m_attempts.counters_enabled());
+    rv->setEnabled(m_attempts.counters_enabled());
 }
 
-void ObstacleRow::set_inputs_enabled(bool enabled) {
-    for (int a = 1; a <= 3; ++a)
-        set_pair_enabled(a, enabled);
-    kd->setEnabled(enabled);
-    rv->setEnabled(enabled);
+void ObstacleRow::open() {
+    m_attempts.open();
+    show_state();
 }
 
-void ObstacleRow::reset_state() {
-    done = false;
-    base = 0;
-    chosen.reset();
-    next = 1;
+void ObstacleRow::leave() {
+    m_attempts.leave();
+    show_state();
+}
+
+void ObstacleRow::close() {
+    m_attempts.close();
+    show_state();
+}
+
+void ObstacleRow::disable_inputs() {
+    m_attempts.disable_inputs();
+    show_state();
+}
+
+void ObstacleRow::reset() {
+    m_attempts.reset();
+    show_state();
+}
+
+AttemptOutcome ObstacleRow::click(int attempt, AttemptMark role, int pass_points) {
+    const AttemptOutcome out = m_attempts.click(attempt, role, pass_points);
+    if (out.accepted)
+        show_state();
+    else
+        refuse_click(attempt, role);
+    return out;
+}
+
+void ObstacleRow::refuse_click(int attempt, AttemptMark role) {
+    if (attempt < 1 || attempt > 3 || role == AttemptMark::none)
+        return;
+    QPushButton *b = role == AttemptMark::pass ? pair(attempt).pass : pair(attempt).fail;
+    const QSignalBlocker block(b);
+    b->setChecked(m_attempts.mark(attempt) == role);
+}
+
+void ObstacleRow::show_points(qint64 points) {
+    m_points = points;
+    pts_lbl->setText(QString::number(points));
 }

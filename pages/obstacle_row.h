@@ -1,9 +1,10 @@
 #pragma once
 
+#include "model/obstacle_attempts.h"
+
 #include <QCoreApplication>
 
 #include <array>
-#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -17,8 +18,9 @@ struct AttemptPair {
     QPushButton *pass = nullptr;
 };
 
-/// One obstacle row of the TRIAL page: its widgets and the scoring state of the team being scored.
-/// The page drives the scoring; the row only knows how its widgets look.
+/// One obstacle row of the TRIAL page: its widgets, showing the scoring state of the team being
+/// scored (ObstacleAttempts) and the row's points. The page decides which row is open; every
+/// change of the state goes through the row, which then shows it.
 class ObstacleRow {
     Q_DECLARE_TR_FUNCTIONS(ObstacleRow)
 
@@ -34,27 +36,36 @@ public:
     QSpinBox *kd = nullptr;
     QSpinBox *rv = nullptr;
 
-    int base = 0; ///< attempt points of the checked pass; 0 while none is checked
-    int next = 1; ///< attempt to be scored next; 4 after a fail at attempt 3
-    bool locked = false;
-    bool done = false;
-    std::optional<int> chosen; ///< attempt whose pass is checked
-
-    bool is_concluded() const { return done || next > 3; }
+    const ObstacleAttempts &attempts() const { return m_attempts; }
     const AttemptPair &pair(int attempt) const { return buttons[static_cast<size_t>(attempt - 1)]; }
+
+    /// The state changes of ObstacleAttempts, each shown at once.
+    void open();
+    void leave();
+    void close();
+    void disable_inputs();
+    void reset();
+    /// A click on attempt's button of role, which the toolkit has already flipped: an ignored
+    /// click flips it back, so that it keeps showing the row's state.
+    AttemptOutcome click(int attempt, AttemptMark role, int pass_points);
+    /// A click the page refuses before the row sees it: the button is flipped back.
+    void refuse_click(int attempt, AttemptMark role);
+
+    /// The points label shows points, and points() gives them back.
+    void show_points(qint64 points);
+    qint64 points() const { return m_points; }
 
     /// Pair look: the checked button of the pair shows wide, the other is hidden; none checked shows both.
     void apply_pair_look(int attempt);
     /// Both buttons of the pair enabled and unchecked, with their look applied.
     void make_pair_ready(int attempt);
-    /// Pairs 1..last enabled (last may be 4), the others disabled.
-    void enable_pairs_up_to(int last);
     void set_pair_enabled(int attempt, bool enabled);
-    /// All six buttons unchecked, visible at their narrow width and re-polished.
-    void show_unscored();
-    /// The six buttons and both counters.
-    void set_inputs_enabled(bool enabled);
-    /// The score of an unscored row: nothing checked or chosen, next attempt 1. Leaves `locked`,
-    /// enabled states, counters and points label alone.
-    void reset_state();
+
+private:
+    /// The buttons' checked and enabled states, their looks and the counters' enabled states as
+    /// the attempts give them.
+    void show_state();
+
+    ObstacleAttempts m_attempts;
+    qint64 m_points = 0;
 };

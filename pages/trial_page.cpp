@@ -1,8 +1,9 @@
 #include "pages/trial_page.h"
 
+#include "model/number_conv.h"
 #include "model/trial_store.h"
 #include "pages/focus_wheel_spin_box.h"
-#include "style/look.h"
+#include "style/plain_text_colour.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -120,7 +121,7 @@ TrialPage::TrialPage(TeamChangeCallback team_change, RowUpdateCallback row_updat
         emit finish_confirmed();
     });
     for (ObstacleRow &row : rows)
-        row.set_inputs_enabled(false);
+        row.disable_inputs();
 
     for (QSpinBox *s : {p1, p2, p3})
         connect(s, &QSpinBox::valueChanged, this, [this] { _setup_changed(); });
@@ -152,8 +153,9 @@ void TrialPage::_build_header() {
 
     const QString ckd = tr("knocked down");
     const QString crv = tr("reverse");
-    kd_penalty = make_header_spin(hdr_wrap, 50, 1, ckd);
-    rv_penalty = make_header_spin(hdr_wrap, 50, 3, crv);
+    const TrialPenalties penalties = default_trial_penalties();
+    kd_penalty = make_header_spin(hdr_wrap, 50, penalties.knock_down, ckd);
+    rv_penalty = make_header_spin(hdr_wrap, 50, penalties.reverse, crv);
     hdr->addWidget(make_header_column(hdr_wrap, ckd, true, kd_penalty, 140));
     hdr->addSpacing(16);
     hdr->addWidget(make_header_column(hdr_wrap, crv, true, rv_penalty, 140));
@@ -351,7 +353,7 @@ void TrialPage::_setup_changed() {
     if (_loading)
         return;
     if (on_team_change)
-        on_team_change(_typed_team(), true);
+        on_team_change(team_in_box(), true);
 }
 
 void TrialPage::_lock_header_once() {
@@ -414,8 +416,4 @@ bool TrialPage::eventFilter(QObject *watched, QEvent *event) {
     }
     // The field still gets the press (focus, cursor).
     return QWidget::eventFilter(watched, event);
-}
-
-QString TrialPage::_typed_team() const {
-    return team_big->text().trimmed();
 }

@@ -154,10 +154,11 @@ private:
     QWidget *_build_left_column();
     QWidget *_build_right_column();
     QWidget *_build_teams_column();
-    QString _typed_team() const;
     bool _completed(const QString &team) const;
-    /// The sum of the first count points labels, as shown.
+    /// The sum of the points the first count rows show.
     QString _points_total(int count) const;
+    /// The knock-down and reverse penalties as the header sets them.
+    TrialPenalties _penalties() const;
     void _show_total(const QString &total);
 
     TeamChangeCallback on_team_change;
@@ -174,7 +175,7 @@ private:
     bool _loading = false;
     bool _header_locked = false;
     bool trial_header_locked = false;
-    int n_obst = 9;
+    int n_obst = DEFAULT_OBSTACLE_COUNT;
     std::optional<int> _active_row;
     std::optional<QString> _current_team;
     /// Each team's item in the TEAMS list, kept with the list so that a lookup costs the same at any size.

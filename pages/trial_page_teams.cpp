@@ -49,7 +49,7 @@ bool TrialPage::_completed(const QString &team) const {
 }
 
 void TrialPage::_team_changed() {
-    const QString t = _typed_team();
+    const QString t = team_in_box();
     if (t.isEmpty() || _completed(t))
         return;
     if (on_team_change)
@@ -57,7 +57,7 @@ void TrialPage::_team_changed() {
 }
 
 void TrialPage::_on_team_entered() {
-    const QString t = _typed_team();
+    const QString t = team_in_box();
     if (t.isEmpty())
         return;
     if (_completed(t)) {
@@ -83,7 +83,7 @@ void TrialPage::_on_team_entered() {
 }
 
 void TrialPage::_on_ok_team_clicked() {
-    const QString t = _typed_team();
+    const QString t = team_in_box();
     if (t.isEmpty() || !_is_all_rows_concluded())
         return;
     // The main window stores "completed" and saves; whatever happens there, the page moves on.
@@ -111,18 +111,11 @@ void TrialPage::end_team() {
 void TrialPage::_reset_scoring() {
     for (ObstacleRow &row : rows) {
         _reset_row_visual(row);
-        for (const AttemptPair &p : row.buttons) {
-            p.fail->setEnabled(false);
-            p.pass->setEnabled(false);
-        }
+        row.close();
         row.kd->setValue(0);
-        row.kd->setEnabled(false);
         row.rv->setValue(0);
-        row.rv->setEnabled(false);
         // The page belongs to no team now: the last team's row points must not stay in view.
-        row.pts_lbl->setText(QStringLiteral("0"));
-        row.locked = true;
-        row.next = 1;
+        row.show_points(0);
     }
     total_label->setText(tr("Totale trial: %1").arg(0));
     total_big->setText(tr("points"));
@@ -143,7 +136,7 @@ void TrialPage::_on_finish_clicked() {
 void TrialPage::load_team_points(const QVector<qint64> &points) {
     const qsizetype n = std::min(static_cast<qsizetype>(rows.size()), points.size());
     for (qsizetype k = 0; k < n; ++k)
-        rows[static_cast<size_t>(k)].pts_lbl->setText(QString::number(points[k]));
+        rows[static_cast<size_t>(k)].show_points(points[k]);
     _show_total(trial_points_total_text(points.first(n)));
 }
 

@@ -1,8 +1,6 @@
 #include "style/look.h"
 
 #include <QFontMetricsF>
-#include <QPalette>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -61,11 +59,4 @@ FittedText fit_text(const QFont &font, const QString &text, int width, double mi
         return {f, text};
     const QFontMetricsF fm(f, device);
     return {f, fm.elidedText(text, Qt::ElideRight, width)};
-}
-
-void set_plain_text_colour(QWidget *w) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Active, QPalette::WindowText, PLAIN_TEXT_COLOR);
-    pal.setColor(QPalette::Inactive, QPalette::WindowText, PLAIN_TEXT_COLOR);
-    w->setPalette(pal);
 }

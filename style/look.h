@@ -5,10 +5,10 @@
 #include <QString>
 
 class QPaintDevice;
-class QWidget;
 
 // The colours and type drawn outside the style sheet: the ranking rows, on screen and in the PDF
-// alike, and the labels that the sheet's selectors cannot reach.
+// alike, and the labels that the sheet's selectors cannot reach. Qt Gui only, so that the PDF
+// export shares them without the window's widgets.
 
 inline const QColor POSITION_COLOR(0xe6, 0xe6, 0xe6); ///< a board position (light grey)
 inline const QColor TEAM_COLOR(0x1d, 0xb9, 0x54);     ///< a team key (green), board and PDF
@@ -46,8 +46,3 @@ struct FittedText {
 /// silently cut.
 FittedText fit_text(const QFont &font, const QString &text, int width, double min_pt,
                     const QPaintDevice *device);
-
-/// Gives a label without an object name the main window's text colour in its enabled states:
-/// style-sheet colours do not pass from the window to its children, and the disabled colour
-/// still comes from the style sheet.
-void set_plain_text_colour(QWidget *w);

@@ -91,6 +91,7 @@ private slots:
     void late_crew_rejected_data();
     void late_crew_rejected();
     void reset_trial();
+    void typed_texts_trimmed_of_white_space();
     void ranking_shown_follows_a_correction();
     void failed_save_keeps_the_file();
     void crews_list_keeps_the_scanner_in_the_input();
@@ -318,6 +319,34 @@ void TestCorrectionsWindow::reset_trial() {
     QVERIFY(page->rows[0].pair(1).pass->isEnabled());
     click_button(page->rows[0].pair(1).pass);
     QCOMPARE(db_of(*f.win)["teams"]["7"]["trial"]["points"][0].get<int>(), 100);
+}
+
+// A team number or a META line pasted with white space around it, as the rules trim it.
+void TestCorrectionsWindow::typed_texts_trimmed_of_white_space() {
+    WindowFixture f;
+    QVERIFY(
+        f.create_event({QStringLiteral("TRIAL")}, QStringLiteral("Trial Day"), QStringLiteral("250524"), 3));
+    TrialPage *page = trial_page_of(*f.win);
+    enter_team(page, QStringLiteral("7"));
+    click_button(page->rows[0].pair(1).pass);
+    f.answers = QStringList{QStringLiteral("\u001f007\u001c"), QStringLiteral("no")};
+    click_button(page->reset_trial_btn);
+    QCOMPARE(f.titles(QStringLiteral("warning")), QStringList());
+    QCOMPARE(f.titles(QStringLiteral("confirm")), QStringList{QStringLiteral("Rifare il trial?")});
+    QVERIFY(f.calls.last().text.contains(QStringLiteral("TEAM 7")));
+
+    // Only white space: nothing to add, nothing said, as an empty line.
+    WindowFixture g;
+    QVERIFY(g.create_event({QStringLiteral("Accuracy")}));
+    g.scan(WindowFixture::meta_line(QStringLiteral("5")));
+    scan_page_of(*g.win)->finish_btn->click();
+    const QByteArray file = read_file_bytes(g.event_file());
+    g.win->show_corrections_window();
+    const qsizetype calls = g.calls.size();
+    g.answers = QStringList{QStringLiteral("\u001f\u3000\u001e")};
+    corrections_window_of(*g.win)->crews->add_btn->click();
+    QCOMPARE(g.calls.size(), calls + 1); // the line dialog alone
+    QCOMPARE(read_file_bytes(g.event_file()), file);
 }
 
 void TestCorrectionsWindow::ranking_shown_follows_a_correction() {

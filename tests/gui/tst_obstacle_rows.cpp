@@ -184,10 +184,10 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const ObstacleRow &r = page->rows[static_cast<size_t>(row)];
-        QTEST(r.next, "next");
-        QTEST(r.done, "done");
-        QTEST(r.locked, "locked");
-        QTEST(r.chosen.value_or(0), "chosen");
+        QTEST(r.attempts().next(), "next");
+        QTEST(r.attempts().done(), "done");
+        QTEST(r.attempts().locked(), "locked");
+        QTEST(r.attempts().chosen().value_or(0), "chosen");
         QTEST(row_enabled(r), "enabled");
         QTEST(row_look(r), "look");
         QTEST(r.pts_lbl->text(), "points");
@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(row_enabled(sixth), QStringLiteral("00000"));
         sixth.pair(1).pass->setEnabled(true);
         QTest::mouseClick(sixth.pair(1).pass, Qt::LeftButton);
-        QVERIFY(!sixth.done);
+        QVERIFY(!sixth.attempts().done());
         QVERIFY(!sixth.pair(1).pass->isChecked());
         QCOMPARE(reports.size(), 5);
 
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(row_look(page->rows[0]), QStringLiteral("---"));
         QCOMPARE(row_enabled(page->rows[0]), QStringLiteral("10011"));
         QCOMPARE(row_enabled(page->rows[1]), QStringLiteral("00000"));
-        QVERIFY(!page->rows[0].done);
+        QVERIFY(!page->rows[0].attempts().done());
         QVERIFY(!page->active_row());
         run(QStringLiteral("0P1"));
         QCOMPARE(reports.last(), QStringLiteral("0:1:98"));
@@ -270,8 +270,8 @@ private slots:
         page->init_rows_from_team(QVector<int>{1, 0}, QVector<qint64>{100});
         const ObstacleRow &first = page->rows[0];
         QCOMPARE(first.pts_lbl->text(), QStringLiteral("100"));
-        QVERIFY(!first.done);
-        QVERIFY(first.locked);
+        QVERIFY(!first.attempts().done());
+        QVERIFY(first.attempts().locked());
         QCOMPARE(row_enabled(first), QStringLiteral("00000"));
         QCOMPARE(row_enabled(page->rows[1]), QStringLiteral("10011"));
         QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: 100"));

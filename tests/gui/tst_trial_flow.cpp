@@ -89,9 +89,9 @@ class TrialFlowTest : public QObject {
 
     void check_reset_rows() {
         for (const ObstacleRow &row : page->rows) {
-            QVERIFY(row.locked);
-            QCOMPARE(row.next, 1);
-            QVERIFY(!row.done);
+            QVERIFY(row.attempts().locked());
+            QCOMPARE(row.attempts().next(), 1);
+            QVERIFY(!row.attempts().done());
             QCOMPARE(row.kd->value(), 0);
             QCOMPARE(row.rv->value(), 0);
             QCOMPARE(row.pts_lbl->text(), QStringLiteral("0"));
@@ -134,6 +134,23 @@ private slots:
         QVERIFY(!page->ok_team_btn->isEnabled());
         QVERIFY(!page->finish_trial_btn->isEnabled());
         QCOMPARE(page->rows[0].pair(1).pass->isEnabled(), true);
+    }
+
+    // What a paste can put into the box, trimmed as the scanned teams are.
+    void team_box_trimmed_of_white_space_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ideographic space and tab") << QStringLiteral("\u3000 12\t");
+        QTest::newRow("information separators") << QStringLiteral("\u001f12\u001c");
+        QTest::newRow("paragraph separator") << QStringLiteral("12\u2029");
+    }
+    void team_box_trimmed_of_white_space() {
+        QFETCH(QString, text);
+        make_page();
+        page->team_big->setFocus();
+        page->team_big->setText(text);
+        QTest::keyClick(page->team_big, Qt::Key_Return);
+        QCOMPARE(team_changes, QStringList{QStringLiteral("12")});
+        QCOMPARE(list_state(), QStringList{QStringLiteral("12:yellow")});
     }
 
     void empty_team_box_does_nothing() {
@@ -253,7 +270,7 @@ private slots:
         QCOMPARE(list_state(), all_green);
         QVERIFY(!page->current_team());
         QCOMPARE(page->team_big->text(), QStringLiteral("3")); // untouched
-        QVERIFY(page->rows[0].done);
+        QVERIFY(page->rows[0].attempts().done());
     }
 
     void resort_orders_team_texts_data() {

@@ -245,7 +245,7 @@ private slots:
             QVERIFY(!spin->isEnabled());
         QVERIFY(page->is_setup_locked());
         QVERIFY(!b->isChecked()); // flipped back: the row did not take it
-        QVERIFY(!page->rows[5].done);
+        QVERIFY(!page->rows[5].attempts().done());
         // Row counters are not header spin boxes.
         page->rows[0].kd->setEnabled(true);
         page->lock_setup();

@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(item_colour(key), QStringLiteral("#ffff66"));
         QCOMPARE(page->team_big->text(), key);
         QVERIFY(pass(0, 1)->isEnabled() && !pass(0, 1)->isChecked() && !fail(0, 1)->isChecked());
-        QVERIFY(!page->rows[0].done);
+        QVERIFY(!page->rows[0].attempts().done());
         shows_stored(key, QStringLiteral("0"));
         click(pass(0, 1));
         open_row(1);
@@ -351,7 +351,7 @@ private slots:
         enter(QStringLiteral("4"));
         QCOMPARE(item_colour(QStringLiteral("4")), QStringLiteral("#ffff66"));
         QVERIFY(pass(0, 1)->isEnabled());
-        QVERIFY(!page->rows[0].done);
+        QVERIFY(!page->rows[0].attempts().done());
         QVERIFY(!fail(1, 1)->isChecked());
     }
 
@@ -451,7 +451,7 @@ private slots:
         QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: 0"));
         QVERIFY(!page->ok_team_btn->isEnabled());
         for (const ObstacleRow &row : page->rows) {
-            QVERIFY(row.locked && !row.done);
+            QVERIFY(row.attempts().locked() && !row.attempts().done());
             QVERIFY(row.kd->value() == 0 && row.rv->value() == 0);
             QVERIFY(!row.kd->isEnabled() && !row.pair(1).pass->isEnabled());
             QVERIFY(!row.pair(1).pass->isChecked() && !row.pair(1).fail->isChecked());

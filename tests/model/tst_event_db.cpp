@@ -4,6 +4,7 @@
 
 #include "support/test_json.h"
 
+#include <QDir>
 #include <QTest>
 
 class TestEventDb : public QObject {
@@ -38,6 +39,37 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, slug);
         QCOMPARE(slugify(title), slug);
+    }
+
+    void event_file_names_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("file_name");
+        QTest::newRow("plain") << QStringLiteral("Spring Rally 2024")
+                               << QStringLiteral("spring-rally-2024.vqr.json");
+        QTest::newRow("nothing usable") << QStringLiteral("!!!") << QStringLiteral("ve-zuvuzid.vqr.json");
+    }
+    void event_file_names() {
+        QFETCH(QString, title);
+        QFETCH(QString, file_name);
+        QCOMPARE(event_file_name(title), file_name);
+        QCOMPARE(event_file_base_name(file_name), slugify(title));
+        QVERIFY(QDir::match(event_file_pattern(), file_name));
+    }
+
+    void event_file_base_names_data() {
+        QTest::addColumn<QString>("file_name");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("ending in capitals") << QStringLiteral("Rally.VQR.JSON") << QStringLiteral("Rally");
+        QTest::newRow("only the ending") << QStringLiteral(".vqr.json") << QString();
+        QTest::newRow("another JSON file") << QStringLiteral("notes.json") << QStringLiteral("notes.json");
+        QTest::newRow("ending not at the end")
+            << QStringLiteral("rally.vqr.json.bak") << QStringLiteral("rally.vqr.json.bak");
+        QTest::newRow("ending only once")
+            << QStringLiteral("a.vqr.json.vqr.json") << QStringLiteral("a.vqr.json");
+    }
+    void event_file_base_names() {
+        QFETCH(QString, file_name);
+        QTEST(event_file_base_name(file_name), "base");
     }
 
     void key_data() {

@@ -58,6 +58,24 @@ private slots:
         QTEST(trial_points_total_text(points), "total");
     }
 
+    void row_points_data() {
+        QTest::addColumn<int>("pass_points");
+        QTest::addColumn<int>("knock_downs");
+        QTest::addColumn<int>("reverses");
+        QTest::addColumn<int>("points");
+        // With the default penalties: 1 per knock-down, 3 per reverse.
+        QTest::newRow("clean pass") << 100 << 0 << 0 << 100;
+        QTest::newRow("pass less both penalties") << 60 << 2 << 1 << 55;
+        QTest::newRow("no pass: penalties go negative") << 0 << 4 << 2 << -10;
+        QTest::newRow("counters at their maximum") << 20 << 20 << 20 << -60;
+    }
+    void row_points() {
+        QFETCH(int, pass_points);
+        QFETCH(int, knock_downs);
+        QFETCH(int, reverses);
+        QTEST(obstacle_row_points(pass_points, knock_downs, reverses, default_trial_penalties()), "points");
+    }
+
     void row_into_a_new_team() {
         Json db = Json::parse(R"({"teams": {}})");
         QVERIFY(store_trial_row(db, QStringLiteral("12"), 3, 2, 57));
