@@ -17,6 +17,7 @@
 #include "model/db_writer.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/trial_driver.h"
 #include "support/window_fixture.h"
 
 #include <QApplication>
@@ -87,17 +88,17 @@ long peak_kib() {
 }
 
 void enter_team(TrialPage *page, const QString &team) {
-    page->team_big->setFocus();
-    page->team_big->selectAll();
-    QTest::keyClicks(page->team_big, team);
-    QTest::keyClick(page->team_big, Qt::Key_Return);
+    team_box_of(page)->setFocus();
+    team_box_of(page)->selectAll();
+    QTest::keyClicks(team_box_of(page), team);
+    QTest::keyClick(team_box_of(page), Qt::Key_Return);
 }
 
 void pass_every_row(TrialPage *page) {
-    for (size_t k = 0; k < page->rows.size(); ++k) {
+    for (size_t k = 0; k < page->obstacle_rows().size(); ++k) {
         if (k > 0)
-            QTest::mouseClick(page->rows[k].name, Qt::LeftButton);
-        QTest::mouseClick(page->rows[k].pair(1).pass, Qt::LeftButton);
+            QTest::mouseClick(page->obstacle_rows()[k].name, Qt::LeftButton);
+        QTest::mouseClick(page->obstacle_rows()[k].pair(1).pass, Qt::LeftButton);
     }
 }
 
@@ -154,10 +155,10 @@ SizeResult measure(int crews, int runs, const QString &dir) {
             save_db_atomic(db_of(win), ref_path);
         });
         pass_every_row(page);
-        if (!page->ok_team_btn->isEnabled())
+        if (!ok_team_button_of(page)->isEnabled())
             qFatal("OK TEAM is not enabled after every row passed");
         const double ok = ms([&] {
-            QTest::mouseClick(page->ok_team_btn, Qt::LeftButton);
+            QTest::mouseClick(ok_team_button_of(page), Qt::LeftButton);
             QApplication::processEvents();
         });
         const double one_save = ms([&] { save_db_atomic(db_of(win), ref_path); });
@@ -248,7 +249,7 @@ int main(int argc, char *argv[]) {
         open_in(win, args[2]);
         enter_team(trial_page_of(win), args[3]);
         pass_every_row(trial_page_of(win));
-        QTest::mouseClick(trial_page_of(win)->ok_team_btn, Qt::LeftButton);
+        QTest::mouseClick(ok_team_button_of(trial_page_of(win)), Qt::LeftButton);
         QApplication::processEvents();
         return 0;
     }

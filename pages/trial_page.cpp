@@ -245,6 +245,7 @@ QWidget *TrialPage::_build_right_column() {
     lay->addStretch(1);
 
     total_label = new QLabel(tr("Totale trial: %1").arg(0), col);
+    total_label->setObjectName(QStringLiteral("trialTotalLabel"));
     set_plain_text_colour(total_label);
     lay->addWidget(total_label, 0, Qt::AlignRight);
     return col;
@@ -259,6 +260,7 @@ QWidget *TrialPage::_build_teams_column() {
     caption->setStyleSheet(QStringLiteral("color:#ddd; font: 11pt 'Arial';"));
     lay->addWidget(caption);
     scanned_list = new QListWidget(col);
+    scanned_list->setObjectName(QStringLiteral("trialTeamsList"));
     scanned_list->setFixedWidth(120);
     // Every item is one line of the same font: the list need not measure each one.
     scanned_list->setUniformItemSizes(true);
@@ -280,10 +282,12 @@ QWidget *TrialPage::_build_teams_column() {
 
     // The crews scanned that have not ridden yet, so none is forgotten before FINISH.
     to_ride_label = new QLabel(col);
+    to_ride_label->setObjectName(QStringLiteral("trialToRideLabel"));
     to_ride_label->setAlignment(Qt::AlignCenter);
     to_ride_label->setStyleSheet(QStringLiteral("color:#ddd; font: 11pt 'Arial';"));
     lay->addWidget(to_ride_label);
     to_ride_list = new QListWidget(col);
+    to_ride_list->setObjectName(QStringLiteral("trialToRideList"));
     to_ride_list->setFixedWidth(120);
     to_ride_list->setUniformItemSizes(true);
     to_ride_list->setStyleSheet(QStringLiteral(

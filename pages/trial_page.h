@@ -19,6 +19,8 @@ class QSpinBox;
 class QVBoxLayout;
 
 /// The TRIAL tab: setup header, nine obstacle rows, team box, OK TEAM, FINISH and the TEAMS list.
+/// Its widgets carry object names (`trialTeamBox`, `trialOkTeamBtn`, `trialTeamsList`, ...) by
+/// which the style sheet and the tests find them.
 ///
 /// The implementation is split by concern: trial_page.cpp (frame and setup header),
 /// trial_page_rows.cpp (obstacle rows) and trial_page_teams.cpp (team flow and TEAMS list).
@@ -78,30 +80,8 @@ public:
     /// The TEAMS list's item of a team; null when the team is not listed.
     QListWidgetItem *item_of(const QString &team) const { return _find_item(team); }
 
-    // Setup header.
-    QSpinBox *p1 = nullptr;
-    QSpinBox *p2 = nullptr;
-    QSpinBox *p3 = nullptr;
-    QSpinBox *kd_penalty = nullptr;
-    QSpinBox *rv_penalty = nullptr;
-
-    // Obstacle rows.
-    std::vector<ObstacleRow> rows;
-
-    // Team flow.
-    QLineEdit *team_big = nullptr;
-    /// Under the team box: why a confirmed team was not loaded (object name `trialTeamNotice`).
-    QLabel *team_notice = nullptr;
-    QLineEdit *total_big = nullptr;
-    QLabel *total_label = nullptr;
-    QPushButton *ok_team_btn = nullptr;
-    QPushButton *finish_trial_btn = nullptr;
-    QListWidget *scanned_list = nullptr;
-    /// The scanned teams that have no trial result yet: "TO RIDE: n" above their keys.
-    QLabel *to_ride_label = nullptr;
-    QListWidget *to_ride_list = nullptr;
-    /// Under the TEAMS list: asks for a team whose trial is to be scored again.
-    QPushButton *reset_trial_btn = nullptr;
+    /// The obstacle rows, in order; the page decides which is open and what each shows.
+    const std::vector<ObstacleRow> &obstacle_rows() const { return rows; }
 
 signals:
     /// FINISH was clicked, confirmed, and the page's own FINISH handler has run.
@@ -169,6 +149,28 @@ private:
     /// OK TEAM hands the team to the event, which marks it completed and saves.
     TeamCompletedCallback on_team_completed;
 
+    // Setup header.
+    QSpinBox *p1 = nullptr;
+    QSpinBox *p2 = nullptr;
+    QSpinBox *p3 = nullptr;
+    QSpinBox *kd_penalty = nullptr;
+    QSpinBox *rv_penalty = nullptr;
+    // Obstacle rows.
+    std::vector<ObstacleRow> rows;
+    // Team flow.
+    QLineEdit *team_big = nullptr;
+    /// Under the team box: why a confirmed team was not loaded (object name `trialTeamNotice`).
+    QLabel *team_notice = nullptr;
+    QLineEdit *total_big = nullptr;
+    QLabel *total_label = nullptr;
+    QPushButton *ok_team_btn = nullptr;
+    QPushButton *finish_trial_btn = nullptr;
+    QListWidget *scanned_list = nullptr;
+    /// The scanned teams that have no trial result yet: "TO RIDE: n" above their keys.
+    QLabel *to_ride_label = nullptr;
+    QListWidget *to_ride_list = nullptr;
+    /// Under the TEAMS list: asks for a team whose trial is to be scored again.
+    QPushButton *reset_trial_btn = nullptr;
     QHBoxLayout *hdr = nullptr;
     QWidget *hdr_wrap = nullptr;
     QWidget *_hdr_left_spacer = nullptr;

@@ -166,7 +166,7 @@ void TestBoardWindow::follows_scans_and_trial_results() {
     QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
     TrialPage *trial = trial_page_of(*f->win);
     enter_team(trial, u"12"_s);
-    click_button(trial->rows[0].pair(1).pass);
+    click_button(trial->obstacle_rows()[0].pair(1).pass);
     const QStringList shown = column(board, u"Trial"_s);
     QVERIFY2(!shown.isEmpty() && shown.front().startsWith(u"1  12  "_s) && !shown.front().endsWith(u"  0"_s),
              qPrintable(shown.join(u" | ")));

@@ -278,7 +278,7 @@ void TestCorrectionsWindow::reset_trial() {
     TrialPage *page = trial_page_of(*f.win);
     QCOMPARE(tabs_of(*f.win)->currentIndex(), int(TRIAL));
     enter_team(page, QStringLiteral("7"));
-    click_button(page->rows[0].pair(1).pass);
+    click_button(page->obstacle_rows()[0].pair(1).pass);
     enter_team(page, QStringLiteral("8")); // 7 counts as completed now; 8 is being scored
     QVERIFY(f.win->document().is_team_completed(QStringLiteral("7")));
 
@@ -289,11 +289,11 @@ void TestCorrectionsWindow::reset_trial() {
 
     // A team with nothing to score again is told so.
     f.answers = QStringList{QStringLiteral("8")};
-    click_button(page->reset_trial_btn);
+    click_button(reset_trial_button_of(page));
     QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Nessun trial da rifare")});
     // Refused.
     f.answers = QStringList{QStringLiteral("007"), QStringLiteral("no")};
-    click_button(page->reset_trial_btn);
+    click_button(reset_trial_button_of(page));
     QCOMPARE(f.titles(QStringLiteral("confirm")), QStringList{QStringLiteral("Rifare il trial?")});
     QVERIFY(f.calls.last().text.contains(QStringLiteral("TEAM 7")));
     QVERIFY(f.calls.last().text.contains(QStringLiteral("punti 100 0 0 0 0 0 0 0 0 (totale 100)")));
@@ -301,7 +301,7 @@ void TestCorrectionsWindow::reset_trial() {
     QCOMPARE(read_file_bytes(f.event_file()), file);
 
     f.answers = QStringList{QStringLiteral("7"), QStringLiteral("yes")};
-    click_button(page->reset_trial_btn);
+    click_button(reset_trial_button_of(page));
     Json expected = db;
     Json replaced = Json::object();
     replaced["trial"] = db["teams"]["7"]["trial"];
@@ -316,8 +316,8 @@ void TestCorrectionsWindow::reset_trial() {
     QVERIFY(item7->background().color() != QColor(QStringLiteral("#33cc66")));
     enter_team(page, QStringLiteral("7"));
     QCOMPARE(page->current_team(), std::optional<QString>(QStringLiteral("7")));
-    QVERIFY(page->rows[0].pair(1).pass->isEnabled());
-    click_button(page->rows[0].pair(1).pass);
+    QVERIFY(page->obstacle_rows()[0].pair(1).pass->isEnabled());
+    click_button(page->obstacle_rows()[0].pair(1).pass);
     QCOMPARE(db_of(*f.win)["teams"]["7"]["trial"]["points"][0].get<int>(), 100);
 }
 
@@ -328,9 +328,9 @@ void TestCorrectionsWindow::typed_texts_trimmed_of_white_space() {
         f.create_event({QStringLiteral("TRIAL")}, QStringLiteral("Trial Day"), QStringLiteral("250524"), 3));
     TrialPage *page = trial_page_of(*f.win);
     enter_team(page, QStringLiteral("7"));
-    click_button(page->rows[0].pair(1).pass);
+    click_button(page->obstacle_rows()[0].pair(1).pass);
     f.answers = QStringList{QStringLiteral("\u001f007\u001c"), QStringLiteral("no")};
-    click_button(page->reset_trial_btn);
+    click_button(reset_trial_button_of(page));
     QCOMPARE(f.titles(QStringLiteral("warning")), QStringList());
     QCOMPARE(f.titles(QStringLiteral("confirm")), QStringList{QStringLiteral("Rifare il trial?")});
     QVERIFY(f.calls.last().text.contains(QStringLiteral("TEAM 7")));

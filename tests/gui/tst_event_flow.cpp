@@ -6,6 +6,7 @@
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
 #include "support/test_support.h"
+#include "support/trial_driver.h"
 #include "support/window_fixture.h"
 
 #include <QDir>
@@ -312,8 +313,8 @@ void TestEventFlow::course_of_event() {
             scan_page_of(*f.win)->finish_btn->click();
         } else if (step == QLatin1String("close trial")) {
             // FINISH opens once a team has been scored; the flow does not depend on the scores.
-            trial_page_of(*f.win)->finish_trial_btn->setEnabled(true);
-            trial_page_of(*f.win)->finish_trial_btn->click();
+            finish_trial_button_of(trial_page_of(*f.win))->setEnabled(true);
+            finish_trial_button_of(trial_page_of(*f.win))->click();
         }
         QCoreApplication::processEvents();
         QVERIFY2(
@@ -370,8 +371,8 @@ void TestEventFlow::closing_save_failure_leaves_tabs() {
     if (which == QLatin1String("scan"))
         scan_page_of(*f.win)->finish_btn->click();
     else {
-        trial_page_of(*f.win)->finish_trial_btn->setEnabled(true);
-        trial_page_of(*f.win)->finish_trial_btn->click();
+        finish_trial_button_of(trial_page_of(*f.win))->setEnabled(true);
+        finish_trial_button_of(trial_page_of(*f.win))->click();
     }
     QCoreApplication::processEvents();
 

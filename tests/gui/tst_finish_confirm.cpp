@@ -31,8 +31,8 @@ QString tab_summary(const MainWindow &w) {
 /// Colours of the TEAMS list, "team=colour" in list order.
 QStringList list_looks(const TrialPage *page) {
     QStringList out;
-    for (int k = 0; k < page->scanned_list->count(); ++k) {
-        const QListWidgetItem *it = page->scanned_list->item(k);
+    for (int k = 0; k < teams_list_of(page)->count(); ++k) {
+        const QListWidgetItem *it = teams_list_of(page)->item(k);
         out << it->text() + QLatin1Char('=') +
                    (it->background().style() == Qt::NoBrush ? QStringLiteral("none")
                                                             : it->background().color().name());
@@ -59,14 +59,14 @@ class TestFinishConfirm : public QObject {
             click_button(scan_page_of(*f->win)->finish_btn);
             QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
             enter_team(trial_page_of(*f->win), QStringLiteral("1"));
-            click_button(trial_page_of(*f->win)->rows[0].pair(1).pass);
+            click_button(trial_page_of(*f->win)->obstacle_rows()[0].pair(1).pass);
         }
         f->calls.clear();
     }
 
     QPushButton *finish_of(const QString &which) const {
         return which == QLatin1String("scan") ? scan_page_of(*f->win)->finish_btn
-                                              : trial_page_of(*f->win)->finish_trial_btn;
+                                              : finish_trial_button_of(trial_page_of(*f->win));
     }
 
 private slots:
@@ -135,7 +135,7 @@ private slots:
             if (which == QLatin1String("trial")) {
                 // The team being scored stays on the page, ready for its next row.
                 QCOMPARE(trial_page_of(*f->win)->current_team().value_or(QString()), QStringLiteral("1"));
-                QVERIFY(trial_page_of(*f->win)->finish_trial_btn->isEnabled());
+                QVERIFY(finish_trial_button_of(trial_page_of(*f->win))->isEnabled());
             } else {
                 QVERIFY(scan_page_of(*f->win)->scan_input->isEnabled());
             }
@@ -151,12 +151,12 @@ private slots:
         QVERIFY(f->create_event({QStringLiteral("TRIAL")}, QStringLiteral("Spring Rally 2024"),
                                 QStringLiteral("250524"), 1));
         enter_team(trial_page_of(*f->win), QStringLiteral("4"));
-        click_button(trial_page_of(*f->win)->rows[0].pair(1).pass);
-        click_button(trial_page_of(*f->win)->ok_team_btn);
+        click_button(trial_page_of(*f->win)->obstacle_rows()[0].pair(1).pass);
+        click_button(ok_team_button_of(trial_page_of(*f->win)));
         f->calls.clear();
         f->answers << QStringLiteral("no");
-        trial_page_of(*f->win)->finish_trial_btn->setEnabled(true);
-        click_button(trial_page_of(*f->win)->finish_trial_btn);
+        finish_trial_button_of(trial_page_of(*f->win))->setEnabled(true);
+        click_button(finish_trial_button_of(trial_page_of(*f->win)));
         QCOMPARE(f->calls.size(), 1);
         const QString text = f->calls.first().text;
         QVERIFY2(!text.contains(QStringLiteral("scansionat")), qPrintable(text));

@@ -1,6 +1,7 @@
 // Obstacle rows driven with the mouse: opening rows in order, every case of an attempt click, the
 // pair looks, row points with penalties, the rows of a loaded team and the rows beyond the count.
 #include "pages/trial_page.h"
+#include "support/trial_driver.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -59,7 +60,8 @@ class ObstacleRowsTest : public QObject {
             // A pass is recomputed before it is reported (a fail-out reports 0 whatever the row shows).
             if (s > 0)
                 label_matched_report =
-                    label_matched_report && page->rows[static_cast<size_t>(r)].pts_lbl->text().toInt() == p;
+                    label_matched_report &&
+                    page->obstacle_rows()[static_cast<size_t>(r)].pts_lbl->text().toInt() == p;
         });
         page->set_obstacle_count(n_obst);
         page->resize(1500, 900);
@@ -71,7 +73,7 @@ class ObstacleRowsTest : public QObject {
     // field, K/R press Up n times on the knock-down/reverse counter.
     void run(const QString &script) {
         for (const QString &tok : script.split(u' ', Qt::SkipEmptyParts)) {
-            ObstacleRow &row = page->rows[static_cast<size_t>(tok.at(0).digitValue())];
+            const ObstacleRow &row = page->obstacle_rows()[static_cast<size_t>(tok.at(0).digitValue())];
             const QChar op = tok.at(1);
             const int n = tok.size() > 2 ? tok.mid(2).toInt() : 0;
             if (op == u'F' || op == u'P') {
@@ -178,12 +180,12 @@ private slots:
         QFETCH(int, rv_value);
         QFETCH(int, row);
         make_page();
-        page->rv_penalty->setValue(rv_value);
+        reverse_spin_of(page.get())->setValue(rv_value);
         page->init_rows_from_team(ZEROS, ZERO_POINTS);
         run(script);
         if (QTest::currentTestFailed())
             return;
-        const ObstacleRow &r = page->rows[static_cast<size_t>(row)];
+        const ObstacleRow &r = page->obstacle_rows()[static_cast<size_t>(row)];
         QTEST(r.attempts().next(), "next");
         QTEST(r.attempts().done(), "done");
         QTEST(r.attempts().locked(), "locked");
@@ -198,26 +200,26 @@ private slots:
     void attempt_click_locks_header() {
         make_page();
         page->init_rows_from_team(ZEROS, ZERO_POINTS);
-        QVERIFY(page->p1->isEnabled());
+        QVERIFY(attempt_points_spin_of(page.get(), 1)->isEnabled());
         run(QStringLiteral("0F1"));
-        QVERIFY(!page->p1->isEnabled());
-        QVERIFY(!page->rv_penalty->isEnabled());
+        QVERIFY(!attempt_points_spin_of(page.get(), 1)->isEnabled());
+        QVERIFY(!reverse_spin_of(page.get())->isEnabled());
     }
 
     void totals_follow_the_rows() {
         make_page();
         page->init_rows_from_team(ZEROS, ZERO_POINTS);
         run(QStringLiteral("0P1 1N 1K3 1F1 1P2"));
-        QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: 157"));
-        QCOMPARE(page->total_big->text(), QStringLiteral("157"));
-        QVERIFY(page->finish_trial_btn->isEnabled()); // every recompute enables FINISH
+        QCOMPARE(total_label_of(page.get())->text(), QStringLiteral("Totale trial: 157"));
+        QCOMPARE(total_box_of(page.get())->text(), QStringLiteral("157"));
+        QVERIFY(finish_trial_button_of(page.get())->isEnabled()); // every recompute enables FINISH
     }
 
     void rows_beyond_the_count() {
         make_page(5);
         page->init_rows_from_team(ZEROS, QVector<qint64>{0, 0, 0, 0, 0, 7, 7, 7, 7});
         for (size_t k = 5; k < 9; ++k) {
-            const ObstacleRow &r = page->rows[k];
+            const ObstacleRow &r = page->obstacle_rows()[k];
             QVERIFY(!r.name->isEnabled());
             QCOMPARE(r.name->styleSheet(), QStringLiteral("color:#777;"));
             QCOMPARE(r.pts_lbl->text(), QStringLiteral("0"));
@@ -225,14 +227,14 @@ private slots:
             QCOMPARE(row_enabled(r), QStringLiteral("00000"));
             QCOMPARE(row_look(r), QStringLiteral("---"));
         }
-        QCOMPARE(page->rows[4].name->styleSheet(), QString());
+        QCOMPARE(page->obstacle_rows()[4].name->styleSheet(), QString());
         run(QStringLiteral("0P1 1N 1P1 2N 2P1 3N 3P1"));
         QVERIFY(!page->all_rows_concluded());
         run(QStringLiteral("4N 4F1 4F2 4F3"));
         QVERIFY(page->all_rows_concluded());
-        QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: 400"));
+        QCOMPARE(total_label_of(page.get())->text(), QStringLiteral("Totale trial: 400"));
         // Row 6 is the next in order but beyond the count: neither its name nor a forced click opens it.
-        ObstacleRow &sixth = page->rows[5];
+        const ObstacleRow &sixth = page->obstacle_rows()[5];
         QTest::mouseClick(sixth.name, Qt::LeftButton);
         QCOMPARE(row_enabled(sixth), QStringLiteral("00000"));
         sixth.pair(1).pass->setEnabled(true);
@@ -255,11 +257,11 @@ private slots:
         run(QStringLiteral("0K2 0F1 0P2 1N 1F1"));
         // A second team without OK TEAM: counters stay, scoring starts over at obstacle 1.
         page->init_rows_from_team(ZEROS, ZERO_POINTS);
-        QCOMPARE(page->rows[0].kd->value(), 2);
-        QCOMPARE(row_look(page->rows[0]), QStringLiteral("---"));
-        QCOMPARE(row_enabled(page->rows[0]), QStringLiteral("10011"));
-        QCOMPARE(row_enabled(page->rows[1]), QStringLiteral("00000"));
-        QVERIFY(!page->rows[0].attempts().done());
+        QCOMPARE(page->obstacle_rows()[0].kd->value(), 2);
+        QCOMPARE(row_look(page->obstacle_rows()[0]), QStringLiteral("---"));
+        QCOMPARE(row_enabled(page->obstacle_rows()[0]), QStringLiteral("10011"));
+        QCOMPARE(row_enabled(page->obstacle_rows()[1]), QStringLiteral("00000"));
+        QVERIFY(!page->obstacle_rows()[0].attempts().done());
         QVERIFY(!page->active_row());
         run(QStringLiteral("0P1"));
         QCOMPARE(reports.last(), QStringLiteral("0:1:98"));
@@ -268,13 +270,13 @@ private slots:
     void stored_rows_are_shown_not_restored() {
         make_page();
         page->init_rows_from_team(QVector<int>{1, 0}, QVector<qint64>{100});
-        const ObstacleRow &first = page->rows[0];
+        const ObstacleRow &first = page->obstacle_rows()[0];
         QCOMPARE(first.pts_lbl->text(), QStringLiteral("100"));
         QVERIFY(!first.attempts().done());
         QVERIFY(first.attempts().locked());
         QCOMPARE(row_enabled(first), QStringLiteral("00000"));
-        QCOMPARE(row_enabled(page->rows[1]), QStringLiteral("10011"));
-        QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: 100"));
+        QCOMPARE(row_enabled(page->obstacle_rows()[1]), QStringLiteral("10011"));
+        QCOMPARE(total_label_of(page.get())->text(), QStringLiteral("Totale trial: 100"));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
 #include "support/test_support.h"
+#include "support/trial_driver.h"
 #include "support/window_fixture.h"
 
 #include <QDir>
@@ -273,7 +274,7 @@ private slots:
         QCOMPARE(stored, db_of(*f->win));
 
         // The TEAMS list shows exactly the completed teams.
-        QStringList shown = list_texts(trial_page_of(*f->win)->scanned_list);
+        QStringList shown = list_texts(teams_list_of(trial_page_of(*f->win)));
         shown.sort();
         QCOMPARE(shown, (QStringList{QStringLiteral("0"), QStringLiteral("7")}));
     }

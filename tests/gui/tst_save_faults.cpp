@@ -137,15 +137,15 @@ const std::vector<Operation> &operations() {
          [](WindowFixture &f, const QByteArray &) { QVERIFY(scan_closed(db_of(*f.win))); }},
         {"closing the trial", Start::scan_closed,
          [](WindowFixture &f) {
-             trial_page_of(*f.win)->finish_trial_btn->setEnabled(true);
-             trial_page_of(*f.win)->finish_trial_btn->click();
+             finish_trial_button_of(trial_page_of(*f.win))->setEnabled(true);
+             finish_trial_button_of(trial_page_of(*f.win))->click();
          },
          [](WindowFixture &f, const QByteArray &) {
              QVERIFY(trial_closed(db_of(*f.win)));
              QVERIFY(trial_finished_of(*f.win));
          }},
         {"trial setup change", Start::scan_closed,
-         [](WindowFixture &f) { trial_page_of(*f.win)->p2->setValue(55); },
+         [](WindowFixture &f) { attempt_points_spin_of(trial_page_of(*f.win), 2)->setValue(55); },
          [](WindowFixture &f, const QByteArray &) {
              QCOMPARE(text_of(db_of(*f.win)["trial_setup"]["attempt_points"]), QByteArray("[100,55,20]"));
          }},
@@ -154,19 +154,19 @@ const std::vector<Operation> &operations() {
          [](WindowFixture &f, const QByteArray &before) {
              // The first save (of the setup) failed: the team's rows were never loaded.
              QCOMPARE(format_db(db_of(*f.win)), before);
-             QVERIFY(!trial_page_of(*f.win)->rows[0].pair(1).pass->isEnabled());
+             QVERIFY(!trial_page_of(*f.win)->obstacle_rows()[0].pair(1).pass->isEnabled());
          }},
         {"row concluded", Start::team_loaded,
-         [](WindowFixture &f) { click_button(trial_page_of(*f.win)->rows[0].pair(1).pass); },
+         [](WindowFixture &f) { click_button(trial_page_of(*f.win)->obstacle_rows()[0].pair(1).pass); },
          [](WindowFixture &f, const QByteArray &) {
              QCOMPARE(text_of(team_trial(*f.win, "5")["points"][0]), QByteArray("100"));
          }},
         {"OK TEAM", Start::all_rows_passed,
-         [](WindowFixture &f) { click_button(trial_page_of(*f.win)->ok_team_btn); },
+         [](WindowFixture &f) { click_button(ok_team_button_of(trial_page_of(*f.win))); },
          [](WindowFixture &f, const QByteArray &) {
              QCOMPARE(team_trial(*f.win, "5")["completed"].get<bool>(), true);
              // OK TEAM carries on: the page is ready for the next team.
-             QCOMPARE(trial_page_of(*f.win)->team_big->text(), QString());
+             QCOMPARE(team_box_of(trial_page_of(*f.win))->text(), QString());
          }},
         {"removing a scan", Start::scanning,
          [](WindowFixture &f) { emit scan_page_of(*f.win)->crews->remove_requested(QStringLiteral("3")); },
@@ -248,10 +248,10 @@ void reach(WindowFixture &f, Start start) {
         return;
     for (size_t row = 0; row < OBSTACLES; ++row) {
         if (row > 0)
-            QTest::mouseClick(trial_page_of(*f.win)->rows[row].name, Qt::LeftButton);
-        click_button(trial_page_of(*f.win)->rows[row].pair(1).pass);
+            QTest::mouseClick(trial_page_of(*f.win)->obstacle_rows()[row].name, Qt::LeftButton);
+        click_button(trial_page_of(*f.win)->obstacle_rows()[row].pair(1).pass);
     }
-    QVERIFY(trial_page_of(*f.win)->ok_team_btn->isEnabled());
+    QVERIFY(ok_team_button_of(trial_page_of(*f.win))->isEnabled());
 }
 
 /// One fault, in force from its construction until its end.

@@ -4,6 +4,7 @@
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
 #include "support/test_support.h"
+#include "support/trial_driver.h"
 #include "support/window_fixture.h"
 
 #include <QDir>
@@ -425,8 +426,8 @@ void TestScan::code_typed_on_another_tab_is_scanned() {
     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
     QCOMPARE(tabs_of(*f.win)->currentIndex(), int(TAB_TRIAL));
     if (focus == QLatin1String("button")) {
-        trial_page_of(*f.win)->ok_team_btn->setEnabled(true);
-        trial_page_of(*f.win)->ok_team_btn->setFocus();
+        ok_team_button_of(trial_page_of(*f.win))->setEnabled(true);
+        ok_team_button_of(trial_page_of(*f.win))->setFocus();
     } else if (QApplication::focusWidget()) {
         QApplication::focusWidget()->clearFocus();
     }
@@ -441,7 +442,7 @@ void TestScan::code_typed_on_another_tab_is_scanned() {
     QVERIFY(file.contains("\"21\"") && file.contains("\"22\""));
     QVERIFY(scan_page_of(*f.win)->scan_input->text().isEmpty());
     // The team box of the TRIAL page still takes what is typed into it.
-    QVERIFY(trial_page_of(*f.win)->team_big->text().isEmpty());
+    QVERIFY(team_box_of(trial_page_of(*f.win))->text().isEmpty());
 }
 
 QTEST_MAIN(TestScan)

@@ -72,8 +72,8 @@ class TrialFlowTest : public QObject {
     // Texts with their looks, top to bottom: "12:yellow".
     QStringList list_state() const {
         QStringList out;
-        for (int k = 0; k < page->scanned_list->count(); ++k) {
-            const QListWidgetItem *item = page->scanned_list->item(k);
+        for (int k = 0; k < teams_list_of(page.get())->count(); ++k) {
+            const QListWidgetItem *item = teams_list_of(page.get())->item(k);
             out << item->text() + u':' + look(item);
         }
         return out;
@@ -82,13 +82,13 @@ class TrialFlowTest : public QObject {
     void pass_rows(int count) {
         for (int k = 0; k < count; ++k) {
             if (k > 0)
-                QTest::mouseClick(page->rows[static_cast<size_t>(k)].name, Qt::LeftButton);
-            click(page->rows[static_cast<size_t>(k)].pair(1).pass);
+                QTest::mouseClick(page->obstacle_rows()[static_cast<size_t>(k)].name, Qt::LeftButton);
+            click(page->obstacle_rows()[static_cast<size_t>(k)].pair(1).pass);
         }
     }
 
     void check_reset_rows() {
-        for (const ObstacleRow &row : page->rows) {
+        for (const ObstacleRow &row : page->obstacle_rows()) {
             QVERIFY(row.attempts().locked());
             QCOMPARE(row.attempts().next(), 1);
             QVERIFY(!row.attempts().done());
@@ -103,8 +103,8 @@ class TrialFlowTest : public QObject {
                 QVERIFY(!p.fail->isHidden() && !p.pass->isHidden());
             }
         }
-        QCOMPARE(page->total_big->text(), QStringLiteral("points"));
-        QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: 0"));
+        QCOMPARE(total_box_of(page.get())->text(), QStringLiteral("points"));
+        QCOMPARE(total_label_of(page.get())->text(), QStringLiteral("Totale trial: 0"));
     }
 
 private slots:
@@ -126,14 +126,14 @@ private slots:
         // The team change ran first: the list did not show the team yet.
         QCOMPARE(list_at_team_change, QStringList{QString()});
         QCOMPARE(list_state(), QStringList{QStringLiteral("12:yellow")});
-        QCOMPARE(page->scanned_list->currentItem()->text(), QStringLiteral("12"));
-        QVERIFY(page->scanned_list->currentItem()->isSelected());
+        QCOMPARE(teams_list_of(page.get())->currentItem()->text(), QStringLiteral("12"));
+        QVERIFY(teams_list_of(page.get())->currentItem()->isSelected());
         QCOMPARE(page->current_team().value_or(QString()), QStringLiteral("12"));
-        QVERIFY(!page->p1->isEnabled());
-        QVERIFY(!page->kd_penalty->isEnabled());
-        QVERIFY(!page->ok_team_btn->isEnabled());
-        QVERIFY(!page->finish_trial_btn->isEnabled());
-        QCOMPARE(page->rows[0].pair(1).pass->isEnabled(), true);
+        QVERIFY(!attempt_points_spin_of(page.get(), 1)->isEnabled());
+        QVERIFY(!knock_down_spin_of(page.get())->isEnabled());
+        QVERIFY(!ok_team_button_of(page.get())->isEnabled());
+        QVERIFY(!finish_trial_button_of(page.get())->isEnabled());
+        QCOMPARE(page->obstacle_rows()[0].pair(1).pass->isEnabled(), true);
     }
 
     // What a paste can put into the box, trimmed as the scanned teams are.
@@ -146,9 +146,9 @@ private slots:
     void team_box_trimmed_of_white_space() {
         QFETCH(QString, text);
         make_page();
-        page->team_big->setFocus();
-        page->team_big->setText(text);
-        QTest::keyClick(page->team_big, Qt::Key_Return);
+        team_box_of(page.get())->setFocus();
+        team_box_of(page.get())->setText(text);
+        QTest::keyClick(team_box_of(page.get()), Qt::Key_Return);
         QCOMPARE(team_changes, QStringList{QStringLiteral("12")});
         QCOMPARE(list_state(), QStringList{QStringLiteral("12:yellow")});
     }
@@ -157,8 +157,8 @@ private slots:
         make_page();
         enter(QStringLiteral("   "));
         QVERIFY(team_changes.isEmpty());
-        QCOMPARE(page->scanned_list->count(), 0);
-        QVERIFY(page->p1->isEnabled());
+        QCOMPARE(teams_list_of(page.get())->count(), 0);
+        QVERIFY(attempt_points_spin_of(page.get(), 1)->isEnabled());
     }
 
     void second_team_greens_the_first() {
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(page->current_team().value_or(QString()), QStringLiteral("9"));
 
         // The list only shows: clicking 4 does not select it (its highlight would look yellow).
-        QListWidget *list = page->scanned_list;
+        QListWidget *list = teams_list_of(page.get());
         const QPoint at = list->visualItemRect(list->item(0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -184,7 +184,7 @@ private slots:
     void same_team_again_stays_yellow() {
         make_page();
         enter(QStringLiteral("4"));
-        QTest::keyClick(page->team_big, Qt::Key_Return);
+        QTest::keyClick(team_box_of(page.get()), Qt::Key_Return);
         QCOMPARE(team_changes.size(), 2);
         QCOMPARE(list_state(), QStringList{QStringLiteral("4:yellow")});
     }
@@ -202,57 +202,57 @@ private slots:
         make_page();
         enter(QStringLiteral("3"));
         for (int k = 0; k < knock_downs; ++k)
-            QTest::keyClick(page->rows[0].kd, Qt::Key_Up);
-        page->finish_trial_btn->setEnabled(false);
+            QTest::keyClick(page->obstacle_rows()[0].kd, Qt::Key_Up);
+        finish_trial_button_of(page.get())->setEnabled(false);
         completed << QStringLiteral("5");
         team_changes.clear();
         enter(QStringLiteral("5"));
         QVERIFY(team_changes.isEmpty());
         QCOMPARE(list_state(), (QStringList{QStringLiteral("3:yellow"), QStringLiteral("5:green")}));
-        QVERIFY(page->scanned_list->selectedItems().isEmpty());
-        QVERIFY(page->team_big->text().isEmpty());
+        QVERIFY(teams_list_of(page.get())->selectedItems().isEmpty());
+        QVERIFY(team_box_of(page.get())->text().isEmpty());
         QVERIFY(!page->current_team());
         check_reset_rows();
-        QCOMPARE(page->finish_trial_btn->isEnabled(), finish);
-        QVERIFY(!page->ok_team_btn->isEnabled());
+        QCOMPARE(finish_trial_button_of(page.get())->isEnabled(), finish);
+        QVERIFY(!ok_team_button_of(page.get())->isEnabled());
     }
 
     void ok_team_closes_the_team() {
         make_page(3);
         enter(QStringLiteral("12"));
-        QTest::keyClick(page->rows[0].kd, Qt::Key_Up);
+        QTest::keyClick(page->obstacle_rows()[0].kd, Qt::Key_Up);
         pass_rows(2);
-        QVERIFY(!page->ok_team_btn->isEnabled());
-        QTest::mouseClick(page->rows[2].name, Qt::LeftButton);
-        click(page->rows[2].pair(1).fail);
-        click(page->rows[2].pair(2).fail);
-        QVERIFY(!page->ok_team_btn->isEnabled());
-        click(page->rows[2].pair(3).fail);
-        QVERIFY(page->ok_team_btn->isEnabled());
-        page->finish_trial_btn->setEnabled(false);
+        QVERIFY(!ok_team_button_of(page.get())->isEnabled());
+        QTest::mouseClick(page->obstacle_rows()[2].name, Qt::LeftButton);
+        click(page->obstacle_rows()[2].pair(1).fail);
+        click(page->obstacle_rows()[2].pair(2).fail);
+        QVERIFY(!ok_team_button_of(page.get())->isEnabled());
+        click(page->obstacle_rows()[2].pair(3).fail);
+        QVERIFY(ok_team_button_of(page.get())->isEnabled());
+        finish_trial_button_of(page.get())->setEnabled(false);
 
-        click(page->ok_team_btn);
+        click(ok_team_button_of(page.get()));
         QCOMPARE(marked_completed, QStringList{QStringLiteral("12")});
         QCOMPARE(list_state(), QStringList{QStringLiteral("12:green")});
-        QVERIFY(page->scanned_list->selectedItems().isEmpty());
-        QVERIFY(page->team_big->text().isEmpty());
+        QVERIFY(teams_list_of(page.get())->selectedItems().isEmpty());
+        QVERIFY(team_box_of(page.get())->text().isEmpty());
         QVERIFY(!page->current_team());
         check_reset_rows();
-        QVERIFY(!page->ok_team_btn->isEnabled());
-        QVERIFY(page->finish_trial_btn->isEnabled());
+        QVERIFY(!ok_team_button_of(page.get())->isEnabled());
+        QVERIFY(finish_trial_button_of(page.get())->isEnabled());
     }
 
     void rows_can_be_opened_with_no_team_loaded() {
         make_page();
         enter(QStringLiteral("12"));
         pass_rows(9);
-        click(page->ok_team_btn);
+        click(ok_team_button_of(page.get()));
         const int before = row_updates;
         // The target row still opens; its conclusion is reported, and the main window drops it.
-        QTest::mouseClick(page->rows[0].name, Qt::LeftButton);
-        click(page->rows[0].pair(1).pass);
+        QTest::mouseClick(page->obstacle_rows()[0].name, Qt::LeftButton);
+        click(page->obstacle_rows()[0].pair(1).pass);
         QCOMPARE(row_updates, before + 1);
-        QVERIFY(!page->ok_team_btn->isEnabled()); // no current team
+        QVERIFY(!ok_team_button_of(page.get())->isEnabled()); // no current team
     }
 
     void finish_greens_every_item_before_the_window_closes_the_trial() {
@@ -261,16 +261,16 @@ private slots:
         enter(QStringLiteral("3"));
         pass_rows(1);
         QStringList seen_by_window;
-        connect(page->finish_trial_btn, &QPushButton::clicked, page.get(),
+        connect(finish_trial_button_of(page.get()), &QPushButton::clicked, page.get(),
                 [&] { seen_by_window = list_state(); });
-        click(page->finish_trial_btn);
+        click(finish_trial_button_of(page.get()));
         const QStringList all_green = {QStringLiteral("1:green"), QStringLiteral("2:green"),
                                        QStringLiteral("3:green")};
         QCOMPARE(seen_by_window, all_green);
         QCOMPARE(list_state(), all_green);
         QVERIFY(!page->current_team());
-        QCOMPARE(page->team_big->text(), QStringLiteral("3")); // untouched
-        QVERIFY(page->rows[0].attempts().done());
+        QCOMPARE(team_box_of(page.get())->text(), QStringLiteral("3")); // untouched
+        QVERIFY(page->obstacle_rows()[0].attempts().done());
     }
 
     void resort_orders_team_texts_data() {
@@ -291,9 +291,9 @@ private slots:
         page->set_scanned_teams(teams);
         page->mark_completed(teams); // the re-sort
         QStringList got;
-        for (int k = 0; k < page->scanned_list->count(); ++k) {
-            got << page->scanned_list->item(k)->text();
-            QCOMPARE(page->scanned_list->item(k)->textAlignment(), int(Qt::AlignCenter));
+        for (int k = 0; k < teams_list_of(page.get())->count(); ++k) {
+            got << teams_list_of(page.get())->item(k)->text();
+            QCOMPARE(teams_list_of(page.get())->item(k)->textAlignment(), int(Qt::AlignCenter));
         }
         QCOMPARE(got, sorted);
     }
@@ -309,7 +309,7 @@ private slots:
         QCOMPARE(list_state(), (QStringList{QStringLiteral("2:green"), QStringLiteral("7:green"),
                                             QStringLiteral("10:green")}));
         page->mark_completed({});
-        QCOMPARE(page->scanned_list->count(), 3);
+        QCOMPARE(teams_list_of(page.get())->count(), 3);
     }
 
     // Items are found through an index from team to item; the re-sort replaces every item, and
@@ -321,17 +321,17 @@ private slots:
         page->mark_completed(L("10,2"));
         enter(QStringLiteral("7"));
         QCOMPARE(list_state(), L("2:green,7:yellow,10:green"));
-        QCOMPARE(page->scanned_list->currentItem()->text(), QStringLiteral("7"));
+        QCOMPARE(teams_list_of(page.get())->currentItem()->text(), QStringLiteral("7"));
 
         completed << QStringLiteral("5");
         page->mark_completed(L("5"));
         QCOMPARE(list_state(), L("2:green,5:green,7:yellow,10:green"));
         enter(QStringLiteral("3"));
         QCOMPARE(list_state(), L("2:green,5:green,7:green,10:green,3:yellow"));
-        QCOMPARE(page->scanned_list->currentItem()->text(), QStringLiteral("3"));
+        QCOMPARE(teams_list_of(page.get())->currentItem()->text(), QStringLiteral("3"));
         enter(QStringLiteral("7"));
         QCOMPARE(list_state(), L("2:green,5:green,7:yellow,10:green,3:green"));
-        QCOMPARE(page->scanned_list->currentItem()->text(), QStringLiteral("7"));
+        QCOMPARE(teams_list_of(page.get())->currentItem()->text(), QStringLiteral("7"));
     }
 
     void resort_rebuilds_the_colours() {
@@ -350,7 +350,7 @@ private slots:
         make_page();
         enter(QStringLiteral("12"));
         team_changes.clear();
-        QLineEdit *name = page->rows[1].name;
+        QLineEdit *name = page->obstacle_rows()[1].name;
         name->setFocus();
         QTest::keyClicks(name, QStringLiteral("X"));
         QTest::keyClick(name, Qt::Key_Return);

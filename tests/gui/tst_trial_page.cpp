@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -45,7 +46,9 @@ class TrialPageTest : public QObject {
             [](int, int, int) {});
     }
     QVector<QSpinBox *> header_spins() const {
-        return {page->p1, page->p2, page->p3, page->kd_penalty, page->rv_penalty};
+        return {attempt_points_spin_of(page.get(), 1), attempt_points_spin_of(page.get(), 2),
+                attempt_points_spin_of(page.get(), 3), knock_down_spin_of(page.get()),
+                reverse_spin_of(page.get())};
     }
     QVector<int> header_values() const {
         QVector<int> v;
@@ -139,7 +142,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(bool, notifies);
         make_page();
-        page->team_big->setText(QStringLiteral("  12 "));
+        team_box_of(page.get())->setText(QStringLiteral("  12 "));
         QSpinBox *spin = header_spins().at(index);
         QTest::keyClick(spin, Qt::Key_Up);
         QCOMPARE(stored_values(), header_values());
@@ -154,9 +157,9 @@ private slots:
         make_page();
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        QTest::keyClick(page->p2, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(page->p2, QStringLiteral("70"));
-        QCOMPARE(page->p2->value(), 70);
+        QTest::keyClick(attempt_points_spin_of(page.get(), 2), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(attempt_points_spin_of(page.get(), 2), QStringLiteral("70"));
+        QCOMPARE(attempt_points_spin_of(page.get(), 2)->value(), 70);
         QCOMPARE(stored_values(), (QVector<int>{100, 70, 20, 1, 3}));
         QVERIFY(!notices.isEmpty());
         QCOMPARE(page->read_setup().attempt_points, (QVector<int>{100, 70, 20}));
@@ -166,7 +169,7 @@ private slots:
         make_page();
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        QLineEdit *name = page->rows[3].name;
+        QLineEdit *name = page->obstacle_rows()[3].name;
         name->setFocus();
         name->selectAll();
         QTest::keyClicks(name, QStringLiteral("Ponte lungo"));
@@ -218,7 +221,7 @@ private slots:
         QFETCH(QVector<int>, header);
         QFETCH(QStringList, shown);
         make_page();
-        page->kd_penalty->setValue(2); // written with the attempt points when they change
+        knock_down_spin_of(page.get())->setValue(2); // written with the attempt points when they change
         QSettings s(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"));
         s.clear();
         page->load_setup(points, names);
@@ -238,21 +241,21 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         page->set_obstacle_count(2);
         // A button of a row beyond the obstacle count, forced on: the click itself is ignored.
-        QPushButton *b = page->rows[5].pair(1).pass;
+        QPushButton *b = page->obstacle_rows()[5].pair(1).pass;
         b->setEnabled(true);
         QTest::mouseClick(b, Qt::LeftButton);
         for (QSpinBox *spin : header_spins())
             QVERIFY(!spin->isEnabled());
         QVERIFY(page->is_setup_locked());
         QVERIFY(!b->isChecked()); // flipped back: the row did not take it
-        QVERIFY(!page->rows[5].attempts().done());
+        QVERIFY(!page->obstacle_rows()[5].attempts().done());
         // Row counters are not header spin boxes.
-        page->rows[0].kd->setEnabled(true);
+        page->obstacle_rows()[0].kd->setEnabled(true);
         page->lock_setup();
-        QVERIFY(page->rows[0].kd->isEnabled());
+        QVERIFY(page->obstacle_rows()[0].kd->isEnabled());
         // Opening another event later sets values but never unlocks.
         page->load_setup({70, 40, 10}, {});
-        QCOMPARE(page->p1->value(), 70);
+        QCOMPARE(attempt_points_spin_of(page.get(), 1)->value(), 70);
         for (QSpinBox *spin : header_spins())
             QVERIFY(!spin->isEnabled());
     }
@@ -263,20 +266,20 @@ private slots:
         QVERIFY(page->is_setup_locked());
         for (QSpinBox *spin : header_spins())
             QVERIFY(!spin->isEnabled());
-        QVERIFY(page->rows[0].name->isEnabled()); // names are not part of the lock
+        QVERIFY(page->obstacle_rows()[0].name->isEnabled()); // names are not part of the lock
     }
 
     void header_offset_follows_name_width() {
         make_page();
-        QCOMPARE(page->rows[0].name->width(), 120);
+        QCOMPARE(page->obstacle_rows()[0].name->width(), 120);
         page->setStyleSheet(app_style_sheet());
         page->resize(1500, 900);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        QLineEdit *name = page->rows[0].name;
+        QLineEdit *name = page->obstacle_rows()[0].name;
         const int fitted = QFontMetrics(name->font()).horizontalAdvance(QStringLiteral("WWWWWWWWW")) + 32;
         QCOMPARE(name->width(), fitted);
-        QCOMPARE(page->rows[8].name->width(), fitted);
+        QCOMPARE(page->obstacle_rows()[8].name->width(), fitted);
         QTRY_COMPARE(page->findChild<QWidget *>(QStringLiteral("trialHeaderSpacer"))->width(),
                      32 + fitted + 2);
         page->resize(1700, 1000);
@@ -288,29 +291,29 @@ private slots:
 
     void widgets_carry_their_names() {
         make_page();
-        QCOMPARE(page->team_big->objectName(), QStringLiteral("trialTeamBox"));
-        QCOMPARE(page->team_big->accessibleName(), QStringLiteral("Trial team"));
-        QCOMPARE(page->total_big->objectName(), QStringLiteral("trialTotalBox"));
-        QCOMPARE(page->total_big->accessibleName(), QStringLiteral("Trial total"));
-        QVERIFY(page->total_big->isReadOnly());
-        QCOMPARE(page->total_big->text(), QStringLiteral("points"));
-        QCOMPARE(page->ok_team_btn->accessibleName(), QStringLiteral("Confirm team"));
-        QCOMPARE(page->ok_team_btn->objectName(), QStringLiteral("trialOkTeamBtn"));
-        QCOMPARE(page->finish_trial_btn->accessibleName(), QStringLiteral("Finish trial"));
-        QCOMPARE(page->finish_trial_btn->objectName(), QStringLiteral("trialFinishBtn"));
-        QVERIFY(!page->ok_team_btn->isEnabled());
-        QVERIFY(!page->finish_trial_btn->isEnabled());
-        QCOMPARE(page->scanned_list->accessibleName(), QStringLiteral("Teams"));
-        QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: 0"));
+        QCOMPARE(team_box_of(page.get())->objectName(), QStringLiteral("trialTeamBox"));
+        QCOMPARE(team_box_of(page.get())->accessibleName(), QStringLiteral("Trial team"));
+        QCOMPARE(total_box_of(page.get())->objectName(), QStringLiteral("trialTotalBox"));
+        QCOMPARE(total_box_of(page.get())->accessibleName(), QStringLiteral("Trial total"));
+        QVERIFY(total_box_of(page.get())->isReadOnly());
+        QCOMPARE(total_box_of(page.get())->text(), QStringLiteral("points"));
+        QCOMPARE(ok_team_button_of(page.get())->accessibleName(), QStringLiteral("Confirm team"));
+        QCOMPARE(ok_team_button_of(page.get())->objectName(), QStringLiteral("trialOkTeamBtn"));
+        QCOMPARE(finish_trial_button_of(page.get())->accessibleName(), QStringLiteral("Finish trial"));
+        QCOMPARE(finish_trial_button_of(page.get())->objectName(), QStringLiteral("trialFinishBtn"));
+        QVERIFY(!ok_team_button_of(page.get())->isEnabled());
+        QVERIFY(!finish_trial_button_of(page.get())->isEnabled());
+        QCOMPARE(teams_list_of(page.get())->accessibleName(), QStringLiteral("Teams"));
+        QCOMPARE(total_label_of(page.get())->text(), QStringLiteral("Totale trial: 0"));
         QCOMPARE(page->findChildren<QSpinBox *>(QStringLiteral("hdrSpin")).size(), 5);
-        const ObstacleRow &r = page->rows[2];
+        const ObstacleRow &r = page->obstacle_rows()[2];
         QCOMPARE(r.name->accessibleName(), QStringLiteral("Obstacle 3 name"));
         QCOMPARE(r.name->objectName(), QStringLiteral("obstName"));
         QCOMPARE(r.kd->accessibleName(), QStringLiteral("Obstacle 3 knock-downs"));
         QCOMPARE(r.rv->accessibleName(), QStringLiteral("Obstacle 3 reverses"));
         QCOMPARE(r.pair(2).fail->accessibleName(), QStringLiteral("Obstacle 3, attempt 2, fail"));
         QCOMPARE(r.pair(2).pass->accessibleName(), QStringLiteral("Obstacle 3, attempt 2, pass"));
-        for (const ObstacleRow &row : page->rows) {
+        for (const ObstacleRow &row : page->obstacle_rows()) {
             for (int a = 1; a <= 3; ++a) {
                 for (QPushButton *b : {row.pair(a).fail, row.pair(a).pass}) {
                     QVERIFY(b->text().isEmpty());
@@ -333,9 +336,9 @@ private slots:
         page->resize(1500, 900);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        page->rows[0].make_pair_ready(1);
-        const QImage fail = page->rows[0].pair(1).fail->grab().toImage();
-        const QImage pass = page->rows[0].pair(1).pass->grab().toImage();
+        page->init_rows_from_team(QVector<int>(9, 0), QVector<qint64>(9, 0)); // row 1 ready at attempt 1
+        const QImage fail = page->obstacle_rows()[0].pair(1).fail->grab().toImage();
+        const QImage pass = page->obstacle_rows()[0].pair(1).pass->grab().toImage();
         const QPoint mid(fail.width() / 2, fail.height() / 2);
         QCOMPARE(fail.pixelColor(mid), QColor(QStringLiteral("#bb2222")));
         QCOMPARE(pass.pixelColor(QPoint(pass.width() / 2, pass.height() / 2)),
@@ -361,12 +364,15 @@ private slots:
         QFETCH(bool, checked);
         QFETCH(bool, enabled);
         QFETCH(QString, colour);
-        make_page();
-        page->setStyleSheet(app_style_sheet());
-        page->resize(1500, 900);
-        page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        ObstacleRow &row = page->rows[0];
+        // One row on its own, under the application style sheet as on the page.
+        QWidget host;
+        host.setStyleSheet(app_style_sheet());
+        auto *lay = new QVBoxLayout(&host);
+        ObstacleRow row(0, &host);
+        lay->addWidget(row.widget);
+        host.resize(1500, 200);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
         QPushButton *b = is_pass ? row.pair(1).pass : row.pair(1).fail;
         const auto centre = [b] {
             const QImage img = b->grab().toImage();
@@ -412,10 +418,10 @@ private slots:
                 qWarning("seen %s, expected %s", qPrintable(seen.name()), expected);
             return close;
         };
-        const ObstacleRow &row = trial->rows[0];
+        const ObstacleRow &row = trial->obstacle_rows()[0];
         QVERIFY(near(brightest(row.index_lbl), "#bfffbf"));
         QVERIFY(near(brightest(row.pts_lbl), "#bfffbf"));
-        QVERIFY(near(brightest(trial->total_label), "#bfffbf"));
+        QVERIFY(near(brightest(total_label_of(trial)), "#bfffbf"));
         // The name field is not cut by its row.
         QVERIFY(row.widget->rect().contains(row.name->geometry()));
         trial->setEnabled(false);
@@ -432,7 +438,9 @@ private slots:
         trial->resize(1600, 900);
         root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&root));
-        for (QSpinBox *spin : {trial->p1, trial->p2, trial->p3, trial->kd_penalty, trial->rv_penalty}) {
+        for (QSpinBox *spin :
+             {attempt_points_spin_of(trial, 1), attempt_points_spin_of(trial, 2),
+              attempt_points_spin_of(trial, 3), knock_down_spin_of(trial), reverse_spin_of(trial)}) {
             QCOMPARE(spin->width(), 112);
             // Still centred in its column.
             const QWidget *col = spin->parentWidget()->parentWidget();
@@ -443,14 +451,14 @@ private slots:
         trial->lock_setup();
         trial->hide();
         trial->show();
-        QCOMPARE(trial->p1->width(), 112);
-        QCOMPARE(trial->rv_penalty->width(), 112);
-        QCOMPARE(trial->team_big->size(), QSize(220, 80));
-        QCOMPARE(trial->total_big->size(), QSize(220, 80));
-        QCOMPARE(trial->ok_team_btn->size(), QSize(220, 60));
-        QCOMPARE(trial->finish_trial_btn->size(), QSize(220, 60));
-        QCOMPARE(trial->scanned_list->width(), 120);
-        const ObstacleRow &row = trial->rows[0];
+        QCOMPARE(attempt_points_spin_of(trial, 1)->width(), 112);
+        QCOMPARE(reverse_spin_of(trial)->width(), 112);
+        QCOMPARE(team_box_of(trial)->size(), QSize(220, 80));
+        QCOMPARE(total_box_of(trial)->size(), QSize(220, 80));
+        QCOMPARE(ok_team_button_of(trial)->size(), QSize(220, 60));
+        QCOMPARE(finish_trial_button_of(trial)->size(), QSize(220, 60));
+        QCOMPARE(teams_list_of(trial)->width(), 120);
+        const ObstacleRow &row = trial->obstacle_rows()[0];
         QCOMPARE(row.index_lbl->width(), 32);
         QCOMPARE(row.pts_lbl->width(), 50);
         QCOMPARE(row.pair(2).fail->size(), QSize(56, 28));
@@ -464,10 +472,10 @@ private slots:
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         enter_team(page.get(), QStringLiteral("12"));
-        QListWidgetItem *item = page->scanned_list->item(0);
+        QListWidgetItem *item = teams_list_of(page.get())->item(0);
         QVERIFY(item->isSelected());
-        const QRect r = page->scanned_list->visualItemRect(item);
-        const QImage im = page->scanned_list->viewport()->grab(r).toImage();
+        const QRect r = teams_list_of(page.get())->visualItemRect(item);
+        const QImage im = teams_list_of(page.get())->viewport()->grab(r).toImage();
         QCOMPARE(im.pixelColor(2, r.height() / 2).name(), QStringLiteral("#ffff66"));
     }
 };

@@ -74,9 +74,11 @@ class TrialWindowTest : public QObject {
 
     void enter(const QString &text) { enter_team(page, text); }
     void click(QPushButton *b) { click_button(b); }
-    void open_row(int r) { QTest::mouseClick(page->rows[static_cast<size_t>(r)].name, Qt::LeftButton); }
-    QPushButton *fail(int r, int a) { return page->rows[static_cast<size_t>(r)].pair(a).fail; }
-    QPushButton *pass(int r, int a) { return page->rows[static_cast<size_t>(r)].pair(a).pass; }
+    void open_row(int r) {
+        QTest::mouseClick(page->obstacle_rows()[static_cast<size_t>(r)].name, Qt::LeftButton);
+    }
+    QPushButton *fail(int r, int a) { return page->obstacle_rows()[static_cast<size_t>(r)].pair(a).fail; }
+    QPushButton *pass(int r, int a) { return page->obstacle_rows()[static_cast<size_t>(r)].pair(a).pass; }
     void up(QSpinBox *s, int times) {
         for (int k = 0; k < times; ++k)
             QTest::keyClick(s, Qt::Key_Up);
@@ -86,14 +88,14 @@ class TrialWindowTest : public QObject {
     void shows_stored(const QString &key, const QString &total) {
         const Json points = trial_of(key)["points"];
         for (int r = 0; r < page->obstacle_count(); ++r)
-            QCOMPARE(page->rows[static_cast<size_t>(r)].pts_lbl->text(),
+            QCOMPARE(page->obstacle_rows()[static_cast<size_t>(r)].pts_lbl->text(),
                      QString::number(points[r].get<qint64>()));
-        QCOMPARE(page->total_big->text(), total);
-        QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: ") + total);
+        QCOMPARE(total_box_of(page)->text(), total);
+        QCOMPARE(total_label_of(page)->text(), QStringLiteral("Totale trial: ") + total);
     }
     QString item_colour(const QString &text) const {
-        for (int k = 0; k < page->scanned_list->count(); ++k) {
-            const QListWidgetItem *it = page->scanned_list->item(k);
+        for (int k = 0; k < teams_list_of(page)->count(); ++k) {
+            const QListWidgetItem *it = teams_list_of(page)->item(k);
             if (it->text() == text)
                 return it->background().style() == Qt::NoBrush ? QStringLiteral("default")
                                                                : it->background().color().name();
@@ -123,11 +125,11 @@ private slots:
         QCOMPARE(file()["teams"].size(), size_t(1));
         QCOMPARE(item_colour(QStringLiteral("012")), QStringLiteral("#ffff66"));
         QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("001"));
-        QVERIFY(!page->p1->isEnabled());
+        QVERIFY(!attempt_points_spin_of(page, 1)->isEnabled());
         QVERIFY(pass(0, 1)->isEnabled());
-        QVERIFY(!page->ok_team_btn->isEnabled());
-        QVERIFY(!page->finish_trial_btn->isEnabled());
-        QCOMPARE(page->total_big->text(), QStringLiteral("0"));
+        QVERIFY(!ok_team_button_of(page)->isEnabled());
+        QVERIFY(!finish_trial_button_of(page)->isEnabled());
+        QCOMPARE(total_box_of(page)->text(), QStringLiteral("0"));
     }
 
     // The crews scanned that have not ridden: shown as they are scanned, gone once a row of theirs
@@ -136,9 +138,9 @@ private slots:
         QVERIFY(start({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
         auto to_ride = [this] {
             QStringList keys;
-            for (int k = 0; k < page->to_ride_list->count(); ++k)
-                keys << page->to_ride_list->item(k)->text();
-            return page->to_ride_label->text() + u'|' + keys.join(u',');
+            for (int k = 0; k < to_ride_list_of(page)->count(); ++k)
+                keys << to_ride_list_of(page)->item(k)->text();
+            return to_ride_label_of(page)->text() + u'|' + keys.join(u',');
         };
         QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 0|"));
         tabs_of(*f->win)->setCurrentIndex(TAB_SCAN);
@@ -148,7 +150,7 @@ private slots:
         scan_page_of(*f->win)->finish_btn->click(); // the scan closes, TRIAL opens
         QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
         QVERIFY(page->isVisible());
-        QVERIFY(page->to_ride_list->isVisible());
+        QVERIFY(to_ride_list_of(page)->isVisible());
         enter(QStringLiteral("5"));
         QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 3|3,5,8")); // entered is not ridden
         open_row(0);
@@ -169,9 +171,9 @@ private slots:
         f = std::make_unique<WindowFixture>();
         page = trial_page_of(*f->win);
         // What the page hands over when a team is entered and the setup is changed.
-        page->team_big->setText(QStringLiteral("12"));
-        emit page->team_big->editingFinished();
-        page->p1->setValue(page->p1->value() + 1);
+        team_box_of(page)->setText(QStringLiteral("12"));
+        emit team_box_of(page)->editingFinished();
+        attempt_points_spin_of(page, 1)->setValue(attempt_points_spin_of(page, 1)->value() + 1);
         QVERIFY(db_of(*f->win).is_null());
         QVERIFY(!f->win->document().is_team_completed(QStringLiteral("12")));
         QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("000"));
@@ -199,10 +201,10 @@ private slots:
         QFETCH(int, state);
         QFETCH(int, points);
         QVERIFY(start());
-        page->rv_penalty->setValue(reverse_value);
+        reverse_spin_of(page)->setValue(reverse_value);
         enter(QStringLiteral("7"));
-        up(page->rows[0].kd, knock_downs);
-        up(page->rows[0].rv, reverses);
+        up(page->obstacle_rows()[0].kd, knock_downs);
+        up(page->obstacle_rows()[0].rv, reverses);
         for (const QString &c : clicks.split(u' ')) {
             QVERIFY(!trial_of(QStringLiteral("7"))["states"][0].get<int>()); // nothing before the end
             click(c[0] == u'F' ? fail(0, c.mid(1).toInt()) : pass(0, c.mid(1).toInt()));
@@ -211,9 +213,9 @@ private slots:
         QCOMPARE(ints(t["states"]), with(0, state));
         QCOMPARE(ints(t["points"]), with(0, points));
         // The page shows what was stored (a fail-out shows 0 despite its knock-downs).
-        QCOMPARE(page->rows[0].pts_lbl->text(), QString::number(points));
-        QCOMPARE(page->total_big->text(), QString::number(points));
-        QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: %1").arg(points));
+        QCOMPARE(page->obstacle_rows()[0].pts_lbl->text(), QString::number(points));
+        QCOMPARE(total_box_of(page)->text(), QString::number(points));
+        QCOMPARE(total_label_of(page)->text(), QStringLiteral("Totale trial: %1").arg(points));
     }
 
     void penalties_after_the_conclusion_are_stored_data() {
@@ -241,7 +243,7 @@ private slots:
         const int base = trial_of(QStringLiteral("40"))["points"][0].get<int>();
         shows_stored(QStringLiteral("40"), QString::number(base));
         for (int k = 0; k < knock_downs + reverses; ++k) {
-            up(k < knock_downs ? page->rows[0].kd : page->rows[0].rv, 1);
+            up(k < knock_downs ? page->obstacle_rows()[0].kd : page->obstacle_rows()[0].rv, 1);
             const Json t = trial_of(QStringLiteral("40"));
             QCOMPARE(ints(t["states"]), with(0, state));
             shows_stored(QStringLiteral("40"), QString::number(t["points"][0].get<int>()));
@@ -285,15 +287,15 @@ private slots:
         QCOMPARE(item_colour(key), QStringLiteral("#33cc66"));
         enter(key);
         QCOMPARE(item_colour(key), QStringLiteral("#ffff66"));
-        QCOMPARE(page->team_big->text(), key);
+        QCOMPARE(team_box_of(page)->text(), key);
         QVERIFY(pass(0, 1)->isEnabled() && !pass(0, 1)->isChecked() && !fail(0, 1)->isChecked());
-        QVERIFY(!page->rows[0].attempts().done());
+        QVERIFY(!page->obstacle_rows()[0].attempts().done());
         shows_stored(key, QStringLiteral("0"));
         click(pass(0, 1));
         open_row(1);
         click(fail(1, 1));
         click(pass(1, 2));
-        click(page->ok_team_btn);
+        click(ok_team_button_of(page));
         const Json t = trial_of(key);
         QVERIFY(t["completed"].get<bool>());
         QCOMPARE(ints(t["states"]), with(1, 2, with(0, 1)));
@@ -315,13 +317,13 @@ private slots:
     void second_team_without_ok_team() {
         QVERIFY(start());
         enter(QStringLiteral("4"));
-        up(page->rows[0].kd, 1);
+        up(page->obstacle_rows()[0].kd, 1);
         click(fail(0, 1));
         enter(QStringLiteral("9"));
         QCOMPARE(item_colour(QStringLiteral("4")), QStringLiteral("#33cc66"));
         QCOMPARE(item_colour(QStringLiteral("9")), QStringLiteral("#ffff66"));
         QVERIFY(!trial_of(QStringLiteral("4")).contains("completed"));
-        QCOMPARE(page->rows[0].kd->value(), 1); // counters are kept
+        QCOMPARE(page->obstacle_rows()[0].kd->value(), 1); // counters are kept
         QVERIFY(fail(0, 1)->isEnabled() && !fail(0, 2)->isEnabled());
         QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("002"));
     }
@@ -333,8 +335,8 @@ private slots:
         const QByteArray before = read_file_bytes(f->event_file());
         enter(QStringLiteral("4"));
         QCOMPARE(item_colour(QStringLiteral("4")), QStringLiteral("#33cc66"));
-        QVERIFY(page->team_big->text().isEmpty());
-        QCOMPARE(page->total_big->text(), QStringLiteral("points"));
+        QVERIFY(team_box_of(page)->text().isEmpty());
+        QCOMPARE(total_box_of(page)->text(), QStringLiteral("points"));
         QVERIFY(!pass(0, 1)->isEnabled());
         QVERIFY(!pass(0, 1)->isChecked());
         QCOMPARE(read_file_bytes(f->event_file()), before); // not loaded: nothing stored
@@ -351,7 +353,7 @@ private slots:
         enter(QStringLiteral("4"));
         QCOMPARE(item_colour(QStringLiteral("4")), QStringLiteral("#ffff66"));
         QVERIFY(pass(0, 1)->isEnabled());
-        QVERIFY(!page->rows[0].attempts().done());
+        QVERIFY(!page->obstacle_rows()[0].attempts().done());
         QVERIFY(!fail(1, 1)->isChecked());
     }
 
@@ -361,27 +363,27 @@ private slots:
         for (int r = 0; r < 3; ++r) {
             if (r > 0)
                 open_row(r);
-            QVERIFY(!page->ok_team_btn->isEnabled());
+            QVERIFY(!ok_team_button_of(page)->isEnabled());
             click(pass(r, 1));
         }
         // Rows beyond the count are grey.
-        QVERIFY(!page->rows[3].name->isEnabled());
-        QCOMPARE(page->rows[3].name->styleSheet(), QStringLiteral("color:#777;"));
-        up(page->rows[2].rv, 1);
-        click(page->ok_team_btn);
+        QVERIFY(!page->obstacle_rows()[3].name->isEnabled());
+        QCOMPARE(page->obstacle_rows()[3].name->styleSheet(), QStringLiteral("color:#777;"));
+        up(page->obstacle_rows()[2].rv, 1);
+        click(ok_team_button_of(page));
         const Json t = trial_of(QStringLiteral("12"));
         QVERIFY(t["completed"].get<bool>());
         // The reverse after the last pass counts; the counters the reset then clears do not.
         QCOMPARE(ints(t["points"]), (QVector<int>{100, 100, 97, 0, 0, 0, 0, 0, 0}));
         QCOMPARE(item_colour(QStringLiteral("12")), QStringLiteral("#33cc66"));
-        QVERIFY(page->team_big->text().isEmpty());
-        QVERIFY(page->finish_trial_btn->isEnabled());
-        for (const ObstacleRow &row : page->rows)
+        QVERIFY(team_box_of(page)->text().isEmpty());
+        QVERIFY(finish_trial_button_of(page)->isEnabled());
+        for (const ObstacleRow &row : page->obstacle_rows())
             QVERIFY(row.kd->value() == 0 && row.rv->value() == 0);
 
         // Entering it again loads nothing.
         enter(QStringLiteral("12"));
-        QVERIFY(page->team_big->text().isEmpty());
+        QVERIFY(team_box_of(page)->text().isEmpty());
         QVERIFY(!pass(0, 1)->isEnabled());
     }
 
@@ -404,7 +406,7 @@ private slots:
         enter(QStringLiteral("12"));
         for (const QString &c : clicks.split(u' ')) {
             if (c == u'O')
-                click(page->ok_team_btn);
+                click(ok_team_button_of(page));
             else
                 click(c[0] == u'F' ? fail(0, c.mid(1).toInt()) : pass(0, c.mid(1).toInt()));
         }
@@ -416,14 +418,14 @@ private slots:
         QCOMPARE(notice->text(), QStringLiteral("TEAM %1 già completato").arg(typed));
         QVERIFY(notice->isVisible());
         QVERIFY(f->calls.isEmpty()); // no box: the keyboard stays where it was
-        QVERIFY(page->team_big->text().isEmpty());
-        QCOMPARE(page->total_big->text(), QStringLiteral("points"));
+        QVERIFY(team_box_of(page)->text().isEmpty());
+        QCOMPARE(total_box_of(page)->text(), QStringLiteral("points"));
         QCOMPARE(read_file_bytes(f->event_file()), before);
 
         // The next team that is loaded takes the notice away.
         enter(QStringLiteral("13"));
         QVERIFY(notice->text().isEmpty());
-        QCOMPARE(page->team_big->text(), QStringLiteral("13"));
+        QCOMPARE(team_box_of(page)->text(), QStringLiteral("13"));
     }
 
     void opening_another_event_ends_the_team() {
@@ -432,10 +434,10 @@ private slots:
         const QString other = f->dir.filePath(QStringLiteral("other.vqr.json"));
         QVERIFY(QFile::copy(first, other)); // an event without teams
         enter(QStringLiteral("12"));
-        up(page->rows[0].kd, 2);
+        up(page->obstacle_rows()[0].kd, 2);
         click(pass(0, 1));
         open_row(1);
-        up(page->rows[1].rv, 1);
+        up(page->obstacle_rows()[1].rv, 1);
         click(fail(1, 1));
         const QByteArray first_before = read_file_bytes(first);
         QCOMPARE(ints(trial_of(QStringLiteral("12"))["points"]), with(0, 98));
@@ -444,13 +446,13 @@ private slots:
         click(header_of(*f->win)->open_btn);
         QCOMPARE(event_path_of(*f->win), other);
         QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
-        QVERIFY(page->team_big->text().isEmpty());
+        QVERIFY(team_box_of(page)->text().isEmpty());
         QVERIFY(!page->current_team());
-        QCOMPARE(page->scanned_list->count(), 0);
-        QCOMPARE(page->total_big->text(), QStringLiteral("points"));
-        QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: 0"));
-        QVERIFY(!page->ok_team_btn->isEnabled());
-        for (const ObstacleRow &row : page->rows) {
+        QCOMPARE(teams_list_of(page)->count(), 0);
+        QCOMPARE(total_box_of(page)->text(), QStringLiteral("points"));
+        QCOMPARE(total_label_of(page)->text(), QStringLiteral("Totale trial: 0"));
+        QVERIFY(!ok_team_button_of(page)->isEnabled());
+        for (const ObstacleRow &row : page->obstacle_rows()) {
             QVERIFY(row.attempts().locked() && !row.attempts().done());
             QVERIFY(row.kd->value() == 0 && row.rv->value() == 0);
             QVERIFY(!row.kd->isEnabled() && !row.pair(1).pass->isEnabled());
@@ -469,11 +471,11 @@ private slots:
         // The TRIAL tab is disabled before the first event, so the team is put on the page directly.
         f = std::make_unique<WindowFixture>();
         page = trial_page_of(*f->win);
-        page->team_big->setText(QStringLiteral("12"));
-        emit page->team_big->editingFinished();
+        team_box_of(page)->setText(QStringLiteral("12"));
+        emit team_box_of(page)->editingFinished();
         QCOMPARE(page->current_team(), std::optional<QString>(QStringLiteral("12")));
         QVERIFY(f->create_event({QStringLiteral("TRIAL")}));
-        QVERIFY(page->team_big->text().isEmpty());
+        QVERIFY(team_box_of(page)->text().isEmpty());
         QVERIFY(!page->current_team());
         open_row(0);
         click(pass(0, 1));
@@ -488,13 +490,13 @@ private slots:
         QVERIFY2(bar->maximum() > 0, "the TRIAL page has to scroll on the test screen");
 
         // Before any team: the header's attempt points.
-        wheel(page->p1, -120);
-        QCOMPARE(page->p1->value(), 100);
+        wheel(attempt_points_spin_of(page, 1), -120);
+        QCOMPARE(attempt_points_spin_of(page, 1)->value(), 100);
         QVERIFY(bar->value() > 0);
         bar->setValue(0);
 
         enter(QStringLiteral("12"));
-        QSpinBox *kd = page->rows[0].kd;
+        QSpinBox *kd = page->obstacle_rows()[0].kd;
         for (int k = 0; k < 3; ++k)
             wheel(kd, -120);
         const int scrolled = bar->value();
@@ -509,7 +511,7 @@ private slots:
         shows_stored(QStringLiteral("12"), QStringLiteral("100"));
 
         // A disabled counter lets the page scroll as well.
-        wheel(page->rows[8].kd, -120);
+        wheel(page->obstacle_rows()[8].kd, -120);
         QVERIFY(bar->value() > 0);
 
         // Clicked first, the counter takes the wheel.
@@ -547,9 +549,9 @@ private slots:
         enter(QStringLiteral("5"));
         QCOMPARE(db_of(*f->win)["teams"]["5"]["trial"]["points"], stored);
         for (int r = 0; r < labels.size(); ++r)
-            QCOMPARE(page->rows[static_cast<size_t>(r)].pts_lbl->text(), labels[r]);
-        QCOMPARE(page->total_big->text(), total);
-        QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: ") + total);
+            QCOMPARE(page->obstacle_rows()[static_cast<size_t>(r)].pts_lbl->text(), labels[r]);
+        QCOMPARE(total_box_of(page)->text(), total);
+        QCOMPARE(total_label_of(page)->text(), QStringLiteral("Totale trial: ") + total);
         if (labels.size() < 9) // the ranking adds the same
             QCOMPARE(QString::number(qint64(rank_trial(db_of(*f->win)).rows[0].value)), total);
     }
@@ -558,7 +560,7 @@ private slots:
         QVERIFY(start({QStringLiteral("TRIAL")}, 1));
         enter(QStringLiteral("12"));
         click(pass(0, 1));
-        click(page->ok_team_btn);
+        click(ok_team_button_of(page));
         const QByteArray before = read_file_bytes(f->event_file());
         open_row(0);
         click(fail(0, 1));
@@ -573,12 +575,12 @@ private slots:
         click(pass(0, 1));
         fail_file_call(FileCall::create, 1, ENOENT); // the next save cannot make its file
         f->calls.clear();
-        click(page->ok_team_btn);
+        click(ok_team_button_of(page));
         QCOMPARE(f->titles(QStringLiteral("warning")).size(), 1);
         QVERIFY(db_of(*f->win)["teams"]["12"]["trial"]["completed"].get<bool>()); // memory keeps it
-        QVERIFY(page->team_big->text().isEmpty());
+        QVERIFY(team_box_of(page)->text().isEmpty());
         QCOMPARE(item_colour(QStringLiteral("12")), QStringLiteral("#33cc66"));
-        QVERIFY(page->finish_trial_btn->isEnabled());
+        QVERIFY(finish_trial_button_of(page)->isEnabled());
     }
 
     void failed_save_of_a_row_keeps_memory() {
@@ -586,25 +588,25 @@ private slots:
         enter(QStringLiteral("12"));
         fail_file_call(FileCall::create, 1, ENOENT);
         f->calls.clear();
-        up(page->rows[0].kd, 1);
+        up(page->obstacle_rows()[0].kd, 1);
         click(pass(0, 1));
         QCOMPARE(f->titles(QStringLiteral("warning")).size(), 1);
         QCOMPARE(db_of(*f->win)["teams"]["12"]["trial"]["points"][0].get<int>(), 99);
         // Not reloaded from the database after the failure: the row shows its own points.
-        QCOMPARE(page->rows[0].pts_lbl->text(), QStringLiteral("99"));
+        QCOMPARE(page->obstacle_rows()[0].pts_lbl->text(), QStringLiteral("99"));
     }
 
     void setup_changes_are_stored() {
         QVERIFY(start());
-        QTest::keyClick(page->p2, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(page->p2, QStringLiteral("70"));
+        QTest::keyClick(attempt_points_spin_of(page, 2), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(attempt_points_spin_of(page, 2), QStringLiteral("70"));
         QCOMPARE(ints(file()["trial_setup"]["attempt_points"]), (QVector<int>{100, 70, 20}));
         QCOMPARE(file()["teams"].size(), size_t(0)); // only the setup
 
         enter(QStringLiteral("12"));
         click(pass(0, 1));
         const Json team_before = trial_of(QStringLiteral("12"));
-        QLineEdit *name = page->rows[3].name;
+        QLineEdit *name = page->obstacle_rows()[3].name;
         name->setFocus();
         name->selectAll();
         QTest::keyClicks(name, QStringLiteral("Ponte"));
@@ -614,7 +616,7 @@ private slots:
         QCOMPARE(QString::fromStdString(names[3].get<std::string>()), QStringLiteral("Ponte"));
         QCOMPARE(QString::fromStdString(names[4].get<std::string>()), QStringLiteral("5 Obst."));
         QCOMPARE(trial_of(QStringLiteral("12")), team_before);
-        QCOMPARE(page->rows[0].pts_lbl->text(), QStringLiteral("100"));
+        QCOMPARE(page->obstacle_rows()[0].pts_lbl->text(), QStringLiteral("100"));
     }
 
     void legacy_scores_mark_the_team_completed() {
@@ -628,7 +630,7 @@ private slots:
         QCOMPARE(ints(t["points"]), with(1, 40));
         QVERIFY(t["completed"].get<bool>());
         QCOMPARE(item_colour(QStringLiteral("5")), QStringLiteral("#33cc66"));
-        QVERIFY(page->team_big->text().isEmpty());
+        QVERIFY(team_box_of(page)->text().isEmpty());
         QVERIFY(!pass(0, 1)->isEnabled());
     }
 
@@ -637,9 +639,9 @@ private slots:
         enter(QStringLiteral("3"));
         click(pass(0, 1));
         enter(QStringLiteral("8"));
-        QVERIFY(!page->finish_trial_btn->isEnabled()); // disabled on entry...
-        click(fail(0, 1));                             // ...until a row is recomputed
-        click(page->finish_trial_btn);
+        QVERIFY(!finish_trial_button_of(page)->isEnabled()); // disabled on entry...
+        click(fail(0, 1));                                   // ...until a row is recomputed
+        click(finish_trial_button_of(page));
         QCOMPARE(item_colour(QStringLiteral("3")), QStringLiteral("#33cc66"));
         QCOMPARE(item_colour(QStringLiteral("8")), QStringLiteral("#33cc66"));
         QVERIFY(file()["trial_closed"].get<bool>());
@@ -653,7 +655,7 @@ private slots:
 
         enter(QStringLiteral("7"));
         QCOMPARE(ints(trial_of(QStringLiteral("7"))["points"]), QVector<int>(9, 0));
-        up(page->rows[0].kd, 1);
+        up(page->obstacle_rows()[0].kd, 1);
         click(pass(0, 1));
         QCOMPARE(ints(trial_of(QStringLiteral("7"))["points"]), with(0, 99));
         open_row(1);
@@ -667,12 +669,12 @@ private slots:
         click(pass(2, 2));
         QCOMPARE(ints(trial_of(QStringLiteral("7"))["states"]), (QVector<int>{1, 0, 2, 0, 0, 0, 0, 0, 0}));
         QCOMPARE(ints(trial_of(QStringLiteral("7"))["points"]), (QVector<int>{99, 0, 60, 0, 0, 0, 0, 0, 0}));
-        QCOMPARE(page->total_big->text(), QStringLiteral("159"));
-        click(page->ok_team_btn);
+        QCOMPARE(total_box_of(page)->text(), QStringLiteral("159"));
+        click(ok_team_button_of(page));
         QVERIFY(trial_of(QStringLiteral("7"))["completed"].get<bool>());
 
         enter(QStringLiteral("3"));
-        QCOMPARE(page->rows[0].kd->value(), 0);
+        QCOMPARE(page->obstacle_rows()[0].kd->value(), 0);
         click(fail(0, 1));
         click(fail(0, 2));
         click(pass(0, 3));
@@ -681,14 +683,14 @@ private slots:
         click(pass(1, 1));
         QCOMPARE(ints(trial_of(QStringLiteral("3"))["points"]), (QVector<int>{20, 100, 0, 0, 0, 0, 0, 0, 0}));
         open_row(2);
-        up(page->rows[2].rv, 2);
+        up(page->obstacle_rows()[2].rv, 2);
         click(pass(2, 1));
         QCOMPARE(ints(trial_of(QStringLiteral("3"))["points"]),
                  (QVector<int>{20, 100, 94, 0, 0, 0, 0, 0, 0}));
-        click(page->ok_team_btn);
+        click(ok_team_button_of(page));
         QVERIFY(trial_of(QStringLiteral("3"))["completed"].get<bool>());
 
-        click(page->finish_trial_btn);
+        click(finish_trial_button_of(page));
         QVERIFY(file()["trial_closed"].get<bool>());
         QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_RANKING));
         const RankingColumn trial_col = rank_trial(db_of(*f->win));
@@ -713,14 +715,14 @@ private slots:
         QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("013"));
         click(pass(0, 1));
         QCOMPARE(ints(trial_of(QStringLiteral("13"))["points"]), with(0, 100));
-        click(page->ok_team_btn);
+        click(ok_team_button_of(page));
         enter(QStringLiteral("5"));
         QVERIFY(file()["teams"]["5"].contains("meta"));
         click(fail(0, 1));
         click(pass(0, 2));
         QCOMPARE(ints(trial_of(QStringLiteral("5"))["points"]), with(0, 60));
-        click(page->ok_team_btn);
-        click(page->finish_trial_btn);
+        click(ok_team_button_of(page));
+        click(finish_trial_button_of(page));
         QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_RANKING));
         QCOMPARE(file()["teams"].size(), size_t(13));
     }
