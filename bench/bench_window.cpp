@@ -87,13 +87,6 @@ long peak_kib() {
     return -1;
 }
 
-void enter_team(TrialPage *page, const QString &team) {
-    team_box_of(page)->setFocus();
-    team_box_of(page)->selectAll();
-    QTest::keyClicks(team_box_of(page), team);
-    QTest::keyClick(team_box_of(page), Qt::Key_Return);
-}
-
 void pass_every_row(TrialPage *page) {
     for (size_t k = 0; k < page->obstacle_rows().size(); ++k) {
         if (k > 0)
