@@ -1,9 +1,11 @@
 // Reading the organiser's entry list from a spreadsheet's CSV, and storing it into the event.
 
+#include "model/db_reader.h"
 #include "model/entry_import.h"
 #include "model/entry_list.h"
 #include "model/event_db.h"
 #include "support/test_json.h"
+#include "support/test_support.h"
 
 #include <QTest>
 
@@ -60,6 +62,7 @@ private slots:
     void adding_to_a_list_data();
     void adding_to_a_list();
     void storing();
+    void sample_event_list();
 };
 
 void TestEntryImport::header_names_data() {
@@ -324,6 +327,30 @@ void TestEntryImport::storing() {
     Json empty = Json::object();
     QVERIFY(!store_entry_import(empty, read(csv), ImportMode::Replace));
     QCOMPARE(text_of(empty), QByteArray("{}"));
+}
+
+// The list shipped beside the sample event: every crew of the event on it, two more that never came.
+void TestEntryImport::sample_event_list() {
+    const Json db = read_db_file(QStringLiteral(VZ_EXAMPLES_DIR "/raduno-delle-colline-2026.vqr.json"));
+    const EntryImport import = read_entry_csv(
+        read_entry_csv_file(QStringLiteral(VZ_EXAMPLES_DIR "/raduno-delle-colline-2026-iscritti.csv")), db,
+        ImportMode::Add);
+    QCOMPARE(problems_of(import), QStringList{});
+    QCOMPARE(import.separator, u';');
+    QCOMPARE(import.encoding, u"UTF-8"_s);
+    QStringList listed;
+    for (const ImportedRow &r : import.rows) {
+        QVERIFY(!r.entry.driver.isEmpty() && !r.entry.co_driver.isEmpty() && !r.entry.car.isEmpty());
+        QVERIFY(QStringList({u"Storiche"_s, u"Youngtimer"_s, u"Moderne"_s}).contains(r.entry.crew_class));
+        listed << r.entry.team;
+    }
+    QStringList teams;
+    for (auto it = db["teams"].begin(); it != db["teams"].end(); ++it)
+        teams << QString::fromStdString(it.key());
+    for (const QString &t : teams)
+        QVERIFY2(listed.contains(t), qPrintable(t));
+    QCOMPARE(listed.size(), teams.size() + 2);
+    QVERIFY(listed.contains(u"13"_s) && listed.contains(u"17"_s));
 }
 
 QTEST_APPLESS_MAIN(TestEntryImport)
