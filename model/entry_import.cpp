@@ -207,8 +207,10 @@ class Builder {
 public:
     Builder(EntryImport &result, const Json &db, ImportMode mode)
         : m_result(result) {
-        if (mode == ImportMode::Add)
+        if (mode == ImportMode::Add) {
             m_listed = entry_index(db);
+            m_listed_count = qsizetype(stored_entries(db).size());
+        }
     }
 
     void error(int line, const QString &text) { m_result.problems.push_back({line, true, text}); }
@@ -282,6 +284,18 @@ public:
         }
         if (beyond_header)
             warning(record.line, u"campi oltre le colonne dell'intestazione: ignorati"_s);
+        const std::pair<const QString &, Column> texts[] = {{number, Column::Number},
+                                                            {entry.driver, Column::Driver},
+                                                            {entry.co_driver, Column::CoDriver},
+                                                            {entry.car, Column::Car},
+                                                            {entry.crew_class, Column::Class}};
+        for (const auto &[text, column] : texts) {
+            if (text.size() > MAX_ENTRY_TEXT) {
+                error(record.line,
+                      u"%1 troppo lungo (oltre %2 caratteri)"_s.arg(column_word(column)).arg(MAX_ENTRY_TEXT));
+                return;
+            }
+        }
         if (number.isEmpty()) {
             error(record.line, u"numero mancante"_s);
             return;
@@ -304,14 +318,23 @@ public:
             error(record.line, u"equipaggio %1%2 già nell'elenco iscritti"_s.arg(entry.team, written));
             return;
         }
+        if (m_listed_count + qsizetype(m_result.rows.size()) >= MAX_ENTRIES) {
+            if (!m_too_many)
+                error(record.line,
+                      u"troppi equipaggi: l'elenco iscritti ne tiene al più %1"_s.arg(MAX_ENTRIES));
+            m_too_many = true;
+            return;
+        }
         m_result.rows.push_back({record.line, std::move(entry)});
     }
 
 private:
     EntryImport &m_result;
     EntryIndex m_listed;
+    qsizetype m_listed_count = 0;
     std::vector<std::optional<Column>> m_columns;
     QHash<QString, int> m_lines;
+    bool m_too_many = false;
 };
 
 } // namespace

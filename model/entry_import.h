@@ -15,6 +15,11 @@
 /// Larger than any entry list; a wrong pick (a dump, a picture) is refused instead of read.
 inline constexpr qsizetype MAX_ENTRY_CSV_BYTES = qsizetype(8) << 20;
 
+/// An entry list holds at most this many crews, and each of its texts at most MAX_ENTRY_TEXT
+/// characters: far beyond any event, and what keeps the event file within what its reader accepts.
+inline constexpr int MAX_ENTRIES = 5000;
+inline constexpr int MAX_ENTRY_TEXT = 100;
+
 /// One thing wrong with the file, on the line of the file where its row begins (the header is
 /// line 1 when nothing precedes it).
 struct ImportProblem {

@@ -258,6 +258,19 @@ void TestEntryImport::problems_data() {
     QTest::newRow("byte-order mark, then no UTF-8")
         << QByteArray("\xef\xbb\xbfnumero;pilota\n7;Rossi\n8;Citt\xe0\n")
         << QStringList{u"3:E:testo UTF-8 non valido, benché il file lo dichiari"_s} << 0;
+    QTest::newRow("text too long") << "numero;pilota;auto\n7;Rossi;" + QByteArray(MAX_ENTRY_TEXT, 'x') +
+                                          "\n8;" + QByteArray(MAX_ENTRY_TEXT + 1, 'y') + ";Fiat\n"
+                                   << QStringList{u"3:E:pilota troppo lungo (oltre %1 caratteri)"_s.arg(
+                                          MAX_ENTRY_TEXT)}
+                                   << 1;
+    QByteArray many = "numero\n";
+    for (int i = 1; i <= MAX_ENTRIES + 2; ++i)
+        many += QByteArray::number(i) + '\n';
+    QTest::newRow("too many crews")
+        << many
+        << QStringList{u"%1:E:troppi equipaggi: l'elenco iscritti ne tiene al più %2"_s.arg(MAX_ENTRIES + 2)
+                           .arg(MAX_ENTRIES)}
+        << MAX_ENTRIES;
     QTest::newRow("problems in line order")
         << QByteArray("numero;Note;pilota\n;x;Rossi\n7;y;Verdi;z\n")
         << QStringList{u"1:W:colonna 'Note' sconosciuta: ignorata"_s, u"2:E:numero mancante"_s,
