@@ -35,9 +35,13 @@ int run_entries_command(const QString &event_path, const QString &csv_path, bool
             return fail(u"%1: elenco iscritti non importato, l'evento resta com'era"_s.arg(
                 QDir::toNativeSeparators(csv_path)));
         save_db_atomic(db, event_path);
-        const QString done = replace ? u"%1 equipaggi importati in %2 (elenco sostituito)\n"_s
-                                     : u"%1 equipaggi aggiunti all'elenco iscritti di %2\n"_s;
-        return write_stdout(done.arg(import.rows.size()).arg(event_name).toUtf8()) ? 0 : 1;
+        const bool one = import.rows.size() == 1;
+        const QString crews = one ? u"1 equipaggio"_s : u"%1 equipaggi"_s.arg(import.rows.size());
+        const QString done = replace ? (one ? u"%1 importato in %2 (elenco sostituito)\n"_s
+                                            : u"%1 importati in %2 (elenco sostituito)\n"_s)
+                                     : (one ? u"%1 aggiunto all'elenco iscritti di %2\n"_s
+                                            : u"%1 aggiunti all'elenco iscritti di %2\n"_s);
+        return write_stdout(done.arg(crews, event_name).toUtf8()) ? 0 : 1;
     } catch (const ModelError &e) {
         return fail(e.message()); // names the file already
     }

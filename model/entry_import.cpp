@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <csv.h>
 #include <optional>
@@ -430,7 +431,7 @@ QByteArray read_entry_csv_file(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ModelError(u"%1: %2"_s.arg(name, file.errorString()));
-    const QByteArray bytes = file.read(MAX_ENTRY_CSV_BYTES + 1);
+    QByteArray bytes = file.read(MAX_ENTRY_CSV_BYTES + 1);
     if (file.error() != QFileDevice::NoError)
         throw ModelError(u"%1: %2"_s.arg(name, file.errorString()));
     if (bytes.size() > MAX_ENTRY_CSV_BYTES)

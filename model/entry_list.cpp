@@ -48,7 +48,7 @@ EntryIndex entry_index(const Json &db) {
     EntryIndex index;
     for (Entry &e : stored_entries(db)) {
         if (!index.contains(e.team))
-            index.insert(e.team, std::move(e));
+            index.insert(e.team, e);
     }
     return index;
 }
@@ -89,10 +89,11 @@ void set_event_member(Json &db, const char *key, Json value) {
     }
     // The object keeps its members in one vector: rebuilt with the new member in its place.
     Json rebuilt = Json::object();
-    for (auto it = db.begin(); it != db.end(); ++it) {
-        if (it.key() == "entries")
-            rebuilt[key] = std::move(value);
+    auto it = db.begin();
+    for (; it.key() != "entries"; ++it)
         rebuilt[it.key()] = std::move(it.value());
-    }
+    rebuilt[key] = std::move(value);
+    for (; it != db.end(); ++it)
+        rebuilt[it.key()] = std::move(it.value());
     db = std::move(rebuilt);
 }
