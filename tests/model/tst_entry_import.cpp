@@ -311,6 +311,13 @@ void TestEntryImport::adding_to_a_list() {
     const Json db = event_with_list("[{'team':'7','driver':'Rossi'}]");
     const EntryImport import = read("numero;pilota\n8;Bianchi\n07;Verdi\n", mode, db);
     QCOMPARE(problems_of(import), problems);
+
+    // The crews already listed count towards the list's size when adding, not when replacing.
+    Json full = event_with_list("[]");
+    for (int i = 1; i < MAX_ENTRIES; ++i)
+        full["entries"].push_back(entry_json({QString::number(i), {}, {}, {}, {}, {}}));
+    const QByteArray two = "numero\n90001\n90002\n";
+    QCOMPARE(read(two, mode, full).rows.size(), mode == ImportMode::Add ? size_t(1) : size_t(2));
 }
 
 // Replacing puts the file's crews in place of the list; adding appends them after the stored ones,
