@@ -26,6 +26,15 @@ QByteArray csv_field(const QString &text, QChar separator) {
     return field;
 }
 
+// The entry list's columns of one row, each after a separator.
+QByteArray crew_fields(const EntryIndex &crews, const QString &team, QChar separator) {
+    const Entry crew = crews.value(team);
+    QByteArray out;
+    for (const QString &text : {crew.driver, crew.co_driver, crew.car, crew.crew_class})
+        out += QString(separator).toUtf8() + csv_field(text, separator);
+    return out;
+}
+
 } // namespace
 
 CsvFormat csv_format_for(const QLocale &locale) {
@@ -36,16 +45,23 @@ CsvFormat csv_format_for(const QLocale &locale) {
     return format;
 }
 
-QByteArray ranking_csv(const std::vector<RankingColumn> &columns, const CsvFormat &format) {
+QByteArray ranking_csv(const std::vector<RankingColumn> &columns, const CsvFormat &format,
+                       const EntryIndex *crews) {
     const QByteArray sep = QString(format.separator).toUtf8();
-    QByteArray out = "column" + sep + "position" + sep + "team" + sep + "value\r\n";
+    QByteArray out = "column" + sep + "position" + sep + "team" + sep + "value";
+    if (crews)
+        out += sep + "driver" + sep + "co_driver" + sep + "car" + sep + "class";
+    out += "\r\n";
     for (const RankingColumn &column : columns) {
         int position = 0;
         for (const RankingRow &row : column.rows) {
             QString value = ranking_value_text(column.title, row.value);
             value.replace(u',', format.decimal); // the board's text has the decimal comma
             out += csv_field(column.title, format.separator) + sep + QByteArray::number(++position) + sep +
-                   csv_field(row.team, format.separator) + sep + csv_field(value, format.separator) + "\r\n";
+                   csv_field(row.team, format.separator) + sep + csv_field(value, format.separator);
+            if (crews)
+                out += crew_fields(*crews, row.team, format.separator);
+            out += "\r\n";
         }
     }
     return out;

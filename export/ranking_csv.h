@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/entry_list.h"
 #include "model/ranking.h"
 
 #include <QByteArray>
@@ -21,4 +22,7 @@ CsvFormat csv_format_for(const QLocale &locale);
 /// the value as the board shows it (with format's decimal mark), one row per team and column. A
 /// field holding the separator, a quote or a line break is quoted; one a spreadsheet would take
 /// for a formula ("=...", "@...", "-1+2", but not "-7") starts with "'".
-QByteArray ranking_csv(const std::vector<RankingColumn> &columns, const CsvFormat &format = {});
+/// With crews (the event's entry list) each row also carries the crew's driver, co_driver, car
+/// and class, empty for a crew not on the list.
+QByteArray ranking_csv(const std::vector<RankingColumn> &columns, const CsvFormat &format = {},
+                       const EntryIndex *crews = nullptr);
