@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QtTest>
 
 class TestRankingExport : public QObject {
@@ -22,17 +21,17 @@ private slots:
 
 void TestRankingExport::csv_in_the_users_locale_data() {
     QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<QString>("separator"); // what the command-line tool is given for the same file
-    QTest::addColumn<QByteArray>("line");   // the first RANKING line
-    QTest::newRow("Italian") << QLocale(QLocale::Italian, QLocale::Italy) << QStringLiteral(";")
+    QTest::addColumn<QString>("system_locale"); // the same language for the command-line tool
+    QTest::addColumn<QByteArray>("line");       // the first RANKING line
+    QTest::newRow("Italian") << QLocale(QLocale::Italian, QLocale::Italy) << QStringLiteral("it_IT.UTF-8")
                              << QByteArray("RANKING;1;5;");
-    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedKingdom) << QStringLiteral(",")
-                             << QByteArray("RANKING,1,5,");
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedKingdom)
+                             << QStringLiteral("en_GB.UTF-8") << QByteArray("RANKING,1,5,");
 }
 
 void TestRankingExport::csv_in_the_users_locale() {
     QFETCH(QLocale, locale);
-    QFETCH(QString, separator);
+    QFETCH(QString, system_locale);
     QFETCH(QByteArray, line);
     QLocale::setDefault(locale);
     WindowFixture f;
@@ -53,16 +52,11 @@ void TestRankingExport::csv_in_the_users_locale() {
     QCOMPARE(f.win->done_notice->text(),
              QStringLiteral("CSV salvato: ") + QDir::toNativeSeparators(chosen + QStringLiteral(".csv")));
 
-    // One writer for both: the command-line tool gives the same bytes with the same separator;
-    // its decimal mark is the board's comma, the window's the locale's.
-    const CliRun cli = run_cli({QStringLiteral("rank"), QStringLiteral("--csv"),
-                                QStringLiteral("--separator"), separator, f.event_file()});
+    // One rule for both: in the same language the command-line tool writes the same bytes.
+    const CliRun cli = run_cli({QStringLiteral("rank"), QStringLiteral("--csv"), f.event_file()},
+                               cli_environment(system_locale));
     QCOMPARE(cli.code, 0);
-    QString expected = QString::fromUtf8(cli.out);
-    if (locale.decimalPoint() != QStringLiteral(",")) // "42,2" quoted there is 42.2 here
-        expected.replace(QRegularExpression(QStringLiteral("\"(-?[0-9]+),([0-9])\"")),
-                         QStringLiteral("\\1.\\2"));
-    QCOMPARE(QString::fromUtf8(written), expected);
+    QCOMPARE(written, cli.out);
 }
 
 QTEST_MAIN(TestRankingExport)
