@@ -1,5 +1,6 @@
 #include "pages/corrections_window.h"
 
+#include "model/value_text.h"
 #include "pages/crews_panel.h"
 #include "style/app_style.h"
 
@@ -72,8 +73,9 @@ void CorrectionsWindow::show_event(const std::vector<ScannedCrew> &crew_list, bo
     crews->show_crews(crew_list, late_crew_allowed);
     records->clear();
     for (const CorrectionInWords &c : corrections) {
-        auto *item =
-            new QTreeWidgetItem(records, {c.at, c.action, c.team, broken_into_lines(c.replaced, 70)});
+        auto *item = new QTreeWidgetItem(
+            records, {stored_time_in_words(c.at), c.action, c.team, broken_into_lines(c.replaced, 70)});
+        item->setToolTip(0, c.at);
         item->setToolTip(3, c.replaced);
     }
 }

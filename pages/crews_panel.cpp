@@ -77,11 +77,16 @@ void CrewsPanel::show_crews(const std::vector<ScannedCrew> &crews, bool late_cre
     crews_list->clear();
     for (const ScannedCrew &crew : crews) {
         const QString time = crew.scanned_at.mid(crew.scanned_at.indexOf(u'T') + 1);
-        auto *item = new QListWidgetItem(
-            tr("TEAM %1   %2   %3").arg(crew.team, time, meta_in_words(crew.meta)), crews_list);
+        // Every field of the record on two lines, so that a narrow screen cuts none of them; the
+        // item joins the list after its data is set (a list searches itself on each insert).
+        const QStringList fields = meta_fields_in_words(crew.meta);
+        const QString times = fields.mid(0, 3).join(QStringLiteral(" \u00b7 "));
+        const QString results = fields.mid(3).join(QStringLiteral(" \u00b7 "));
+        auto *item = new QListWidgetItem(tr("TEAM %1   %2   %3\n%4").arg(crew.team, time, times, results));
         item->setData(TEAM_ROLE, crew.team);
         item->setToolTip(
             tr("TEAM %1, scansionato %2\n%3").arg(crew.team, crew.scanned_at, meta_in_words(crew.meta)));
+        crews_list->addItem(item);
         if (crew.team == selected)
             item->setSelected(true);
     }

@@ -169,12 +169,20 @@ void TestCorrectionsWindow::remove_scan() {
                                             : QStringLiteral("crew scanned 2|002|finish"));
     QCOMPARE(tab_state(*f.win), tabs);
     QCOMPARE(crews_shown(panel), QStringLiteral("7,5"));
+    // Every field of the record, on two lines.
+    const QString shown = panel->crews_list->item(1)->text();
+    QCOMPARE(shown.split(u'\n').size(), 2);
+    for (const char *key :
+         {"data", "ora_P", "ora_A", "punti_T", "P_skip", "P_extra", "P_CAP", "PSpeed", "km_VQ", "AVG"})
+        QVERIFY2(shown.contains(QLatin1String(key) + u' '), qPrintable(shown));
     QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
 
     if (close_scan) {
         const QTreeWidget *records = f.win->corrections_window->records;
         QCOMPARE(records->topLevelItemCount(), 1);
-        QCOMPARE(records->topLevelItem(0)->text(0), QStringLiteral("2024-05-25T11:00:00"));
+        // The time as the window shows dates and times; the stored text in the tooltip.
+        QCOMPARE(records->topLevelItem(0)->text(0), QStringLiteral("25/05/24 11:00:00"));
+        QCOMPARE(records->topLevelItem(0)->toolTip(0), QStringLiteral("2024-05-25T11:00:00"));
         QCOMPARE(records->topLevelItem(0)->text(1), QStringLiteral("Scansione rimossa"));
         QCOMPARE(records->topLevelItem(0)->text(2), QStringLiteral("99"));
         QVERIFY(records->topLevelItem(0)->text(3).startsWith(QStringLiteral("META: team 99, data 250524")));
