@@ -7,8 +7,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 /// The replaced values on lines of their own, each at most about width characters, broken after
@@ -65,7 +68,10 @@ CorrectionsWindow::CorrectionsWindow(QWidget *parent)
     lay->addWidget(caption(tr("Correzioni dell'evento"), this));
     lay->addWidget(records, 1);
 
-    resize(1280, 800);
+    // Inside the room of its screen, with the frame and title bar the desktop adds: wider than a
+    // 1024-pixel screen, its lists would be cut.
+    const QSize room = screen() ? screen()->availableSize() - QSize(40, 60) : QSize(1280, 800);
+    resize(std::min(1280, room.width()), std::min(800, room.height()));
 }
 
 void CorrectionsWindow::show_event(const std::vector<ScannedCrew> &crew_list, bool late_crew_allowed,

@@ -5,6 +5,7 @@
 #include "app/header.h"
 #include "app/main_window.h"
 #include "pages/board_window.h"
+#include "pages/corrections_window.h"
 #include "pages/ranking_page.h"
 #include "pages/toggle_card.h"
 #include "support/test_support.h"
@@ -167,6 +168,14 @@ void TestScreenSizes::window_fits_the_screen() {
         const QRect r(list->mapTo(f.win.get(), QPoint(0, 0)), list->size());
         QVERIFY(f.win->rect().contains(r));
     }
+
+    // The corrections window opens inside the same screen.
+    f.win->header->corrections_btn->click();
+    QWidget *corrections = f.win->corrections_window;
+    QVERIFY(corrections && corrections->isVisible());
+    QVERIFY2(corrections->frameGeometry().width() <= room,
+             qPrintable(QString::number(corrections->frameGeometry().width())));
+    QVERIFY(corrections->frameGeometry().height() <= s->availableGeometry().height());
 }
 
 void TestScreenSizes::board_shows_whole_rows() {
