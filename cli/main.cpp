@@ -15,7 +15,10 @@ const QString USAGE = QStringLiteral(
     "Uso:\n"
     "  ve-zuvuzid-cli meta RIGA           stampa il record meta di una riga META (JSON compatto)\n"
     "  ve-zuvuzid-cli rank [--csv] FILE   stampa le sei classifiche di un file evento (JSON, o CSV)\n"
-    "      --separator C                  separatore dei campi CSV (un carattere, \"tab\"; di norma \",\")\n"
+    "      --separator C                  separatore dei campi CSV (un carattere, \"tab\"; di norma \";\"\n"
+    "                                     con la virgola decimale, altrimenti \",\")\n"
+    "      --decimal C                    segno decimale del CSV (\",\" o \".\"; di norma quello\n"
+    "                                     della lingua del sistema)\n"
     "      --class C                      solo gli equipaggi della classe C dell'elenco iscritti\n"
     "  ve-zuvuzid-cli pdf FILE OUT.pdf    scrive il PDF delle classifiche di un file evento\n"
     "      --by-class                     i risultati per classe dell'elenco iscritti, una tabella per "
@@ -41,6 +44,7 @@ int rank(const QStringList &args) {
     bool csv = false;
     std::optional<QChar> separator;
     std::optional<QString> crew_class;
+    std::optional<QChar> decimal;
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
@@ -59,6 +63,13 @@ int rank(const QStringList &args) {
             if (i + 1 >= args.size())
                 return usage_error(QStringLiteral("--class vuole il nome di una classe"));
             crew_class = args.at(++i);
+        } else if (arg == QLatin1String("--decimal")) {
+            if (i + 1 >= args.size())
+                return usage_error(QStringLiteral("--decimal vuole \",\" o \".\""));
+            const QString given = args.at(++i);
+            if (given != QLatin1String(",") && given != QLatin1String("."))
+                return usage_error(QStringLiteral("segno decimale non valido: %1").arg(given));
+            decimal = given.front();
         } else if (arg.size() > 1 && arg.startsWith(u'-')) // "./-x" names a file called -x
             return usage_error(QStringLiteral("opzione sconosciuta: %1").arg(arg));
         else
@@ -68,11 +79,16 @@ int rank(const QStringList &args) {
         return usage_error(QStringLiteral("rank vuole un file evento"));
     if (separator && !csv)
         return usage_error(QStringLiteral("--separator vale solo con --csv"));
+    if (decimal && !csv)
+        return usage_error(QStringLiteral("--decimal vale solo con --csv"));
     std::optional<CsvFormat> format;
     if (csv) {
-        format = CsvFormat();
-        if (separator)
-            format->separator = *separator;
+        // As the window writes it: the system language's decimal mark and the separator that goes
+        // with the mark, each unless given.
+        format = csv_format_for(QLocale::system());
+        if (decimal)
+            format->decimal = *decimal;
+        format->separator = separator ? *separator : csv_separator_for(format->decimal);
     }
     return run_rank_command(files.front(), format, crew_class);
 }
