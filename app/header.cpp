@@ -90,7 +90,7 @@ Header::Header(QWidget *parent)
 
     event_date = new DateField(this);
     event_date->setObjectName(QStringLiteral("eventDate"));
-    event_date->setFixedWidth(160);
+    event_date->setFixedWidth(130); // "25/05/24" with room to spare, the header narrow enough for 1024 pixels
     event_date->setAlignment(Qt::AlignCenter);
     event_date->setInputMask(QStringLiteral("99/99/99"));
     event_date->setPlaceholderText(tr("DD/MM/YY"));
@@ -143,6 +143,10 @@ Header::Header(QWidget *parent)
     lay->setContentsMargins(12, 12, 12, 0);
     lay->addLayout(top);
     lay->addWidget(event_title);
+}
+
+void Header::show_recent_text(const QString &text) {
+    recent_btn->setText(recent_btn->fontMetrics().elidedText(text, Qt::ElideMiddle, RECENT_TEXT_MAX_W));
 }
 
 void Header::freeze(QLineEdit *field) {

@@ -17,6 +17,13 @@ public:
     /// Freezes a field once it belongs to an event: no red border, no edits, no focus.
     static void freeze(QLineEdit *field);
 
+    /// Widest text of the recent-events button, in pixels: a long file name is shortened in the
+    /// middle to this, so that the header fits a 1024-pixel screen.
+    static constexpr int RECENT_TEXT_MAX_W = 140;
+    /// Shows text on the recent-events button, shortened with "…" where it is wider than
+    /// RECENT_TEXT_MAX_W (the tooltip names the whole path).
+    void show_recent_text(const QString &text);
+
     QLabel *logo = nullptr;
     QLabel *title = nullptr;
     QLabel *byline = nullptr;

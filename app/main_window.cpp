@@ -220,7 +220,9 @@ void MainWindow::_keep_scan_focus() {
     if (!isActiveWindow() || _page_at(tabs->currentIndex()) != page_scan || !input->isEnabled())
         return;
     QWidget *focus = QApplication::focusWidget();
-    if (focus == input || (focus && focus->window() != this))
+    // The crews filter is the one other field the operator may click into; it passes a scanned
+    // code on to the input.
+    if (focus == input || focus == page_scan->crews->team_filter || (focus && focus->window() != this))
         return;
     input->setFocus(Qt::OtherFocusReason);
 }

@@ -130,6 +130,10 @@ void MainWindow::show_corrections_window() {
         connect(corrections_window->crews, &CrewsPanel::remove_requested, this, &MainWindow::remove_scan_of);
         connect(corrections_window->crews, &CrewsPanel::add_requested, this,
                 &MainWindow::add_late_crew_dialog);
+        // A code the scanner types into this window's crews filter goes to the scan while it is open.
+        corrections_window->crews->pass_scanner_text = [this](const QString &text, bool ended) {
+            return page_scan->take_scanner_text(text, ended);
+        };
         _refresh_correction_views();
     }
     corrections_window->show();

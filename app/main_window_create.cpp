@@ -28,7 +28,7 @@ ToggleCard *make_card(const QString &title, const QString &kind, QWidget *parent
     auto *card = new ToggleCard(title, kind, parent);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     card->button->setMinimumHeight(150);
-    card->button->setMinimumWidth(220);
+    card->button->setMinimumWidth(160); // five cards side by side on a 1024-pixel screen
     return card;
 }
 
@@ -79,7 +79,7 @@ void MainWindow::_build_criteria_page() {
     trial_col->addLayout(count_row);
 
     auto *cards = new QHBoxLayout;
-    cards->setSpacing(36);
+    cards->setSpacing(12);
     cards->addWidget(card_accuracy);
     cards->addWidget(card_cap);
     cards->addWidget(card_speed);
@@ -104,13 +104,17 @@ void MainWindow::lock_criteria_and_open_scan() {
     // The masked field leaves out positions not typed yet, so only a full date has 8 characters.
     const QString date = trim_white_space(header->event_date->text()).toString();
     const bool complete = date.size() == 8 && date.contains(QLatin1Char('/'));
-    if (!complete || !is_calendar_date(date)) {
-        // Said once, plainly: a red border alone does not tell what the field wants.
-        const QString expected = tr("Scrivi giorno, mese e anno con due cifre ciascuno (GG/MM/AA), "
-                                    "per esempio 25/05/24.");
+    // An incomplete date only takes the focus, its cursor at the first digit still missing; a
+    // complete one that no calendar has is said once, plainly.
+    if (!complete) {
+        header->event_date->setFocus();
+        return;
+    }
+    if (!is_calendar_date(date)) {
         Dialogs::warning(this, tr("Data non valida"),
-                         complete ? tr("%1 non è una data del calendario.\n%2").arg(date, expected)
-                                  : tr("La data dell'evento è incompleta.\n%1").arg(expected));
+                         tr("%1 non è una data del calendario.\n%2")
+                             .arg(date, tr("Scrivi giorno, mese e anno con due cifre ciascuno (GG/MM/AA), "
+                                           "per esempio 25/05/24.")));
         header->event_date->setFocus();
         return;
     }

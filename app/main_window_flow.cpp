@@ -55,8 +55,10 @@ bool MainWindow::_confirm_scan_finish() {
     if (!document_->is_open() || scan_count == 0)
         return true;
     return Dialogs::confirm(this, tr("Chiudere lo SCAN?"),
-                            tr("Lo SCAN si chiude per sempre: dopo non si potrà scansionare nessun altro "
-                               "equipaggio.\n\nEquipaggi scansionati: %1.")
+                            tr("Lo SCAN si chiude per sempre: dopo non si potranno più scansionare "
+                               "equipaggi nella pagina SCAN. Un equipaggio arrivato in ritardo si "
+                               "aggiunge ancora da CORREZIONI con \"Aggiungi equipaggio\u2026\".\n\n"
+                               "Equipaggi scansionati: %1.")
                                 .arg(scan_count),
                             tr("Chiudi lo SCAN"));
 }

@@ -185,8 +185,8 @@ void MainWindow::_fill_recent_menu() {
     const QStringList recent = recent_events();
     QToolButton *button = header->recent_btn;
     button->setEnabled(!recent.isEmpty());
-    button->setText(recent.isEmpty() ? tr("RECENTI")
-                                     : tr("\u21bb %1").arg(QFileInfo(recent.front()).fileName()));
+    header->show_recent_text(recent.isEmpty() ? tr("RECENTI")
+                                              : tr("\u21bb %1").arg(QFileInfo(recent.front()).fileName()));
     button->setToolTip(recent.isEmpty() ? tr("Nessun evento recente")
                                         : QDir::toNativeSeparators(recent.front()));
     QMenu *menu = button->menu();

@@ -6,6 +6,7 @@
 #include "export/ranking_pdf.h"
 #include "export/ranking_pdf_file.h"
 #include "model/clock.h"
+#include "model/entry_list.h"
 #include "model/event_db.h"
 #include "model/model_error.h"
 #include "model/replacing_file.h"
@@ -152,7 +153,10 @@ void MainWindow::export_ranking_csv_dialog() {
     }
     try {
         ReplacingFile file(name);
-        file.write(ranking_csv(columns, csv_format_for(QLocale())));
+        // The same columns as `rank --csv` writes for the file: the crews' names when there is a list.
+        const EntryIndex crews = entry_index(document_->json());
+        file.write(ranking_csv(columns, csv_format_for(QLocale()),
+                               has_entry_list(document_->json()) ? &crews : nullptr));
         file.commit();
     } catch (const FileError &e) {
         Dialogs::warning(

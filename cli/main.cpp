@@ -2,6 +2,7 @@
 // scripts. No Qt application object is created here: "pdf" makes its own GUI one.
 
 #include "cli/console.h"
+#include "cli/entries_command.h"
 #include "cli/merge_command.h"
 #include "cli/meta_command.h"
 #include "cli/pdf_command.h"
@@ -14,8 +15,16 @@ const QString USAGE = QStringLiteral(
     "Uso:\n"
     "  ve-zuvuzid-cli meta RIGA           stampa il record meta di una riga META (JSON compatto)\n"
     "  ve-zuvuzid-cli rank [--csv] FILE   stampa le sei classifiche di un file evento (JSON, o CSV)\n"
-    "      --separator C                  separatore dei campi CSV (un carattere, \"tab\"; di norma \",\")\n"
+    "      --separator C                  separatore dei campi CSV (un carattere, \"tab\"; di norma \";\"\n"
+    "                                     con la virgola decimale, altrimenti \",\")\n"
+    "      --decimal C                    segno decimale del CSV (\",\" o \".\"; di norma quello\n"
+    "                                     della lingua del sistema)\n"
+    "      --class C                      solo gli equipaggi della classe C dell'elenco iscritti\n"
     "  ve-zuvuzid-cli pdf FILE OUT.pdf    scrive il PDF delle classifiche di un file evento\n"
+    "      --by-class                     i risultati per classe dell'elenco iscritti, una tabella per "
+    "classe\n"
+    "  ve-zuvuzid-cli entries FILE CSV    aggiunge all'evento l'elenco iscritti di un CSV\n"
+    "      --replace                      sostituisce l'elenco invece di aggiungervi\n"
     "  ve-zuvuzid-cli merge FILE ALTRO [--take ours|theirs] [--dry-run]\n"
     "                                     unisce in FILE il file ALTRO di un'altra stazione dello stesso "
     "evento\n"
@@ -34,6 +43,8 @@ int usage_error(const QString &problem) {
 int rank(const QStringList &args) {
     bool csv = false;
     std::optional<QChar> separator;
+    std::optional<QString> crew_class;
+    std::optional<QChar> decimal;
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
@@ -48,6 +59,17 @@ int rank(const QStringList &args) {
             if (sep.size() != 1 || QStringLiteral("\"\r\n.0123456789").contains(sep.front()))
                 return usage_error(QStringLiteral("separatore non valido: %1").arg(given));
             separator = sep.front();
+        } else if (arg == QLatin1String("--class")) {
+            if (i + 1 >= args.size())
+                return usage_error(QStringLiteral("--class vuole il nome di una classe"));
+            crew_class = args.at(++i);
+        } else if (arg == QLatin1String("--decimal")) {
+            if (i + 1 >= args.size())
+                return usage_error(QStringLiteral("--decimal vuole \",\" o \".\""));
+            const QString given = args.at(++i);
+            if (given != QLatin1String(",") && given != QLatin1String("."))
+                return usage_error(QStringLiteral("segno decimale non valido: %1").arg(given));
+            decimal = given.front();
         } else if (arg.size() > 1 && arg.startsWith(u'-')) // "./-x" names a file called -x
             return usage_error(QStringLiteral("opzione sconosciuta: %1").arg(arg));
         else
@@ -57,13 +79,34 @@ int rank(const QStringList &args) {
         return usage_error(QStringLiteral("rank vuole un file evento"));
     if (separator && !csv)
         return usage_error(QStringLiteral("--separator vale solo con --csv"));
+    if (decimal && !csv)
+        return usage_error(QStringLiteral("--decimal vale solo con --csv"));
     std::optional<CsvFormat> format;
     if (csv) {
-        format = CsvFormat();
-        if (separator)
-            format->separator = *separator;
+        // As the window writes it: the system language's decimal mark and the separator that goes
+        // with the mark, each unless given.
+        format = csv_format_for(QLocale::system());
+        if (decimal)
+            format->decimal = *decimal;
+        format->separator = separator ? *separator : csv_separator_for(format->decimal);
     }
-    return run_rank_command(files.front(), format);
+    return run_rank_command(files.front(), format, crew_class);
+}
+
+int entries(const QStringList &args) {
+    bool replace = false;
+    QStringList files;
+    for (const QString &arg : args) {
+        if (arg == QLatin1String("--replace"))
+            replace = true;
+        else if (arg.size() > 1 && arg.startsWith(u'-'))
+            return usage_error(QStringLiteral("opzione sconosciuta: %1").arg(arg));
+        else
+            files << arg;
+    }
+    if (files.size() != 2)
+        return usage_error(QStringLiteral("entries vuole un file evento e il CSV dell'elenco iscritti"));
+    return run_entries_command(files.at(0), files.at(1), replace);
 }
 
 } // namespace
@@ -88,14 +131,22 @@ int main(int argc, char *argv[]) {
     if (command == QLatin1String("rank"))
         return rank(args);
     if (command == QLatin1String("pdf")) {
-        if (args.size() != 2)
+        QStringList files = args;
+        const bool by_class = files.removeAll(QStringLiteral("--by-class")) > 0;
+        for (const QString &arg : files) {
+            if (arg.size() > 1 && arg.startsWith(u'-'))
+                return usage_error(QStringLiteral("opzione sconosciuta: %1").arg(arg));
+        }
+        if (files.size() != 2)
             return usage_error(QStringLiteral("pdf vuole un file evento e il file PDF da scrivere"));
-        return run_pdf_command(argc, argv, args);
+        return run_pdf_command(argc, argv, files, by_class);
     }
     if (command == QLatin1String("merge")) {
         QString problem;
         const std::optional<MergeRequest> request = parse_merge_args(args, &problem);
         return request ? run_merge_command(*request) : usage_error(problem);
     }
+    if (command == QLatin1String("entries"))
+        return entries(args);
     return usage_error(QStringLiteral("comando sconosciuto: %1").arg(command));
 }

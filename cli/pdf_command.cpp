@@ -2,6 +2,7 @@
 
 #include "cli/console.h"
 #include "cli/ranked_event.h"
+#include "export/class_results_pdf.h"
 #include "export/ranking_pdf.h"
 #include "export/ranking_pdf_file.h"
 
@@ -22,7 +23,7 @@ void drop_toolkit_remarks(QtMsgType type, const QMessageLogContext &, const QStr
 }
 } // namespace
 
-int run_pdf_command(int argc, char *argv[], const QStringList &args) {
+int run_pdf_command(int argc, char *argv[], const QStringList &args, bool by_class) {
     if (args.size() != 2)
         return fail(QStringLiteral("ve-zuvuzid-cli pdf: servono il file evento e il file PDF da scrivere"));
     const QString &in = args.at(0);
@@ -41,7 +42,14 @@ int run_pdf_command(int argc, char *argv[], const QStringList &args) {
     QPrinter printer(QPrinter::HighResolution);
     setup_ranking_printer(&printer, out);
     try {
-        write_ranking_pdf(&printer, in, ranking_pdf_title(event->db), event->columns);
+        const QString title = ranking_pdf_title(event->db);
+        if (by_class) {
+            const ClassResults results = class_results(event->db, event->columns);
+            write_checked_pdf(&printer, in,
+                              [&](QPrinter *p) { return draw_class_results_pdf(p, title, results); });
+        } else {
+            write_ranking_pdf(&printer, in, title, event->columns);
+        }
     } catch (const PdfError &e) {
         return fail(e.message());
     }

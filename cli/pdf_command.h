@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
-/// `ve-zuvuzid-cli pdf FILE OUT.pdf`: writes the ranking PDF of an event file. args are the
-/// words after "pdf". Creates its own GUI application object (fonts need one). Returns the exit status.
-int run_pdf_command(int argc, char *argv[], const QStringList &args);
+/// `ve-zuvuzid-cli pdf FILE OUT.pdf [--by-class]`: writes the ranking PDF of an event file, or with
+/// by_class its results by class. args are the file names after "pdf". Creates its own GUI
+/// application object (fonts need one). Returns the exit status.
+int run_pdf_command(int argc, char *argv[], const QStringList &args, bool by_class = false);

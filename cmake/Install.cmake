@@ -5,7 +5,7 @@ set(VZ_APP_ID org.vezuvuzid.VeZuvuzid)
 install(TARGETS ve-zuvuzid ve-zuvuzid-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES "resources/VE Zuvuzid.png" DESTINATION ${VZ_INSTALL_DATADIR})
 install(FILES resources/examples/raduno-delle-colline-2026.vqr.json resources/examples/meta-lines.txt
-              resources/examples/README.md
+              resources/examples/raduno-delle-colline-2026-iscritti.csv resources/examples/README.md
         DESTINATION ${VZ_INSTALL_DATADIR}/examples)
 
 # The user guide and its pictures, opened with F1.
@@ -33,8 +33,8 @@ from a shell) and a sample event.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-# The Qt and C++ runtime packages come from the linked libraries (dpkg-shlibdeps); the fonts are
-# the ones the screens and the PDF are laid out with.
+# The Qt, libcsv and C++ runtime packages come from the linked libraries (dpkg-shlibdeps); the
+# fonts are the ones the screens and the PDF are laid out with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 set(CPACK_STRIP_FILES ON)

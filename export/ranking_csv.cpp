@@ -1,8 +1,11 @@
 #include "export/ranking_csv.h"
 
+#include "model/number_conv.h"
 #include "model/value_text.h"
 
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace {
 
@@ -26,26 +29,58 @@ QByteArray csv_field(const QString &text, QChar separator) {
     return field;
 }
 
+// The entry list's columns of one row, each after a separator.
+QByteArray crew_fields(const EntryIndex &crews, const QString &team, QChar separator) {
+    const Entry crew = crews.value(team);
+    QByteArray out;
+    for (const QString &text : {crew.driver, crew.co_driver, crew.car, crew.crew_class})
+        out += QString(separator).toUtf8() + csv_field(text, separator);
+    return out;
+}
+
+// The value a column is sorted on, with every digit it has, so that two rows the ranking tells
+// apart differ here too: a whole number exactly (a sum of penalties can pass 2^53), a fraction as
+// the shortest text that reads back as the same double.
+QString sort_value_text(double value, QChar decimal) {
+    if (std::isfinite(value) && value == std::trunc(value))
+        return fixed_text_half_even(value, 0);
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    text.replace(u'.', decimal);
+    return text;
+}
+
 } // namespace
+
+QChar csv_separator_for(QChar decimal) {
+    return decimal == u',' ? u';' : u',';
+}
 
 CsvFormat csv_format_for(const QLocale &locale) {
     const QString mark = locale.decimalPoint();
     CsvFormat format;
     format.decimal = mark.size() == 1 ? mark.front() : QChar(u'.');
-    format.separator = format.decimal == u',' ? u';' : u',';
+    format.separator = csv_separator_for(format.decimal);
     return format;
 }
 
-QByteArray ranking_csv(const std::vector<RankingColumn> &columns, const CsvFormat &format) {
+QByteArray ranking_csv(const std::vector<RankingColumn> &columns, const CsvFormat &format,
+                       const EntryIndex *crews) {
     const QByteArray sep = QString(format.separator).toUtf8();
-    QByteArray out = "column" + sep + "position" + sep + "team" + sep + "value\r\n";
+    QByteArray out = "column" + sep + "position" + sep + "team" + sep + "value" + sep + "sort_value";
+    if (crews)
+        out += sep + "driver" + sep + "co_driver" + sep + "car" + sep + "class";
+    out += "\r\n";
     for (const RankingColumn &column : columns) {
         int position = 0;
         for (const RankingRow &row : column.rows) {
             QString value = ranking_value_text(column.title, row.value);
             value.replace(u',', format.decimal); // the board's text has the decimal comma
             out += csv_field(column.title, format.separator) + sep + QByteArray::number(++position) + sep +
-                   csv_field(row.team, format.separator) + sep + csv_field(value, format.separator) + "\r\n";
+                   csv_field(row.team, format.separator) + sep + csv_field(value, format.separator) + sep +
+                   csv_field(sort_value_text(row.value, format.decimal), format.separator);
+            if (crews)
+                out += crew_fields(*crews, row.team, format.separator);
+            out += "\r\n";
         }
     }
     return out;

@@ -55,6 +55,11 @@ bool is_complete_pdf(const QByteArray &bytes) {
 
 void write_ranking_pdf(QPrinter *printer, const QString &event_path, const QString &title,
                        const std::vector<RankingColumn> &columns) {
+    write_checked_pdf(printer, event_path, [&](QPrinter *p) { return draw_ranking_pdf(p, title, columns); });
+}
+
+void write_checked_pdf(QPrinter *printer, const QString &event_path,
+                       const std::function<bool(QPrinter *)> &draw) {
     const QString target = printer->outputFileName();
     const QString temp = target + QStringLiteral(".tmp");
     if (!event_path.isEmpty() && (same_file(target, event_path) || same_file(temp, event_path)))
@@ -63,7 +68,7 @@ void write_ranking_pdf(QPrinter *printer, const QString &event_path, const QStri
     try {
         ReplacingFile file(target);
         printer->setOutputFileName(file.temp_path());
-        const bool drawn = draw_ranking_pdf(printer, title, columns);
+        const bool drawn = draw(printer);
         printer->setOutputFileName(target);
         if (!drawn)
             fail(target, QCoreApplication::translate("RankingPdf", "la stampa su file non può iniziare"));

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QPrinter;
@@ -22,3 +23,8 @@ public:
 /// is refused. Throws PdfError.
 void write_ranking_pdf(QPrinter *printer, const QString &event_path, const QString &title,
                        const std::vector<RankingColumn> &columns);
+
+/// The same safe write for any PDF: draw paints the pages onto the printer it is given and returns
+/// false when painting cannot begin.
+void write_checked_pdf(QPrinter *printer, const QString &event_path,
+                       const std::function<bool(QPrinter *)> &draw);

@@ -199,13 +199,20 @@ std::vector<ScannedCrew> scanned_crews(const Json &db) {
     return crews;
 }
 
-QString meta_in_words(const Json &meta) {
-    const auto field = [&meta](const char *key) {
+QStringList meta_fields_in_words(const Json &meta) {
+    QStringList out;
+    for (const char *key :
+         {"data", "ora_P", "ora_A", "punti_T", "P_skip", "P_extra", "P_CAP", "PSpeed", "km_VQ", "AVG"}) {
         const auto it = meta.is_object() ? meta.find(key) : meta.end();
-        return meta.is_object() && it != meta.end() ? scalar_text(*it) : QStringLiteral("\u2013");
-    };
-    return QStringLiteral("data %1 \u00b7 ora_P %2 \u00b7 ora_A %3 \u00b7 punti_T %4")
-        .arg(field("data"), field("ora_P"), field("ora_A"), field("punti_T"));
+        const QString value =
+            meta.is_object() && it != meta.end() ? scalar_text(*it) : QStringLiteral("\u2013");
+        out << QStringLiteral("%1 %2").arg(QLatin1String(key), value);
+    }
+    return out;
+}
+
+QString meta_in_words(const Json &meta) {
+    return meta_fields_in_words(meta).join(QStringLiteral(" \u00b7 "));
 }
 
 bool has_team_entry(const Json &db, const QString &key) {

@@ -45,7 +45,10 @@ struct ScannedCrew {
 /// Every scanned team, newest scan first; scans of the same second in reverse file order.
 std::vector<ScannedCrew> scanned_crews(const Json &db);
 
-/// The main fields of a meta record in words: date, start and arrival times, points.
+/// Every field of a meta record after the team, each as "name value" ("–" for one that is
+/// absent), in the order of the META line.
+QStringList meta_fields_in_words(const Json &meta);
+/// The same on one line, separated by " · ".
 QString meta_in_words(const Json &meta);
 
 /// True when `teams` holds an entry under the team key.

@@ -1,5 +1,6 @@
 #include "model/db_migration.h"
 
+#include "model/entry_list.h"
 #include "model/event_db.h"
 #include "model/scan_store.h"
 #include "model/trial_store.h"
@@ -133,7 +134,7 @@ MigrationResult migrate_db(Json &db) {
     result.applied = true;
 
     if (!db.contains("teams"))
-        db["teams"] = Json::object();
+        set_event_member(db, "teams", Json::object());
     Json &teams = db["teams"];
     if (!teams.is_object())
         return result;

@@ -1,5 +1,6 @@
 #include "model/db_reader.h"
 
+#include "model/entry_list.h"
 #include "model/model_error.h"
 
 #include <QDir>
@@ -316,6 +317,37 @@ void require_array_of(const Json &parent, const char *key, const QStringList &pa
     }
 }
 
+// The entry list: an array of crews, each an object with its team and texts; unknown members of a
+// crew are kept as they are.
+void check_entries(const Json &db) {
+    const auto entries = db.find("entries");
+    if (entries == db.end())
+        return;
+    if (!entries->is_array())
+        reject(QStringLiteral("entries: non è un array di oggetti"));
+    for (size_t i = 0; i < entries->size(); ++i) {
+        const Json &crew = (*entries)[i];
+        const QString here = QStringLiteral("entries, elemento %1").arg(i + 1);
+        if (!crew.is_object())
+            reject(QStringLiteral("%1: non è un oggetto (%2)").arg(here, shown_value(crew)));
+        const auto team = crew.find("team");
+        if (team == crew.end())
+            reject(QStringLiteral("%1: manca team").arg(here));
+        for (const char *key : {"team", "driver", "co_driver", "car", "class", "status"}) {
+            const auto v = crew.find(key);
+            if (v != crew.end() && !v->is_string())
+                reject(QStringLiteral("%1, %2: non è un testo (%3)")
+                           .arg(here, QString::fromUtf8(key), shown_value(*v)));
+        }
+        if (const auto status = crew.find("status"); status != crew.end()) {
+            const std::string &text = status->get_ref<const std::string &>();
+            if (text != STATUS_NOT_STARTED && text != STATUS_RETIRED)
+                reject(QStringLiteral("%1, status: atteso \"DNS\" o \"RIT\" (%2)")
+                           .arg(here, shown_value(*status)));
+        }
+    }
+}
+
 // The containers every reader of the event walks into must be what an event file holds there.
 void check_event_shape(const Json &db) {
     if (!db.is_object())
@@ -346,6 +378,7 @@ void check_event_shape(const Json &db) {
             }
         }
     }
+    check_entries(db);
 }
 
 #ifndef Q_OS_WIN

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 bool is_slug_char(QChar c) {
@@ -114,6 +116,30 @@ void prepare_team_trial(Json &entry, bool move_legacy_scores) {
         trial["states"] = nine_zeros();
     if (!trial.contains("points"))
         trial["points"] = nine_zeros();
+}
+
+QStringList sorted_by_team_number(QStringList keys) {
+    const auto is_number = [](const QString &key) {
+        return !key.isEmpty() &&
+               std::all_of(key.begin(), key.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    // Digits compare as numbers of any length: leading zeros aside, the shorter is the smaller.
+    const auto number_text = [](const QString &key) {
+        qsizetype zeros = 0;
+        while (zeros + 1 < key.size() && key.at(zeros) == u'0')
+            ++zeros;
+        return QStringView(key).mid(zeros);
+    };
+    std::stable_sort(keys.begin(), keys.end(), [&](const QString &a, const QString &b) {
+        const bool a_number = is_number(a), b_number = is_number(b);
+        if (a_number != b_number)
+            return a_number;
+        if (!a_number)
+            return a < b;
+        const QStringView x = number_text(a), y = number_text(b);
+        return x.size() != y.size() ? x.size() < y.size() : x < y;
+    });
+    return keys;
 }
 
 QStringList scanned_teams_without_trial_result(const Json &db) {

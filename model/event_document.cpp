@@ -1,6 +1,7 @@
 #include "model/event_document.h"
 
 #include "model/clock.h"
+#include "model/entry_list.h"
 #include "model/event_db.h"
 #include "model/ranking_values.h"
 #include "model/trial_store.h"
@@ -156,9 +157,9 @@ long long team_count(const Json &db) {
 }
 
 void close_scan(Json &db) {
-    db["scan_closed"] = true;
+    set_event_member(db, "scan_closed", true);
 }
 
 void close_trial(Json &db) {
-    db["trial_closed"] = true;
+    set_event_member(db, "trial_closed", true);
 }

@@ -63,7 +63,8 @@ long long stored_scan_count(const Json &db);
 /// The number of team entries.
 long long team_count(const Json &db);
 
-/// Closing the scan: `scan_closed` becomes true (added last the first time).
+/// Closing the scan: `scan_closed` becomes true (added after the other members the first time,
+/// ahead of an entry list).
 void close_scan(Json &db);
 /// Closing the trial: `trial_closed` becomes true.
 void close_trial(Json &db);

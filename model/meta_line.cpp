@@ -45,6 +45,14 @@ bool is_separator(char32_t c) {
     return c == U',' || is_meta_space(c);
 }
 
+// A scanner set up with another separator (";") or a tab between the values: the refusal says
+// what the line may use, since the count of characters alone does not tell the operator why.
+QString separator_hint(QStringView body) {
+    if (!body.contains(u';') && !body.contains(u'\t'))
+        return QString();
+    return u" \u2014 separatori ammessi tra i valori: virgola, spazio o tab"_s;
+}
+
 } // namespace
 
 bool is_meta_space(char32_t c) {
@@ -79,7 +87,8 @@ Json parse_meta_line(const QString &line) {
     if (values.size() != FIELD_COUNT) {
         const std::size_t length = end - begin;
         if (length != FIXED_LENGTH)
-            throw MetaError(u"META incompleto: attesi 49 char, ricevuti %1"_s.arg(qulonglong(length)));
+            throw MetaError(u"META incompleto: attesi 49 char, ricevuti %1"_s.arg(qulonglong(length)) +
+                            separator_hint(body));
         values.clear();
         std::size_t at = begin;
         for (int width : WIDTHS) {
@@ -95,7 +104,8 @@ Json parse_meta_line(const QString &line) {
         const std::optional<qint64> number = parse_whole_text(value, &out_of_range);
         if (!number) {
             const QString what = out_of_range ? u"fuori intervallo"_s : u"non numerico"_s;
-            throw MetaError(u"%1 %2: '%3'"_s.arg(QLatin1String(KEYS[std::size_t(f)]), what, value));
+            throw MetaError(u"%1 %2: '%3'"_s.arg(QLatin1String(KEYS[std::size_t(f)]), what, value) +
+                            separator_hint(body));
         }
         numbers[std::size_t(f)] = *number;
     }

@@ -2,6 +2,8 @@
 
 #include "model/number_conv.h"
 
+#include <QDateTime>
+
 using namespace Qt::StringLiterals;
 
 QString ranking_value_text(const QString &column_title, double value) {
@@ -20,4 +22,9 @@ QString counter_text(long long count) {
     if (count < 0)
         return QString::number(count);
     return u"%1"_s.arg(count, 3, 10, QLatin1Char('0'));
+}
+
+QString stored_time_in_words(const QString &stored) {
+    const QDateTime at = QDateTime::fromString(stored, u"yyyy-MM-ddTHH:mm:ss"_s);
+    return at.isValid() ? at.toString(u"dd/MM/yy HH:mm:ss"_s) : stored;
 }

@@ -8,3 +8,7 @@ QString ranking_value_text(const QString &column_title, double value);
 
 /// The header counter's text: at least three digits, zero-filled (7 gives "007").
 QString counter_text(long long count);
+
+/// A stored local time ("2024-05-25T11:00:00") as the window shows dates and times
+/// ("25/05/24 11:00:00"); a text of another form is returned as it is.
+QString stored_time_in_words(const QString &stored);

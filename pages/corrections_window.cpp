@@ -1,13 +1,17 @@
 #include "pages/corrections_window.h"
 
+#include "model/value_text.h"
 #include "pages/crews_panel.h"
 #include "style/app_style.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 /// The replaced values on lines of their own, each at most about width characters, broken after
@@ -64,7 +68,10 @@ CorrectionsWindow::CorrectionsWindow(QWidget *parent)
     lay->addWidget(caption(tr("Correzioni dell'evento"), this));
     lay->addWidget(records, 1);
 
-    resize(1280, 800);
+    // Inside the room of its screen, with the frame and title bar the desktop adds: wider than a
+    // 1024-pixel screen, its lists would be cut.
+    const QSize room = screen() ? screen()->availableSize() - QSize(40, 60) : QSize(1280, 800);
+    resize(std::min(1280, room.width()), std::min(800, room.height()));
 }
 
 void CorrectionsWindow::show_event(const std::vector<ScannedCrew> &crew_list, bool late_crew_allowed,
@@ -72,8 +79,9 @@ void CorrectionsWindow::show_event(const std::vector<ScannedCrew> &crew_list, bo
     crews->show_crews(crew_list, late_crew_allowed);
     records->clear();
     for (const CorrectionInWords &c : corrections) {
-        auto *item =
-            new QTreeWidgetItem(records, {c.at, c.action, c.team, broken_into_lines(c.replaced, 70)});
+        auto *item = new QTreeWidgetItem(
+            records, {stored_time_in_words(c.at), c.action, c.team, broken_into_lines(c.replaced, 70)});
+        item->setToolTip(0, c.at);
         item->setToolTip(3, c.replaced);
     }
 }

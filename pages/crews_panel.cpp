@@ -1,6 +1,8 @@
 #include "pages/crews_panel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -9,6 +11,20 @@
 
 namespace {
 constexpr int TEAM_ROLE = Qt::UserRole;
+
+/// A team number as typed into the filter: digits only, not more than a team number has.
+bool looks_like_team_number(const QString &text) {
+    return text.size() <= CrewsPanel::TEAM_FILTER_MAX_DIGITS &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+/// The digits as a team key begins: without leading zeros ("007" finds 7, "0" finds 0).
+QString team_prefix(const QString &digits) {
+    qsizetype zeros = 0;
+    while (zeros + 1 < digits.size() && digits.at(zeros) == u'0')
+        ++zeros;
+    return digits.mid(zeros);
+}
 
 QPushButton *side_button(const QString &text, const char *object_name, QWidget *parent) {
     auto *btn = new QPushButton(text, parent);
@@ -34,6 +50,14 @@ CrewsPanel::CrewsPanel(QWidget *parent)
     crews_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     crews_list->setTextElideMode(Qt::ElideRight);
 
+    team_filter = new QLineEdit(this);
+    team_filter->setObjectName(QStringLiteral("crewFilter"));
+    team_filter->setPlaceholderText(tr("Filtra per TEAM"));
+    team_filter->setAccessibleName(tr("Filter the crews by team number"));
+    // Never reached with Tab or by the window's focus rules: only a click puts the caret here.
+    team_filter->setFocusPolicy(Qt::ClickFocus);
+    team_filter->installEventFilter(this);
+
     remove_btn = side_button(tr("Rimuovi scansione\u2026"), "removeScanBtn", this);
     remove_btn->setAccessibleName(tr("Remove the selected crew's scan"));
     add_btn = side_button(tr("Aggiungi equipaggio\u2026"), "addCrewBtn", this);
@@ -49,7 +73,11 @@ CrewsPanel::CrewsPanel(QWidget *parent)
     auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(12);
-    lay->addWidget(crews_list, 1);
+    auto *list_col = new QVBoxLayout;
+    list_col->setSpacing(6);
+    list_col->addWidget(team_filter);
+    list_col->addWidget(crews_list, 1);
+    lay->addLayout(list_col, 1);
     lay->addLayout(buttons);
 
     connect(crews_list, &QListWidget::itemSelectionChanged, this, &CrewsPanel::_update_buttons);
@@ -60,6 +88,9 @@ CrewsPanel::CrewsPanel(QWidget *parent)
             emit remove_requested(team);
     });
     connect(add_btn, &QPushButton::clicked, this, &CrewsPanel::add_requested);
+    connect(team_filter, &QLineEdit::textEdited, this, &CrewsPanel::_on_filter_edited);
+    connect(team_filter, &QLineEdit::textChanged, this, &CrewsPanel::_apply_filter);
+    connect(team_filter, &QLineEdit::returnPressed, this, &CrewsPanel::_on_filter_return);
     add_btn->setEnabled(false);
     _update_buttons();
 }
@@ -75,17 +106,65 @@ void CrewsPanel::show_crews(const std::vector<ScannedCrew> &crews, bool late_cre
     const QString selected = selected_team();
     const QSignalBlocker block(crews_list);
     crews_list->clear();
+    _filtered = false; // new rows are shown until the filter hides them
     for (const ScannedCrew &crew : crews) {
         const QString time = crew.scanned_at.mid(crew.scanned_at.indexOf(u'T') + 1);
-        auto *item = new QListWidgetItem(
-            tr("TEAM %1   %2   %3").arg(crew.team, time, meta_in_words(crew.meta)), crews_list);
+        // Every field of the record on two lines, so that a narrow screen cuts none of them; the
+        // item joins the list after its data is set (a list searches itself on each insert).
+        const QStringList fields = meta_fields_in_words(crew.meta);
+        const QString times = fields.mid(0, 3).join(QStringLiteral(" \u00b7 "));
+        const QString results = fields.mid(3).join(QStringLiteral(" \u00b7 "));
+        auto *item = new QListWidgetItem(tr("TEAM %1   %2   %3\n%4").arg(crew.team, time, times, results));
         item->setData(TEAM_ROLE, crew.team);
         item->setToolTip(
             tr("TEAM %1, scansionato %2\n%3").arg(crew.team, crew.scanned_at, meta_in_words(crew.meta)));
+        crews_list->addItem(item);
         if (crew.team == selected)
             item->setSelected(true);
     }
+    _apply_filter();
     _update_buttons();
+}
+
+// A scanner types its code wherever the caret is. The first character that no team number has
+// (a separator, or a seventh digit) shows that the filter is getting a code: what it holds goes
+// on, and so does the rest as it comes, so no character of the code is lost.
+void CrewsPanel::_on_filter_edited(const QString &text) {
+    if ((!_passing && looks_like_team_number(text)) || !pass_scanner_text || !pass_scanner_text(text, false))
+        return;
+    _passing = true;
+    team_filter->clear();
+}
+
+void CrewsPanel::_on_filter_return() {
+    if (_passing) {
+        _passing = false;
+        if (pass_scanner_text)
+            pass_scanner_text(QString(), true);
+        return;
+    }
+    // A team number looked up: the focus goes back where the scanner types.
+    emit list_clicked();
+}
+
+void CrewsPanel::_apply_filter() {
+    const QString typed = team_filter->text();
+    // A rebuilt list shows every row: with no filter there is nothing to hide (a save after
+    // every scan rebuilds it, and the list can hold thousands of crews).
+    if (typed.isEmpty() && !_filtered)
+        return;
+    _filtered = !typed.isEmpty();
+    const QString prefix = looks_like_team_number(typed) ? team_prefix(typed) : typed;
+    for (int i = 0; i < crews_list->count(); ++i) {
+        QListWidgetItem *item = crews_list->item(i);
+        item->setHidden(!item->data(TEAM_ROLE).toString().startsWith(prefix));
+    }
+}
+
+bool CrewsPanel::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == team_filter && event->type() == QEvent::FocusOut)
+        _passing = false;
+    return QWidget::eventFilter(watched, event);
 }
 
 QString CrewsPanel::selected_team() const {

@@ -3,16 +3,19 @@
 #include "model/corrections.h"
 
 #include <QtWidgets/QWidget>
+#include <functional>
 #include <vector>
 
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 
 /// The crews scanned so far, newest first, with the corrections that act on them: removing the
 /// selected crew's scan and adding a crew after the scan was closed.
 ///
-/// Nothing here takes the keyboard focus: the panel stands beside the scan input, and the
-/// scanner must keep typing there after the operator clicked the list or a button.
+/// Only the team filter takes the keyboard focus, and only when clicked: the panel stands beside
+/// the scan input, and the scanner must keep typing there after the operator clicked the list or
+/// a button. What the scanner types into the filter (more than a team number) is passed on.
 class CrewsPanel : public QWidget {
     Q_OBJECT
 public:
@@ -24,7 +27,16 @@ public:
     /// The team key of the selected crew; empty when none is selected.
     QString selected_team() const;
 
+    /// Digits at most of a team number typed into the filter; a longer text is a scanned code.
+    static constexpr int TEAM_FILTER_MAX_DIGITS = 6;
+
+    /// Where a scanner's code typed into the filter goes, piece by piece as it arrives, ended
+    /// true with its Return; false when nothing can take it, and the filter then keeps the text.
+    std::function<bool(const QString &text, bool ended)> pass_scanner_text;
+
     QListWidget *crews_list = nullptr;
+    /// Shows only the crews whose team number begins with the digits typed.
+    QLineEdit *team_filter = nullptr;
     QPushButton *remove_btn = nullptr;
     QPushButton *add_btn = nullptr;
 
@@ -34,8 +46,20 @@ signals:
     /// The operator clicked the list: the focus belongs back where the scanner types.
     void list_clicked();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void _update_buttons();
+    void _on_filter_edited(const QString &text);
+    void _on_filter_return();
+    void _apply_filter();
+
+    /// Passing a scanned code on: everything typed into the filter goes after it until its Return
+    /// or until the filter loses the focus.
+    bool _passing = false;
+    /// Whether rows may be hidden by the filter.
+    bool _filtered = false;
 
     /// What the list shows: every save of the event shows the crews again, and most saves (a
     /// trial row, OK TEAM) change none of them.

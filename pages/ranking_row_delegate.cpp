@@ -2,6 +2,7 @@
 
 #include "style/look.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QListWidget>
@@ -139,6 +140,11 @@ void RankingRowDelegate::fit_to(const QListWidget *list) {
 
 void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const {
+    // A row the list's edge cuts is left out: the board shows whole rows, and its pagers move on
+    // by the whole rows shown, so the cut row comes on screen whole on the next page.
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+        view && !view->viewport()->rect().contains(option.rect))
+        return;
     // The item itself (panel, selection, hover, focus frame) as the style draws an item without
     // text, which is what lies under a row widget; the row is painted on top.
     QStyleOptionViewItem panel = option;

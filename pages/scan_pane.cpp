@@ -72,6 +72,19 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     connect(scan_input, &QLineEdit::returnPressed, this, &ScanPane::_do_scan);
     // Whatever held the focus before, the next burst of the scanner goes into the scan input.
     connect(crews, &CrewsPanel::list_clicked, this, [this] { scan_input->setFocus(); });
+    crews->pass_scanner_text = [this](const QString &text, bool ended) {
+        return take_scanner_text(text, ended);
+    };
+}
+
+bool ScanPane::take_scanner_text(const QString &text, bool ended) {
+    if (!scan_input->isEnabled())
+        return false;
+    scan_input->insert(text);
+    scan_input->setFocus();
+    if (ended)
+        _do_scan();
+    return true;
 }
 
 void ScanPane::_do_scan() {

@@ -28,6 +28,11 @@ public:
     void show_rejected(const QString &message);
     /// An accepted code: outcome_label names the team on a look unlike a refusal's.
     void show_accepted(const QString &team);
+    /// A piece of a code the scanner typed elsewhere (the crews filter): it goes into scan_input at
+    /// the caret, replacing a kept line that is selected, and the input takes the focus; ended
+    /// scans the line as its Return would. False, with nothing taken, while the input is disabled
+    /// (the scan closed).
+    bool take_scanner_text(const QString &text, bool ended);
 
     /// Replaces the alert sound of a refusal (the system's beep); tests use it to hear it.
     void set_alert_sound(std::function<void()> sound) { alert_sound = std::move(sound); }

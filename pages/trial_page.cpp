@@ -1,5 +1,6 @@
 #include "pages/trial_page.h"
 
+#include "model/event_db.h"
 #include "model/number_conv.h"
 #include "model/trial_store.h"
 #include "pages/focus_wheel_spin_box.h"
@@ -312,7 +313,7 @@ QWidget *TrialPage::_build_teams_column() {
 void TrialPage::set_teams_to_ride(const QStringList &teams) {
     to_ride_label->setText(tr("TO RIDE: %1").arg(teams.size()));
     to_ride_list->clear();
-    to_ride_list->addItems(teams);
+    to_ride_list->addItems(sorted_by_team_number(teams));
 }
 
 void TrialPage::_load_setup() {

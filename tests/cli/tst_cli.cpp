@@ -20,46 +20,29 @@ const QByteArray WORKED_EXAMPLE_JSON =
     "{\"title\":\"Regularity\",\"rows\":[[\"3\",15],[\"7\",31],[\"12\",40]]},"
     "{\"title\":\"Trial\",\"rows\":[[\"3\",300],[\"7\",180],[\"12\",120]]}]\n";
 
-const QByteArray WORKED_EXAMPLE_CSV = "column,position,team,value\r\n"
-                                      "RANKING,1,3,\"-71,2\"\r\n"
-                                      "RANKING,2,7,\"42,2\"\r\n"
-                                      "RANKING,3,12,\"80,0\"\r\n"
-                                      "Accuracy,1,12,120\r\n"
-                                      "Accuracy,2,7,130\r\n"
-                                      "Accuracy,3,3,130\r\n"
-                                      "CAP,1,3,10\r\n"
-                                      "CAP,2,7,20\r\n"
-                                      "CAP,3,12,20\r\n"
-                                      "Speed,1,12,0\r\n"
-                                      "Speed,2,3,3\r\n"
-                                      "Speed,3,7,5\r\n"
-                                      "Regularity,1,3,15\r\n"
-                                      "Regularity,2,7,31\r\n"
-                                      "Regularity,3,12,40\r\n"
-                                      "Trial,1,3,300\r\n"
-                                      "Trial,2,7,180\r\n"
-                                      "Trial,3,12,120\r\n";
+// The worked example's rows as CSV: column, position, team, the value as the board shows it and
+// the value sorted on ("." standing for the decimal mark).
+const char *const WORKED_EXAMPLE_ROWS[] = {
+    "RANKING 1 3 -71.2 -71.25", "RANKING 2 7 42.2 42.25", "RANKING 3 12 80.0 80",  "Accuracy 1 12 120 120",
+    "Accuracy 2 7 130 130",     "Accuracy 3 3 130 130",   "CAP 1 3 10 10",         "CAP 2 7 20 20",
+    "CAP 3 12 20 20",           "Speed 1 12 0 0",         "Speed 2 3 3 3",         "Speed 3 7 5 5",
+    "Regularity 1 3 15 15",     "Regularity 2 7 31 31",   "Regularity 3 12 40 40", "Trial 1 3 300 300",
+    "Trial 2 7 180 180",        "Trial 3 12 120 120"};
 
-// The same with ";", as an Italian spreadsheet wants it: the decimal comma then needs no quotes.
-const QByteArray WORKED_EXAMPLE_CSV_SEMICOLON = "column;position;team;value\r\n"
-                                                "RANKING;1;3;-71,2\r\n"
-                                                "RANKING;2;7;42,2\r\n"
-                                                "RANKING;3;12;80,0\r\n"
-                                                "Accuracy;1;12;120\r\n"
-                                                "Accuracy;2;7;130\r\n"
-                                                "Accuracy;3;3;130\r\n"
-                                                "CAP;1;3;10\r\n"
-                                                "CAP;2;7;20\r\n"
-                                                "CAP;3;12;20\r\n"
-                                                "Speed;1;12;0\r\n"
-                                                "Speed;2;3;3\r\n"
-                                                "Speed;3;7;5\r\n"
-                                                "Regularity;1;3;15\r\n"
-                                                "Regularity;2;7;31\r\n"
-                                                "Regularity;3;12;40\r\n"
-                                                "Trial;1;3;300\r\n"
-                                                "Trial;2;7;180\r\n"
-                                                "Trial;3;12;120\r\n";
+QByteArray worked_example_csv(char separator, char decimal) {
+    QByteArray out = QByteArray("column,position,team,value,sort_value\r\n").replace(',', separator);
+    for (const char *row : WORKED_EXAMPLE_ROWS) {
+        QByteArray line = QByteArray(row).replace('.', decimal);
+        const bool quoted = decimal == separator;
+        QList<QByteArray> fields = line.split(' ');
+        if (quoted)
+            for (QByteArray &field : fields)
+                if (field.contains(separator))
+                    field = '"' + field + '"';
+        out += fields.join(separator) + "\r\n";
+    }
+    return out;
+}
 
 QString worked_example() {
     return fixture_path(QStringLiteral("worked_example.vqr.json"));
@@ -138,30 +121,43 @@ private slots:
 
     void rank_worked_example_data() {
         QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QByteArray>("out");
-        QTest::newRow("json") << QStringList{QStringLiteral("rank"), worked_example()} << WORKED_EXAMPLE_JSON;
-        QTest::newRow("csv first") << QStringList{QStringLiteral("rank"), QStringLiteral("--csv"),
-                                                  worked_example()}
-                                   << WORKED_EXAMPLE_CSV;
+        QTest::newRow("json") << QStringList{QStringLiteral("rank"), worked_example()}
+                              << QStringLiteral("it_IT.UTF-8") << WORKED_EXAMPLE_JSON;
+        // The decimal mark and the separator follow the system's language unless given; the
+        // separator follows a given decimal mark.
+        const QStringList csv{QStringLiteral("rank"), QStringLiteral("--csv")};
+        const auto opts = [&csv](const QStringList &more) {
+            return csv + more + QStringList{worked_example()};
+        };
+        QTest::newRow("csv first") << csv + QStringList{worked_example()} << QStringLiteral("C.UTF-8")
+                                   << worked_example_csv(',', '.');
         QTest::newRow("csv last") << QStringList{QStringLiteral("rank"), worked_example(),
                                                  QStringLiteral("--csv")}
-                                  << WORKED_EXAMPLE_CSV;
-        const QByteArray semicolon = WORKED_EXAMPLE_CSV_SEMICOLON;
-        QTest::newRow("semicolon") << QStringList{QStringLiteral("rank"), QStringLiteral("--csv"),
-                                                  QStringLiteral("--separator"), QStringLiteral(";"),
-                                                  worked_example()}
-                                   << semicolon;
-        QByteArray tab = semicolon;
-        tab.replace(';', '\t');
+                                  << QStringLiteral("C.UTF-8") << worked_example_csv(',', '.');
+        QTest::newRow("Italian") << opts({}) << QStringLiteral("it_IT.UTF-8") << worked_example_csv(';', ',');
+        QTest::newRow("English") << opts({}) << QStringLiteral("en_GB.UTF-8") << worked_example_csv(',', '.');
+        QTest::newRow("semicolon") << opts({QStringLiteral("--separator"), QStringLiteral(";")})
+                                   << QStringLiteral("C.UTF-8") << worked_example_csv(';', '.');
+        QTest::newRow("decimal comma") << opts({QStringLiteral("--decimal"), QStringLiteral(",")})
+                                       << QStringLiteral("C.UTF-8") << worked_example_csv(';', ',');
+        QTest::newRow("decimal point in Italian")
+            << opts({QStringLiteral("--decimal"), QStringLiteral(".")}) << QStringLiteral("it_IT.UTF-8")
+            << worked_example_csv(',', '.');
+        QTest::newRow("comma for both") << opts({QStringLiteral("--separator"), QStringLiteral(","),
+                                                 QStringLiteral("--decimal"), QStringLiteral(",")})
+                                        << QStringLiteral("C.UTF-8") << worked_example_csv(',', ',');
         QTest::newRow("tab") << QStringList{QStringLiteral("rank"), worked_example(), QStringLiteral("--csv"),
                                             QStringLiteral("--separator"), QStringLiteral("tab")}
-                             << tab;
+                             << QStringLiteral("it_IT.UTF-8") << worked_example_csv('\t', ',');
     }
 
     void rank_worked_example() {
         QFETCH(QStringList, args);
+        QFETCH(QString, locale);
         QFETCH(QByteArray, out);
-        const CliRun r = run_cli(args);
+        const CliRun r = run_cli(args, cli_environment(locale));
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, out);
@@ -289,15 +285,15 @@ private slots:
         // A spreadsheet would run the formula-like keys; plain numbers such as -7 stay numbers.
         const CliRun csv = run_cli({QStringLiteral("rank"), QStringLiteral("--csv"), path});
         QCOMPARE(csv.code, 0);
-        QVERIFY2(csv.out.contains("Accuracy,1,-7,0\r\n"
-                                  "Accuracy,2,'=SUM(A1),0\r\n"
-                                  "Accuracy,3,'@A1,0\r\n"
-                                  "Accuracy,4,'-1+2,0\r\n"
-                                  "Accuracy,5,+7,0\r\n"
-                                  "Accuracy,6,\"'=A1,B1\",0\r\n"
-                                  "Accuracy,7,9,18446744073709551616\r\n"),
+        QVERIFY2(csv.out.contains("Accuracy,1,-7,0,0\r\n"
+                                  "Accuracy,2,'=SUM(A1),0,0\r\n"
+                                  "Accuracy,3,'@A1,0,0\r\n"
+                                  "Accuracy,4,'-1+2,0,0\r\n"
+                                  "Accuracy,5,+7,0,0\r\n"
+                                  "Accuracy,6,\"'=A1,B1\",0,0\r\n"
+                                  "Accuracy,7,9,18446744073709551616,18446744073709551616\r\n"),
                  csv.out.constData());
-        QVERIFY2(csv.out.contains("RANKING,1,-7,\"0,0\"\r\n"), csv.out.constData());
+        QVERIFY2(csv.out.contains("RANKING,1,-7,0.0,0\r\n"), csv.out.constData());
     }
 
     void output_failure_is_reported_data() {
@@ -356,6 +352,13 @@ private slots:
         QTest::newRow("separator a quote")
             << QStringList{QStringLiteral("rank"), QStringLiteral("--csv"), QStringLiteral("--separator"),
                            QStringLiteral("\""), worked_example()};
+        QTest::newRow("decimal without csv") << QStringList{
+            QStringLiteral("rank"), QStringLiteral("--decimal"), QStringLiteral(","), worked_example()};
+        QTest::newRow("decimal without value") << QStringList{
+            QStringLiteral("rank"), worked_example(), QStringLiteral("--csv"), QStringLiteral("--decimal")};
+        QTest::newRow("decimal neither comma nor point")
+            << QStringList{QStringLiteral("rank"), QStringLiteral("--csv"), QStringLiteral("--decimal"),
+                           QStringLiteral(";"), worked_example()};
         QTest::newRow("pdf without output") << QStringList{QStringLiteral("pdf"), worked_example()};
     }
 

@@ -70,7 +70,7 @@ QString judge(const Input &input, const QStringList &command, int code, const QB
         if (!read_file_bytes(pdf).startsWith("%PDF-"))
             return QStringLiteral("no PDF written");
     } else if (command.size() == 1 ? !out.startsWith("[{\"title\":\"RANKING\"")
-                                   : !out.startsWith("column,position,team,value\r\n")) {
+                                   : !out.startsWith("column,position,team,value,sort_value\r\n")) {
         return QStringLiteral("unexpected output: %1").arg(QString::fromUtf8(out.left(100)));
     }
     return {};

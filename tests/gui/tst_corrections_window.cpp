@@ -68,6 +68,27 @@ void click_crew(CrewsPanel *panel, const QString &team) {
     QFAIL("crew not listed");
 }
 
+/// The team keys a crews list shows, the filtered-out rows left out.
+QString crews_visible(const CrewsPanel *panel) {
+    QStringList out;
+    for (int k = 0; k < panel->crews_list->count(); ++k)
+        if (!panel->crews_list->item(k)->isHidden())
+            out << panel->crews_list->item(k)->data(Qt::UserRole).toString();
+    return out.join(u',');
+}
+
+/// A keyboard scanner's burst into whatever has the focus in window w.
+void burst_into(QWidget *w, const QString &line) {
+    QWindow *window = w->windowHandle();
+    for (const QChar ch : line) {
+        const char16_t u = ch.toUpper().unicode();
+        const Qt::Key key = (u >= 0x20 && u < 0x7f) ? QTest::asciiToKey(char(u)) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, window, key, QString(ch), Qt::NoModifier);
+    }
+    QTest::sendKeyEvent(QTest::Click, window, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+    QCoreApplication::processEvents();
+}
+
 Json record(const char *action, const QString &team, Json replaced) {
     Json r = Json::object();
     r["at"] = "2024-05-25T11:00:00";
@@ -95,6 +116,9 @@ private slots:
     void ranking_shown_follows_a_correction();
     void failed_save_keeps_the_file();
     void crews_list_keeps_the_scanner_in_the_input();
+    void team_filter_finds_crews();
+    void code_scanned_into_the_filter_data();
+    void code_scanned_into_the_filter();
     void stored_corrections_are_kept();
 };
 
@@ -174,12 +198,20 @@ void TestCorrectionsWindow::remove_scan() {
                                             : QStringLiteral("crew scanned 2|002|finish"));
     QCOMPARE(tab_state(*f.win), tabs);
     QCOMPARE(crews_shown(panel), QStringLiteral("7,5"));
+    // Every field of the record, on two lines.
+    const QString shown = panel->crews_list->item(1)->text();
+    QCOMPARE(shown.split(u'\n').size(), 2);
+    for (const char *key :
+         {"data", "ora_P", "ora_A", "punti_T", "P_skip", "P_extra", "P_CAP", "PSpeed", "km_VQ", "AVG"})
+        QVERIFY2(shown.contains(QLatin1String(key) + u' '), qPrintable(shown));
     QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
 
     if (close_scan) {
         const QTreeWidget *records = corrections_window_of(*f.win)->records;
         QCOMPARE(records->topLevelItemCount(), 1);
-        QCOMPARE(records->topLevelItem(0)->text(0), QStringLiteral("2024-05-25T11:00:00"));
+        // The time as the window shows dates and times; the stored text in the tooltip.
+        QCOMPARE(records->topLevelItem(0)->text(0), QStringLiteral("25/05/24 11:00:00"));
+        QCOMPARE(records->topLevelItem(0)->toolTip(0), QStringLiteral("2024-05-25T11:00:00"));
         QCOMPARE(records->topLevelItem(0)->text(1), QStringLiteral("Scansione rimossa"));
         QCOMPARE(records->topLevelItem(0)->text(2), QStringLiteral("99"));
         QVERIFY(records->topLevelItem(0)->text(3).startsWith(QStringLiteral("META: team 99, data 250524")));
@@ -446,6 +478,86 @@ void TestCorrectionsWindow::stored_corrections_are_kept() {
     QCOMPARE(after["corrections"].size(), size_t(2));
     QCOMPARE(text_of(after["corrections"][0]), text_of(stored["corrections"][0]));
     QCOMPARE(corrections_window_of(*f.win)->records->topLevelItemCount(), 2);
+}
+
+// Team numbers typed into the filter show the crews whose number begins with them; the filter
+// keeps the focus on SCAN, and Return gives it back to the scan input.
+void TestCorrectionsWindow::team_filter_finds_crews() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
+    for (const char *team : {"3", "12", "1", "120", "7"})
+        f.scan(WindowFixture::meta_line(QString::fromLatin1(team)));
+    CrewsPanel *panel = scan_page_of(*f.win)->crews;
+    QTest::mouseClick(panel->team_filter, Qt::LeftButton);
+    QTRY_VERIFY(panel->team_filter->hasFocus());
+    const struct {
+        const char *typed;
+        const char *shown;
+    } cases[] = {{"1", "120,1,12"}, {"12", "120,12"}, {"120", "120"},
+                 {"1201", ""},      {"007", "7"},     {"", "7,120,1,12,3"}};
+    for (const auto &c : cases) {
+        panel->team_filter->selectAll();
+        QTest::keyClick(panel->team_filter, Qt::Key_Backspace);
+        WindowFixture::type(panel->team_filter, QString::fromLatin1(c.typed));
+        QCOMPARE(crews_visible(panel), QString::fromLatin1(c.shown));
+        QVERIFY(panel->team_filter->hasFocus());
+    }
+    // A crew scanned while filtering: the list is rebuilt and filtered again.
+    WindowFixture::type(panel->team_filter, QStringLiteral("3"));
+    QTest::keyClick(panel->team_filter, Qt::Key_Return);
+    QTRY_VERIFY(scan_page_of(*f.win)->scan_input->hasFocus());
+    f.scan(WindowFixture::meta_line(QStringLiteral("30")));
+    QCOMPARE(crews_visible(panel), QStringLiteral("30,3"));
+}
+
+void TestCorrectionsWindow::code_scanned_into_the_filter_data() {
+    QTest::addColumn<bool>("in_corrections_window");
+    QTest::addColumn<bool>("close_scan");
+    QTest::addColumn<QString>("line");
+    const QString separated = WindowFixture::meta_line(QStringLiteral("44"));
+    const QString fixed = QStringLiteral("0442505241030001142000012000300000005000101245450");
+    QTest::newRow("SCAN page, separated") << false << false << separated;
+    QTest::newRow("SCAN page, fixed layout") << false << false << fixed;
+    QTest::newRow("corrections window, scan open") << true << false << separated;
+    QTest::newRow("corrections window, scan closed") << true << true << separated;
+}
+
+// A code the scanner types into the filter is scanned as if typed into the scan input; with the
+// scan closed it stays in the filter, in view.
+void TestCorrectionsWindow::code_scanned_into_the_filter() {
+    QFETCH(bool, in_corrections_window);
+    QFETCH(bool, close_scan);
+    QFETCH(QString, line);
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    f.scan(WindowFixture::meta_line(QStringLiteral("5")));
+    if (close_scan)
+        scan_page_of(*f.win)->finish_btn->click();
+    QWidget *window = f.win.get();
+    CrewsPanel *panel = scan_page_of(*f.win)->crews;
+    if (in_corrections_window) {
+        f.win->show_corrections_window();
+        window = corrections_window_of(*f.win);
+        panel = corrections_window_of(*f.win)->crews;
+    }
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::mouseClick(panel->team_filter, Qt::LeftButton);
+    QTRY_VERIFY(panel->team_filter->hasFocus());
+
+    burst_into(window, line);
+    if (close_scan) {
+        QCOMPARE(filed_scan_count(*f.win), 1);
+        QCOMPARE(panel->team_filter->text(), line);
+        return;
+    }
+    QCOMPARE(filed_scan_count(*f.win), 2);
+    QVERIFY(db_of(*f.win)["teams"].contains("44"));
+    QCOMPARE(scan_page_of(*f.win)->meta_box->text(), line);
+    QVERIFY(panel->team_filter->text().isEmpty());
+    QVERIFY(scan_page_of(*f.win)->scan_input->text().isEmpty());
+    QCOMPARE(crews_visible(panel), QStringLiteral("44,5"));
 }
 
 QTEST_MAIN(TestCorrectionsWindow)

@@ -144,12 +144,11 @@ void TestEventFlow::refused_creation_data() {
     const QStringList bad_date{QStringLiteral("Data non valida")};
     QTest::newRow("blank title") << QStringLiteral("   ") << QStringLiteral("250524") << acc
                                  << QStringLiteral("eventTitle") << QStringList{} << QString();
+    // An incomplete date takes the focus without a message.
     QTest::newRow("five digits") << QStringLiteral("Rally") << QStringLiteral("25052") << acc
-                                 << QStringLiteral("eventDate") << bad_date
-                                 << QStringLiteral("La data dell'evento è incompleta.\nScrivi giorno, mese e "
-                                                   "anno con due cifre ciascuno (GG/MM/AA)");
+                                 << QStringLiteral("eventDate") << QStringList{} << QString();
     QTest::newRow("no date") << QStringLiteral("Rally") << QString() << acc << QStringLiteral("eventDate")
-                             << bad_date << QStringLiteral("La data dell'evento è incompleta.");
+                             << QStringList{} << QString();
     QTest::newRow("31 February") << QStringLiteral("Rally") << QStringLiteral("310224") << acc
                                  << QStringLiteral("eventDate") << bad_date
                                  << QStringLiteral("31/02/24 non è una data del calendario.\nScrivi giorno");

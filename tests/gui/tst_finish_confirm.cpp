@@ -84,7 +84,10 @@ private slots:
         QTest::addColumn<QStringList>("told");
         QTest::addColumn<QString>("closed_member");
         QTest::addColumn<QString>("tabs_after_yes");
+        // Closed for the scanner, not for a late crew: the question says where that goes.
         const QStringList scan_told{QStringLiteral("per sempre"),
+                                    QStringLiteral("Un equipaggio arrivato in ritardo si aggiunge ancora da "
+                                                   "CORREZIONI con \"Aggiungi equipaggio\u2026\"."),
                                     QStringLiteral("Equipaggi scansionati: 3.")};
         const QStringList trial_told{
             QStringLiteral("per sempre"),

@@ -364,18 +364,23 @@ void TestRankingBoard::rows_look_like_row_widgets() {
     }
     QVERIFY(list->width() > 250);
     QCOMPARE(list->visualRect(list->model()->index(1, 0)), ref->visualRect(ref->model()->index(1, 0)));
-    QCOMPARE(grab_rgb(list), grab_rgb(ref));
+    // Down to the last whole row: the board leaves a row its edge cuts out, the widgets do not.
+    const int row_h = list->visualItemRect(list->item(0)).height();
+    const QRect whole(QPoint(0, 0), QSize(list->width(), list->viewport()->mapTo(list, QPoint(0, 0)).y() +
+                                                             list->viewport()->height() / row_h * row_h));
+    const auto whole_rows = [&whole](QWidget *w) { return grab_rgb(w).copy(whole); };
+    QCOMPARE(whole_rows(list), whole_rows(ref));
 
     list->setCurrentRow(2);
     ref->setCurrentRow(2);
     root.activateWindow();
     list->setFocus();
     QTRY_VERIFY(list->hasFocus());
-    const QImage current = grab_rgb(list);
+    const QImage current = whole_rows(list);
     ref_root.activateWindow();
     ref->setFocus();
     QTRY_VERIFY(ref->hasFocus());
-    QCOMPARE(current, grab_rgb(ref));
+    QCOMPARE(current, whole_rows(ref));
 }
 
 void TestRankingBoard::nothing_is_cut_data() {

@@ -85,6 +85,19 @@ void TestScan::rejected_line_data() {
                                << QStringLiteral("ERRORE: META incompleto: attesi 49 char, ricevuti 3");
     QTest::newRow("ten values") << QStringLiteral("9,250524,103000,114200,1,2,3,4,5,6")
                                 << QStringLiteral("ERRORE: META incompleto: attesi 49 char, ricevuti 34");
+    // A scanner set up with another separator: the refusal says which ones the line may use.
+    QTest::newRow("semicolons") << QStringLiteral("9;250524;103000;114200;1;2;3;4;5;6;7")
+                                << QStringLiteral(
+                                       "ERRORE: META incompleto: attesi 49 char, ricevuti 36 \u2014 "
+                                       "separatori ammessi tra i valori: virgola, spazio o tab");
+    QTest::newRow("semicolon in a value")
+        << QStringLiteral("9,250524,103000,114200,1;2,3,4,5,6,7,8")
+        << QStringLiteral("ERRORE: punti_T non numerico: '1;2' \u2014 "
+                          "separatori ammessi tra i valori: virgola, spazio o tab");
+    QTest::newRow("ten values with tabs")
+        << QStringLiteral("9\t250524\t103000\t114200\t1\t2\t3\t4\t5\t6")
+        << QStringLiteral("ERRORE: META incompleto: attesi 49 char, ricevuti 34 \u2014 "
+                          "separatori ammessi tra i valori: virgola, spazio o tab");
     QTest::newRow("other date") << WindowFixture::meta_line(QStringLiteral("9"), QStringLiteral("260524"))
                                 << QStringLiteral(
                                        "DATA NON VALIDA (260524 \u2260 250524) \u2014 QR rifiutato");

@@ -132,8 +132,9 @@ private slots:
         QCOMPARE(total_box_of(page)->text(), QStringLiteral("0"));
     }
 
-    // The crews scanned that have not ridden: shown as they are scanned, gone once a row of theirs
-    // passes; teams met only on the TRIAL tab were never scanned and are not listed.
+    // The crews scanned that have not ridden, by team number whatever the scan order: shown as they
+    // are scanned, gone once a row of theirs passes; teams met only on the TRIAL tab were never
+    // scanned and are not listed.
     void scanned_teams_still_to_ride() {
         QVERIFY(start({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
         auto to_ride = [this] {
@@ -144,26 +145,26 @@ private slots:
         };
         QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 0|"));
         tabs_of(*f->win)->setCurrentIndex(TAB_SCAN);
-        for (const char *team : {"3", "005", "8"})
+        for (const char *team : {"10", "3", "005", "8", "2"})
             f->scan(WindowFixture::meta_line(QString::fromLatin1(team)));
-        QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 3|3,5,8"));
+        QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 5|2,3,5,8,10"));
         scan_page_of(*f->win)->finish_btn->click(); // the scan closes, TRIAL opens
         QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
         QVERIFY(page->isVisible());
         QVERIFY(to_ride_list_of(page)->isVisible());
         enter(QStringLiteral("5"));
-        QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 3|3,5,8")); // entered is not ridden
+        QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 5|2,3,5,8,10")); // entered is not ridden
         open_row(0);
         click(pass(0, 1));
-        QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 2|3,8"));
+        QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 4|2,3,8,10"));
         enter(QStringLiteral("12"));
-        QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 2|3,8"));
+        QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 4|2,3,8,10"));
 
         // Opening the file shows the same.
         page->set_teams_to_ride({});
         f->answers << f->event_file();
         f->win->open_db_dialog();
-        QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 2|3,8"));
+        QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 4|2,3,8,10"));
     }
 
     void no_event_database_stores_nothing() {

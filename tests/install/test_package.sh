@@ -43,6 +43,7 @@ dpkg-deb -x "$deb" "$root"
 for f in "share/ve-zuvuzid/VE Zuvuzid.png" \
     share/ve-zuvuzid/examples/raduno-delle-colline-2026.vqr.json \
     share/ve-zuvuzid/examples/meta-lines.txt share/ve-zuvuzid/examples/README.md \
+    share/ve-zuvuzid/examples/raduno-delle-colline-2026-iscritti.csv \
     "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
     "share/icons/hicolor/scalable/apps/$app_id.svg" "share/icons/hicolor/48x48/apps/$app_id.png" \
     "share/icons/hicolor/256x256/apps/$app_id.png"; do
@@ -80,6 +81,12 @@ version=$("$root/usr/bin/ve-zuvuzid-cli" --version) || fail "ve-zuvuzid-cli --ve
 "$root/usr/bin/ve-zuvuzid-cli" rank "$root/usr/share/ve-zuvuzid/examples/raduno-delle-colline-2026.vqr.json" \
     >"$work/rank.json" || fail "ve-zuvuzid-cli rank refused the installed sample event"
 grep -q '"RANKING"' "$work/rank.json" || fail "rank printed no RANKING column"
+# The entry list is read through libcsv as installed.
+cp "$root/usr/share/ve-zuvuzid/examples/raduno-delle-colline-2026.vqr.json" "$work/event.vqr.json"
+"$root/usr/bin/ve-zuvuzid-cli" entries "$work/event.vqr.json" \
+    "$root/usr/share/ve-zuvuzid/examples/raduno-delle-colline-2026-iscritti.csv" >"$work/entries.out" ||
+    fail "ve-zuvuzid-cli entries refused the installed sample list"
+grep -q '^42 equipaggi' "$work/entries.out" || fail "entries stored: $(cat "$work/entries.out")"
 
 # The installed program comes up offscreen, builds its window, runs its event loop and leaves by
 # itself, without a word on stderr.

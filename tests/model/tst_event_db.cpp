@@ -7,10 +7,33 @@
 #include <QDir>
 #include <QTest>
 
+namespace {
+QStringList keys_of(QStringView words) {
+    return words.toString().split(u' ');
+}
+} // namespace
+
 class TestEventDb : public QObject {
     Q_OBJECT
 
 private slots:
+    void team_number_order_data() {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("numbers, not texts") << keys_of(u"10 3 2 100 21") << keys_of(u"2 3 10 21 100");
+        QTest::newRow("longer than any integer")
+            << keys_of(u"123456789012345678901234567890 99999999999999999999")
+            << keys_of(u"99999999999999999999 123456789012345678901234567890");
+        QTest::newRow("letters after the numbers, by text")
+            << keys_of(u"b7 12 A1 -3 0") << keys_of(u"0 12 -3 A1 b7");
+        QTest::newRow("empty") << QStringList{} << QStringList{};
+    }
+    void team_number_order() {
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, sorted);
+        QCOMPARE(sorted_by_team_number(keys), sorted);
+    }
+
     void slug_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("slug");
