@@ -42,7 +42,7 @@ QByteArray ranking_csv(const std::vector<RankingColumn> &columns, const CsvForma
     for (const RankingColumn &column : columns) {
         int position = 0;
         for (const RankingRow &row : column.rows) {
-            QString value = ranking_value_text(column.title, row.value);
+            QString value = ranking_value_text(column.title, row);
             value.replace(u',', format.decimal); // the board's text has the decimal comma
             out += csv_field(column.title, format.separator) + sep + QByteArray::number(++position) + sep +
                    csv_field(row.team, format.separator) + sep + csv_field(value, format.separator) + "\r\n";

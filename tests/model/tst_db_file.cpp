@@ -515,7 +515,7 @@ private slots:
             QVERIFY(QDir().mkdir(path));
         } else if (bytes == "sparse") {
             QFile big(path);
-            QVERIFY(big.open(QIODevice::WriteOnly) && big.resize((qint64(64) << 20) + 1));
+            QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(db_file_limit() + 1));
         } else if (!bytes.isEmpty()) {
             QVERIFY(write_file_bytes(path, bytes));
         }
