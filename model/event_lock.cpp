@@ -40,12 +40,18 @@ void refuse_several_names(const QString &event_path) {
 #endif
 }
 
-// Whether the process of a lock taken on this computer still runs.
-bool process_running(qint64 pid) {
+// Whether the copy of a lock taken on this computer still runs: its process exists and, where
+// the system tells, runs the program that took the lock (a process number is reused).
+bool process_running(qint64 pid, const QString &program) {
 #ifndef Q_OS_WIN
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH);
+    if (pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH))
+        return false;
+    QString running = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    running = QFileInfo(running.remove(QStringLiteral(" (deleted)"))).fileName();
+    return running.isEmpty() || program.isEmpty() || running == program;
 #else
     Q_UNUSED(pid)
+    Q_UNUSED(program)
     return true;
 #endif
 }
@@ -111,7 +117,7 @@ void refuse(const QString &event_path, const QLockFile &file, const QString &loc
     const bool here = host.isEmpty() || host == QSysInfo::machineHostName();
     // A lock of a copy that ended is taken over by itself; here it is still in place because the
     // file could not be removed.
-    if (here && !process_running(pid)) {
+    if (here && !process_running(pid, program)) {
         const QString why = remove_stale_lock(lock_path);
         if (why.isEmpty())
             return;

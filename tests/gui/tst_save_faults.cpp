@@ -8,6 +8,7 @@
 
 #include "app/header.h"
 #include "app/main_window.h"
+#include "model/clock.h"
 #include "model/db_migration.h"
 #include "model/db_reader.h"
 #include "model/db_writer.h"
@@ -15,6 +16,7 @@
 #include "model/event_lock.h"
 #include "model/meta_line.h"
 #include "model/model_error.h"
+#include "model/ranking.h"
 #include "model/replacing_file.h"
 #include "model/scan_store.h"
 #include "model/trial_store.h"
@@ -496,6 +498,91 @@ private slots:
         // Nothing went on as after a save: the tabs are where they were, unless the operation
         // finishes whatever its save does.
         QCOMPARE(tab_state(*f.win), *op.tabs_after ? QString::fromLatin1(op.tabs_after) : tabs_before);
+    }
+
+    // The largest event the reader takes is written, reopened and ranked; a change past it is
+    // refused before anything is written, and memory stays as the file.
+    void growth_past_the_size_limit_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("scan") << QStringLiteral("scan");
+        QTest::newRow("late crew") << QStringLiteral("late crew");
+        QTest::newRow("opening") << QStringLiteral("opening");
+    }
+
+    void growth_past_the_size_limit() {
+        QFETCH(QString, operation);
+        set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(10, 30)));
+        struct Restore {
+            ~Restore() {
+                set_db_file_limit_for_tests(0);
+                set_fixed_clock(QDateTime());
+            }
+        } restore;
+        WindowFixture f;
+        QVERIFY(f.create_event(CRITERIA, TITLE, QStringLiteral("250524"), OBSTACLES));
+        f.win->tabs->setCurrentIndex(TAB_SCAN);
+        for (int i = 1; i < CREWS; ++i)
+            f.scan(WindowFixture::meta_line(QString::number(i)));
+        const QString path = f.win->db_path;
+
+        if (operation == QLatin1String("opening")) {
+            // A file within the limit whose normalised text would pass it.
+            const QString other = QDir(f.folder).filePath(QStringLiteral("legacy.vqr.json"));
+            QVERIFY(write_file_bytes(other, R"({"teams":{"007":{},"8":{}}})"));
+            Json normalised = Json::parse(R"({"teams":{"007":{},"8":{}}})");
+            migrate_db(normalised);
+            set_db_file_limit_for_tests(format_db(normalised).size() - 1);
+            const QByteArray before = read_file_bytes(other);
+            f.answers << other;
+            f.win->open_db_dialog();
+            QCOMPARE(f.titles(QStringLiteral("warning")),
+                     QStringList{QStringLiteral("Evento troppo grande")});
+            QVERIFY2(f.calls.last().text.contains(db_file_limit_text()), qPrintable(f.calls.last().text));
+            QCOMPARE(read_file_bytes(other), before);
+            QCOMPARE(f.win->db_path, path);
+            QCOMPARE(f.win->scan_count, CREWS - 1);
+            return;
+        }
+
+        // The last crew that fits: the file reaches the limit exactly.
+        Json next = f.win->db;
+        store_scan(next, parse_meta_line(WindowFixture::meta_line(QString::number(CREWS))));
+        set_db_file_limit_for_tests(format_db(next).size());
+        f.scan(WindowFixture::meta_line(QString::number(CREWS)));
+        QCOMPARE(f.win->scan_count, CREWS);
+        QCOMPARE(read_file_bytes(path).size(), db_file_limit());
+        QCOMPARE(int(build_ranking_columns(read_db_file(path)).at(1).rows.size()), CREWS);
+        const QByteArray full = read_file_bytes(path);
+
+        const QString crew = QString::number(CREWS + 1);
+        if (operation == QLatin1String("scan")) {
+            f.scan(WindowFixture::meta_line(crew));
+            const QString shown = f.win->page_scan->meta_box->text();
+            QVERIFY2(shown.contains(db_file_limit_text()) &&
+                         shown.contains(QStringLiteral("non è stata registrata")),
+                     qPrintable(shown));
+            QCOMPARE(f.win->page_scan->scan_input->text(), WindowFixture::meta_line(crew));
+        } else {
+            // Closing the scan adds a few bytes, far fewer than a crew.
+            set_db_file_limit_for_tests(full.size() + 64);
+            f.win->page_scan->finish_btn->click();
+            QVERIFY(scan_closed(f.win->db));
+            f.answers << WindowFixture::meta_line(crew);
+            f.win->add_late_crew_dialog();
+            QCOMPARE(f.titles(QStringLiteral("warning")),
+                     QStringList{QStringLiteral("Evento troppo grande")});
+            QVERIFY2(f.calls.last().text.contains(db_file_limit_text()), qPrintable(f.calls.last().text));
+        }
+        // Nothing written, memory as the file, no red bar: nothing is waiting to be saved.
+        QVERIFY(!f.win->db["teams"].contains(crew.toStdString()));
+        QCOMPARE(format_db(f.win->db), read_file_bytes(path));
+        if (operation == QLatin1String("scan"))
+            QCOMPARE(read_file_bytes(path), full);
+        QCOMPARE(f.win->scan_count, CREWS);
+        QCOMPARE(f.win->header->counter->text(), QStringLiteral("0%1").arg(CREWS));
+        QVERIFY(!f.win->save_notice->isVisible());
+        QVERIFY(f.win->save_failure.isEmpty());
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".tmp")));
     }
 
     // Opening over an event under way: the window shows the opened event whole, or, where its
