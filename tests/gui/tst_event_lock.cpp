@@ -292,7 +292,9 @@ void TestEventLock::event_with_two_names_is_refused() {
     other.show();
     for (const QString &name : {second, event}) {
         open_in(f, other, name);
-        QCOMPARE(f.titles(QStringLiteral("warning")).last(), QStringLiteral("Evento con più nomi"));
+        const QStringList warnings = f.titles(QStringLiteral("warning"));
+        QVERIFY(!warnings.isEmpty());
+        QCOMPARE(warnings.last(), QStringLiteral("Evento con più nomi"));
         const QString text = f.calls.last().text;
         QVERIFY2(text.contains(QDir::toNativeSeparators(name)) && text.contains(QStringLiteral("2 nomi")),
                  qPrintable(text));
