@@ -9,6 +9,8 @@
 #include "model/event_document.h"
 #include "model/event_lock.h"
 #include "model/model_error.h"
+#include "model/number_conv.h"
+#include "model/trial_store.h"
 #include "model/value_text.h"
 #include "pages/board_window.h"
 #include "pages/crews_panel.h"
@@ -338,6 +340,16 @@ void MainWindow::_refuse_growth(const QString &reason, SaveReport report) {
     page_trial->set_teams_to_ride(scanned_teams_without_trial_result(db));
     _take_scan_count();
     _set_counter(scan_count);
+    // The team being scored shows its rows as memory holds them again.
+    const std::string team =
+        team_key(trim_white_space(page_trial->team_big->text()).toString()).toStdString();
+    if (!team.empty() && db.contains("teams") && db.at("teams").contains(team)) {
+        const Json trial = db.at("teams").at(team).value("trial", Json::object());
+        if (trial.is_object() && !trial_completed_flag(trial)) {
+            page_trial->init_rows_from_team(trial_states_of(trial), trial_points_of(trial));
+            page_trial->load_team_points(trial_points_of(trial));
+        }
+    }
     _refresh_board_window();
     _refresh_correction_views();
     if (report == SaveReport::bar_and_box)

@@ -507,6 +507,7 @@ private slots:
         QTest::newRow("scan") << QStringLiteral("scan");
         QTest::newRow("late crew") << QStringLiteral("late crew");
         QTest::newRow("opening") << QStringLiteral("opening");
+        QTest::newRow("row concluded") << QStringLiteral("row concluded");
     }
 
     void growth_past_the_size_limit() {
@@ -541,6 +542,26 @@ private slots:
             QCOMPARE(read_file_bytes(other), before);
             QCOMPARE(f.win->db_path, path);
             QCOMPARE(f.win->scan_count, CREWS - 1);
+            return;
+        }
+
+        if (operation == QLatin1String("row concluded")) {
+            f.scan(WindowFixture::meta_line(QString::number(CREWS)));
+            f.win->page_scan->finish_btn->click();
+            // Near the limit while the team is entered, at it when its first row is passed.
+            set_db_file_limit_for_tests(read_file_bytes(path).size() + 1024);
+            enter_team(f.win->page_trial, QStringLiteral("5"));
+            const QByteArray before = read_file_bytes(path);
+            set_db_file_limit_for_tests(before.size());
+            click_button(f.win->page_trial->rows[0].pair(1).pass);
+            QCOMPARE(f.titles(QStringLiteral("warning")),
+                     QStringList{QStringLiteral("Evento troppo grande")});
+            QCOMPARE(read_file_bytes(path), before);
+            QCOMPARE(format_db(f.win->db), before);
+            // The row shows what memory holds: not passed, open for another try.
+            QCOMPARE(f.win->page_trial->rows[0].pts_lbl->text(), QStringLiteral("0"));
+            QVERIFY(f.win->page_trial->rows[0].pair(1).pass->isEnabled());
+            QVERIFY(!f.win->save_notice->isVisible());
             return;
         }
 
