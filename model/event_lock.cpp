@@ -56,16 +56,20 @@ bool process_running(qint64 pid, const QString &program) {
 #endif
 }
 
-// Removes the lock file of a copy that no longer runs; the system's reason when that fails.
-QString remove_stale_lock(const QString &lock_path) {
+// Why the lock file of a copy that no longer runs cannot be removed, found without removing it
+// (another copy may be taking it over meanwhile): a second name for it is refused for the same
+// reasons (an immutable file, a folder that cannot be written). Empty when nothing stops it.
+QString why_lock_stays(const QString &lock_path) {
 #ifndef Q_OS_WIN
-    if (::unlink(QFile::encodeName(lock_path).constData()) == 0 || errno == ENOENT)
-        return QString();
-    return QString::fromLocal8Bit(std::strerror(errno));
+    const QByteArray lock = QFile::encodeName(lock_path);
+    const QByteArray probe = lock + ".probe-" + QByteArray::number(qint64(::getpid()));
+    if (::link(lock.constData(), probe.constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::unlink(probe.constData());
 #else
-    QFile file(lock_path);
-    return file.remove() ? QString() : file.errorString();
+    Q_UNUSED(lock_path)
 #endif
+    return QString();
 }
 
 // QLockFile keeps the system's reason to itself: making the file once more finds it. Empty when
@@ -85,9 +89,9 @@ QString reason_lock_cannot_be_made(const QString &lock_path) {
     throw LockError(message, LockError::Reason::lock_file);
 }
 
-// Throws the reason the lock was not taken; returns only when it removed a stale lock file,
-// so that the lock can be tried once more.
-void refuse(const QString &event_path, const QLockFile &file, const QString &lock_path) {
+// Throws the reason the lock was not taken. Returns, unless last_try, when a stale lock file
+// looks removable after all, so that the lock can be tried once more.
+void refuse(const QString &event_path, const QLockFile &file, const QString &lock_path, bool last_try) {
     const QString event = QDir::toNativeSeparators(event_path);
     const QString lock = QDir::toNativeSeparators(lock_path);
     if (file.error() != QLockFile::LockFailedError) {
@@ -114,25 +118,25 @@ void refuse(const QString &event_path, const QLockFile &file, const QString &loc
                            "blocco %2 è illeggibile. Se nessun'altra copia è aperta, elimina %2 e riprova.")
                 .arg(event, lock),
             LockError::Reason::held_elsewhere);
-    const bool here = host.isEmpty() || host == QSysInfo::machineHostName();
-    // A lock of a copy that ended is taken over by itself; here it is still in place because the
-    // file could not be removed.
+    const bool here = host == QSysInfo::machineHostName();
+    // A lock of a copy that ended is taken over by itself; still in place, it could not be removed.
     if (here && !process_running(pid, program)) {
-        const QString why = remove_stale_lock(lock_path);
-        if (why.isEmpty())
+        const QString why = why_lock_stays(lock_path);
+        if (why.isEmpty() && !last_try)
             return;
         fail_lock_file(QStringLiteral("Impossibile bloccare l'evento %1: il file di blocco %2 è rimasto da "
                                       "una copia del programma che non è più aperta (processo %3), ma "
                                       "non si può eliminare: %4. Elimina %2 (se è protetto, togli "
                                       "prima la protezione) e riprova.")
-                           .arg(event, lock, QString::number(pid), why));
+                           .arg(event, lock, QString::number(pid),
+                                why.isEmpty() ? QStringLiteral("motivo sconosciuto") : why));
     }
     QString text = QStringLiteral("L'evento %1 è già aperto in un'altra copia del programma: %2, processo %3 "
                                   "sul computer %4. Chiudi l'evento in quella copia e riprova.")
                        .arg(event, program, QString::number(pid), host);
     // On this computer a lock whose process has ended is taken over by itself; one held from
     // another computer (a shared folder) cannot be checked from here.
-    if (!here)
+    if (!host.isEmpty() && !here)
         text += QStringLiteral(" Se su %1 il programma non è più aperto, elimina %2.").arg(host, lock);
     throw LockError(text, LockError::Reason::held_elsewhere);
 }
@@ -147,9 +151,9 @@ EventLock::EventLock(const QString &event_path)
     refuse_several_names(m_event);
     if (m_file.tryLock(0))
         return;
-    refuse(event_path, m_file, m_file.fileName());
+    refuse(event_path, m_file, m_file.fileName(), false);
     if (!m_file.tryLock(0))
-        refuse(event_path, m_file, m_file.fileName());
+        refuse(event_path, m_file, m_file.fileName(), true);
 }
 
 bool EventLock::covers(const QString &event_path) const {
