@@ -3,11 +3,14 @@
 #include "app/data_files.h"
 #include "app/dialogs.h"
 #include "app/header.h"
+#include "model/db_reader.h"
 #include "model/db_writer.h"
 #include "model/event_db.h"
 #include "model/event_document.h"
 #include "model/event_lock.h"
 #include "model/model_error.h"
+#include "model/number_conv.h"
+#include "model/trial_store.h"
 #include "model/value_text.h"
 #include "pages/board_window.h"
 #include "pages/crews_panel.h"
@@ -285,10 +288,35 @@ void MainWindow::resizeEvent(QResizeEvent *event) {
 bool MainWindow::_save_db(SaveReport report) {
     // What memory holds, whether or not the file gets it.
     page_trial->set_teams_to_ride(scanned_teams_without_trial_result(db));
+    qint64 text_bytes = -1;
     try {
-        save_db_atomic(db, db_path);
+        save_db_atomic(db, db_path, &text_bytes);
+    } catch (const DbTooLargeError &e) {
+        if (_db_before_change) {
+            _refuse_growth(e.message(), report);
+            return false;
+        }
+        _show_save_result(e.message(), report, text_bytes);
+        return false;
     } catch (const SaveError &e) {
-        save_failure = e.message();
+        _show_save_result(e.message(), report, text_bytes);
+        return false;
+    }
+    _show_save_result(QString(), report, text_bytes);
+    return true;
+}
+
+void MainWindow::_show_save_result(const QString &failure, SaveReport report, qint64 text_bytes) {
+    // Near the file's size limit memory keeps the document as saved, so that a change that would
+    // pass the limit can be taken back whole. Every change is followed by a save, so this copy is
+    // always the document before the next change.
+    if (text_bytes >= 0 && text_bytes > db_file_limit() - db_file_limit() / 8)
+        _db_before_change = db;
+    else if (text_bytes >= 0)
+        _db_before_change.reset();
+    last_save_error = failure;
+    if (!failure.isEmpty()) {
+        save_failure = failure;
         save_notice->setText(tr("EVENTO NON SALVATO \u2014 %1. Le modifiche sono solo in memoria "
                                 "finch\u00e9 un salvataggio riesce: non chiudere il programma.")
                                  .arg(save_failure));
@@ -297,14 +325,37 @@ bool MainWindow::_save_db(SaveReport report) {
         if (report == SaveReport::bar_and_box)
             Dialogs::warning(this, tr("Salvataggio non riuscito"),
                              tr("L'evento non è stato salvato su disco.\n\n%1").arg(save_failure));
-        return false;
+        return;
     }
     // Every save writes the whole document, so one that succeeds writes what earlier ones lost.
     save_failure.clear();
     save_notice->hide();
     _refresh_board_window();
     _refresh_correction_views();
-    return true;
+}
+
+// The change would make the file too large to be read back: memory goes back to the document
+// before it, and the file, untouched, still holds what it held.
+void MainWindow::_refuse_growth(const QString &reason, SaveReport report) {
+    db = *_db_before_change;
+    last_save_error = tr("%1. La modifica non è stata registrata: l'evento resta com'era.").arg(reason);
+    page_trial->set_teams_to_ride(scanned_teams_without_trial_result(db));
+    _take_scan_count();
+    _set_counter(scan_count);
+    // The team being scored shows its rows as memory holds them again.
+    const std::string team =
+        team_key(trim_white_space(page_trial->team_big->text()).toString()).toStdString();
+    if (!team.empty() && db.contains("teams") && db.at("teams").contains(team)) {
+        const Json trial = db.at("teams").at(team).value("trial", Json::object());
+        if (trial.is_object() && !trial_completed_flag(trial)) {
+            page_trial->init_rows_from_team(trial_states_of(trial), trial_points_of(trial));
+            page_trial->load_team_points(trial_points_of(trial));
+        }
+    }
+    _refresh_board_window();
+    _refresh_correction_views();
+    if (report == SaveReport::bar_and_box)
+        Dialogs::warning(this, tr("Evento troppo grande"), last_save_error);
 }
 
 // Closing now would lose what only memory holds: ask, with a question a scanner cannot answer.
@@ -338,7 +389,19 @@ bool MainWindow::_lock_event_file(const QString &path, std::unique_ptr<EventLock
         lock = std::make_unique<EventLock>(path);
         return true;
     } catch (const LockError &e) {
-        Dialogs::warning(this, tr("Evento in uso"), e.message());
+        QString title;
+        switch (e.reason()) {
+        case LockError::Reason::held_elsewhere:
+            title = tr("Evento in uso");
+            break;
+        case LockError::Reason::lock_file:
+            title = tr("Evento non bloccabile");
+            break;
+        case LockError::Reason::several_names:
+            title = tr("Evento con più nomi");
+            break;
+        }
+        Dialogs::warning(this, title, e.message());
         return false;
     }
 }

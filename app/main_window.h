@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 #include <memory>
+#include <optional>
 
 class BoardWindow;
 class CorrectionsWindow;
@@ -81,6 +82,9 @@ public:
     std::unique_ptr<EventLock> db_lock;
     /// Why the last save failed (file and reason); empty once a save has succeeded.
     QString save_failure;
+    /// Why the last save did not happen, also when the change was refused and taken back; empty
+    /// after a save that succeeded.
+    QString last_save_error;
 
     // Event creation and scanning.
     void lock_criteria_and_open_scan();
@@ -124,8 +128,6 @@ public:
     void show_guide();
     void show_about();
     void _quit();
-    /// Normalises db and saves it; false when the save failed (the opening then stops).
-    bool _migrate_db();
     /// scan_count, scan_started and FINISH from the document's scan_count.
     void _take_scan_count();
 
@@ -184,6 +186,13 @@ private:
     /// by default also a warning box, and returns false: the caller then stops where it is, and
     /// memory keeps the change.
     bool _save_db(SaveReport report = SaveReport::bar_and_box);
+    /// After a save of text_bytes bytes (-1 when not formatted) that failed with failure (empty for
+    /// success): the red bar and the box, or the views refreshed.
+    void _show_save_result(const QString &failure, SaveReport report, qint64 text_bytes);
+    /// A change refused because its file would pass the reader's limit: memory taken back.
+    void _refuse_growth(const QString &reason, SaveReport report);
+    /// The document as last saved, kept only near the file size limit (see _show_save_result).
+    std::optional<Json> _db_before_change;
     /// Before the window takes on the event file path: true when the window may write it, with
     /// lock holding the newly taken lock (left empty when db_lock is already the lock of path).
     /// False, after telling the operator, when another running copy holds it.

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "model/db_migration.h"
 #include "model/db_reader.h"
+#include "model/db_writer.h"
 #include "model/event_db.h"
 #include "model/event_document.h"
 #include "model/event_lock.h"
@@ -54,6 +55,24 @@ void MainWindow::open_db_file(const QString &path) {
         return;
     }
 
+    // Normalised and saved before the window takes the event: a document that would be written
+    // past the reader's limit is refused with the open event kept. Any other failed save is told
+    // once the window shows the event, as every failed save is; memory holds the normalised event.
+    const MigrationResult migration = migrate_db(opened);
+    QString save_failure_now;
+    qint64 text_bytes = -1;
+    if (migration.applied) {
+        try {
+            save_db_atomic(opened, path, &text_bytes);
+        } catch (const DbTooLargeError &e) {
+            Dialogs::warning(this, tr("Evento troppo grande"),
+                             tr("%1.\n\nL'evento non è stato aperto.").arg(e.message()));
+            return;
+        } catch (const SaveError &e) {
+            save_failure_now = e.message();
+        }
+    }
+
     const bool ranking_was_current = tabs->currentIndex() == TAB_RANKING;
 
     db = std::move(opened);
@@ -64,13 +83,13 @@ void MainWindow::open_db_file(const QString &path) {
     trial_finished = trial_closed(db);
     db_path = path;
     db_dir = QFileInfo(path).absolutePath();
+    header->event_title->setText(event_title(db));
+    if (!migration.notes.isEmpty())
+        page_scan->meta_box->setText(migration.notes.join(QStringLiteral(" \u2014 ")));
+    // A merge of keys like 7 and 007 that dropped a scan recounted scan_count.
     _take_scan_count();
     const bool closed = scan_closed(db);
-    header->event_title->setText(event_title(db));
     _set_counter(scan_count);
-
-    if (!_migrate_db())
-        return;
 
     page_trial->set_teams_to_ride(scanned_teams_without_trial_result(db));
     const QStringList completed = completed_teams(db);
@@ -131,18 +150,14 @@ void MainWindow::open_db_file(const QString &path) {
         page_scan->set_scanned_count(scan_count);
         QTimer::singleShot(0, page_scan->scan_input, [input = page_scan->scan_input] { input->setFocus(); });
     }
-}
 
-bool MainWindow::_migrate_db() {
-    const MigrationResult result = migrate_db(db);
-    if (!result.applied)
-        return true;
-    if (!result.notes.isEmpty())
-        page_scan->meta_box->setText(result.notes.join(QStringLiteral(" — ")));
-    // A merge of keys like 7 and 007 that dropped a scan recounted scan_count: show the new count.
-    _take_scan_count();
-    _set_counter(scan_count);
-    return _save_db();
+    page_trial->set_teams_to_ride(scanned_teams_without_trial_result(db));
+    if (migration.applied)
+        _show_save_result(save_failure_now, SaveReport::bar_and_box, text_bytes);
+    else {
+        _db_before_change.reset();
+        _refresh_correction_views();
+    }
 }
 
 void MainWindow::_take_scan_count() {

@@ -14,6 +14,12 @@ bool MainWindow::on_scan(const QString &meta_text) {
         return true;
     }
 
+    // Once FINISH closed the scan, a crew joins only as a late crew, through the corrections.
+    if (scan_closed(db)) {
+        page_scan->show_rejected(tr("SCANSIONE CHIUSA \u2014 QR rifiutato"));
+        return true;
+    }
+
     const ScanLineResult result = take_scan_line(db, meta_text);
     if (!result.stored) {
         // After a failed save the operator scans the same code again once the disk is mended: it
@@ -29,7 +35,7 @@ bool MainWindow::on_scan(const QString &meta_text) {
 
     // No box while scanning: the scanner's next Return would close it and its code would be lost.
     if (!_save_db(SaveReport::bar_only)) {
-        page_scan->show_rejected(tr("ERRORE: QR non salvato su disco \u2014 %1").arg(save_failure));
+        page_scan->show_rejected(tr("ERRORE: QR non salvato su disco \u2014 %1").arg(last_save_error));
         return false;
     }
 
