@@ -3,10 +3,12 @@
 #include "app/data_files.h"
 #include "app/dialogs.h"
 #include "app/header.h"
+#include "model/corrections.h"
 #include "model/event_db.h"
 #include "model/event_document.h"
 #include "model/event_lock.h"
 #include "model/model_error.h"
+#include "model/trial_store.h"
 #include "model/value_text.h"
 #include "pages/board_window.h"
 #include "pages/crews_panel.h"
@@ -46,6 +48,7 @@ MainWindow::MainWindow() {
     connect(document_, &EventDocument::changed, this, &MainWindow::_on_document_changed);
     connect(document_, &EventDocument::saved, this, &MainWindow::_on_document_saved);
     connect(document_, &EventDocument::save_failed, this, &MainWindow::_on_save_failed);
+    connect(document_, &EventDocument::change_refused, this, &MainWindow::_on_change_refused);
 
     header = new Header(this);
 
@@ -303,6 +306,25 @@ void MainWindow::_on_save_failed(const QString &reason) {
                          tr("L'evento non è stato salvato su disco.\n\n%1").arg(reason));
 }
 
+void MainWindow::_on_change_refused(const QString &reason) {
+    _take_scan_count();
+    _set_counter(scan_count);
+    // The team being scored shows its rows as memory holds them again.
+    const QString team = team_key(page_trial->team_in_box());
+    if (!team.isEmpty() && has_team_entry(document_->json(), team)) {
+        const Json trial =
+            document_->json().at("teams").at(team.toStdString()).value("trial", Json::object());
+        if (trial.is_object() && !trial_completed_flag(trial)) {
+            page_trial->init_rows_from_team(trial_states_of(trial), trial_points_of(trial));
+            page_trial->load_team_points(trial_points_of(trial));
+        }
+    }
+    _refresh_board_window();
+    _refresh_correction_views();
+    if (save_report == SaveReport::bar_and_box)
+        Dialogs::warning(this, tr("Evento troppo grande"), reason);
+}
+
 void MainWindow::_on_document_saved() {
     save_notice->hide();
     // The count shown is the count written: a scan or a scan correction that reached the file.
@@ -346,7 +368,19 @@ bool MainWindow::_lock_event_file(const QString &path, std::unique_ptr<EventLock
         lock = document_->lock_for(path);
         return true;
     } catch (const LockError &e) {
-        Dialogs::warning(this, tr("Evento in uso"), e.message());
+        QString title;
+        switch (e.reason()) {
+        case LockError::Reason::held_elsewhere:
+            title = tr("Evento in uso");
+            break;
+        case LockError::Reason::lock_file:
+            title = tr("Evento non bloccabile");
+            break;
+        case LockError::Reason::several_names:
+            title = tr("Evento con più nomi");
+            break;
+        }
+        Dialogs::warning(this, title, e.message());
         return false;
     }
 }

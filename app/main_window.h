@@ -113,9 +113,6 @@ private:
     void _event_taken(const QString &path);
     void _fill_recent_menu();
     void _quit();
-    /// Brings the opened document up to date and saves it; false when the save failed (the
-    /// opening then stops).
-    bool _migrate_db();
     /// scan_count, scan_started and FINISH from the document's scan_count.
     void _take_scan_count();
 
@@ -148,6 +145,10 @@ private:
     /// A save failed: the red bar (file and reason) until a save succeeds, and a warning box
     /// unless the scan asked for none.
     void _on_save_failed(const QString &reason);
+    /// A change was refused because its file would pass the reader's limit and memory went back:
+    /// the count, the rows of the team being scored and the views show the event as it was, and
+    /// a box says why unless the scan asked for none.
+    void _on_change_refused(const QString &reason);
 
     QFrame *_hline();
     QScrollArea *_scrollable(QWidget *page);
@@ -203,7 +204,8 @@ private:
     /// the scanner's Return would close the box and its next code would be lost) nothing more.
     enum class SaveReport { bar_and_box, bar_only };
     SaveReport save_report = SaveReport::bar_and_box;
-    /// True while an event file is being opened: the tabs are set for it only at the end.
+    /// True while an event file is being opened: the tabs, and the RANKING tab with them, are set
+    /// for it at the end.
     bool opening = false;
     /// Text of a code typed outside the scan input, until its Return.
     QString _stray_scan;

@@ -48,13 +48,18 @@ void MainWindow::open_db_file(const QString &path) {
         return;
 
     const bool ranking_was_current = tabs->currentIndex() == TAB_RANKING;
-    // The tabs are set for the opened event at the end: until then a save does not rebuild the
-    // RANKING tab of the event that was open before.
+    // The tabs are set for the opened event here, and the RANKING tab with them: what follows the
+    // opening's save leaves it alone.
     QScopedValueRollback<bool> still_opening(opening, true);
+    EventDocument::Opened opened;
     try {
-        document_->open(path, std::move(lock));
+        opened = document_->open(path, std::move(lock));
     } catch (const DbReadError &e) {
         page_scan->meta_box->setText(tr("Errore apertura DB: ") + e.message());
+        return;
+    } catch (const DbTooLargeError &e) {
+        Dialogs::warning(this, tr("Evento troppo grande"),
+                         tr("%1.\n\nL'evento non è stato aperto.").arg(e.message()));
         return;
     }
     const Json &db = document_->json();
@@ -64,13 +69,13 @@ void MainWindow::open_db_file(const QString &path) {
     page_trial->end_team();
     trial_finished = trial_closed(db);
     db_dir = QFileInfo(path).absolutePath();
+    header->event_title->setText(event_title(db));
+    if (!opened.notes.isEmpty())
+        page_scan->meta_box->setText(opened.notes.join(QStringLiteral(" \u2014 ")));
+    // A merge of keys like 7 and 007 that dropped a scan recounted scan_count.
     _take_scan_count();
     const bool closed = scan_closed(db);
-    header->event_title->setText(event_title(db));
     _set_counter(scan_count);
-
-    if (!_migrate_db())
-        return;
 
     const QStringList completed = completed_teams(db);
     page_trial->set_scanned_teams(completed);
@@ -120,7 +125,6 @@ void MainWindow::open_db_file(const QString &path) {
         tabs->setCurrentIndex(TAB_SCAN);
 
     _enforce_flow_locks();
-    opening = false;
 
     // Staying on RANKING passes through no tab change; refresh so the board never shows the
     // columns of the event that was open before.
@@ -131,17 +135,14 @@ void MainWindow::open_db_file(const QString &path) {
         page_scan->set_scanned_count(scan_count);
         QTimer::singleShot(0, page_scan->scan_input, [input = page_scan->scan_input] { input->setFocus(); });
     }
-}
 
-bool MainWindow::_migrate_db() {
-    QStringList notes;
-    const bool saved = document_->migrate(notes);
-    if (!notes.isEmpty())
-        page_scan->meta_box->setText(notes.join(QStringLiteral(" — ")));
-    // A merge of keys like 7 and 007 that dropped a scan recounted scan_count: show the new count.
-    _take_scan_count();
-    _set_counter(scan_count);
-    return saved;
+    // The opening's save is told now that the window shows the event, as every save is.
+    if (opened.unsaved)
+        _on_save_failed(document_->save_failure());
+    else if (opened.written)
+        _on_document_saved();
+    else
+        _refresh_correction_views();
 }
 
 void MainWindow::_take_scan_count() {

@@ -15,6 +15,12 @@ bool MainWindow::on_scan(const QString &meta_text) {
         return true;
     }
 
+    // Once FINISH closed the scan, a crew joins only as a late crew, through the corrections.
+    if (scan_closed(document_->json())) {
+        page_scan->show_rejected(tr("SCANSIONE CHIUSA \u2014 QR rifiutato"));
+        return true;
+    }
+
     // No box while scanning: the scanner's next Return would close it and its code would be lost.
     const QScopedValueRollback<SaveReport> no_box(save_report, SaveReport::bar_only);
     const EventDocument::ScanTaken taken = document_->take_scan_line(meta_text);
@@ -31,7 +37,7 @@ bool MainWindow::on_scan(const QString &meta_text) {
 
     if (!taken.saved) {
         page_scan->show_rejected(
-            tr("ERRORE: QR non salvato su disco \u2014 %1").arg(document_->save_failure()));
+            tr("ERRORE: QR non salvato su disco \u2014 %1").arg(document_->last_save_error()));
         return false;
     }
 

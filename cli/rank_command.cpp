@@ -19,10 +19,10 @@ QByteArray json_text(const QString &text) {
 
 // "RANKING" as the rounded number with a fraction; the other columns as exact integers, which a
 // sum of 64-bit penalties can take beyond what a JSON integer of the tree holds.
-QByteArray json_value(const QString &title, double value) {
+QByteArray json_value(const QString &title, const RankingRow &row) {
     if (title == TOTAL_TITLE)
-        return format_json_compact(Json(value + 0.0)); // + 0.0: a rounded -0.0 has no sign
-    return fixed_text_half_even(value, 0).toLatin1();
+        return format_json_compact(Json(row.value + 0.0)); // + 0.0: a rounded -0.0 has no sign
+    return ranking_value_text(title, row).toLatin1();
 }
 
 } // namespace
@@ -36,7 +36,7 @@ QByteArray ranking_json(const std::vector<RankingColumn> &columns) {
         bool first = true;
         for (const RankingRow &row : column.rows) {
             out += first ? "[" : ",[";
-            out += json_text(row.team) + ',' + json_value(column.title, row.value) + ']';
+            out += json_text(row.team) + ',' + json_value(column.title, row) + ']';
             first = false;
         }
         out += "]}";

@@ -39,12 +39,14 @@ QByteArray crew_fields(const EntryIndex &crews, const QString &team, QChar separ
 }
 
 // The value a column is sorted on, with every digit it has, so that two rows the ranking tells
-// apart differ here too: a whole number exactly (a sum of penalties can pass 2^53), a fraction as
+// apart differ here too: a counted value exactly (a sum of penalties can pass 2^53), a fraction as
 // the shortest text that reads back as the same double.
-QString sort_value_text(double value, QChar decimal) {
-    if (std::isfinite(value) && value == std::trunc(value))
-        return fixed_text_half_even(value, 0);
-    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+QString sort_value_text(const RankingRow &row, QChar decimal) {
+    if (row.whole)
+        return whole_value_text(*row.whole);
+    if (std::isfinite(row.value) && row.value == std::trunc(row.value))
+        return fixed_text_half_even(row.value, 0);
+    QString text = QString::number(row.value, 'f', QLocale::FloatingPointShortest);
     text.replace(u'.', decimal);
     return text;
 }
@@ -73,11 +75,11 @@ QByteArray ranking_csv(const std::vector<RankingColumn> &columns, const CsvForma
     for (const RankingColumn &column : columns) {
         int position = 0;
         for (const RankingRow &row : column.rows) {
-            QString value = ranking_value_text(column.title, row.value);
+            QString value = ranking_value_text(column.title, row);
             value.replace(u',', format.decimal); // the board's text has the decimal comma
             out += csv_field(column.title, format.separator) + sep + QByteArray::number(++position) + sep +
                    csv_field(row.team, format.separator) + sep + csv_field(value, format.separator) + sep +
-                   csv_field(sort_value_text(row.value, format.decimal), format.separator);
+                   csv_field(sort_value_text(row, format.decimal), format.separator);
             if (crews)
                 out += crew_fields(*crews, row.team, format.separator);
             out += "\r\n";

@@ -121,7 +121,7 @@ bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector
                             row.team);
                 p.setPen(VALUE_COLOR);
                 draw_fitted(p, QRect(value_x, y, l.val_w, l.row_h), Qt::AlignRight | Qt::AlignVCenter,
-                            ranking_value_text(col.title, row.value));
+                            ranking_value_text(col.title, row));
             }
         }
     }

@@ -25,7 +25,10 @@ namespace {
 // An event file nests five levels at most (teams/<key>/trial/points/element); anything far
 // deeper is not an event, and refusing it early keeps the recursive writer safe.
 constexpr int MAX_DEPTH = 16;
-constexpr qint64 MAX_FILE_BYTES = qint64(64) << 20;
+// One event of 100 000 full crews is about 70 MB; the cap stops a wrong pick (a huge dump) from
+// filling memory.
+constexpr qint64 MAX_FILE_BYTES = qint64(128) << 20;
+qint64 test_limit = 0;
 
 struct Position {
     int line = 1;
@@ -471,15 +474,13 @@ Json read_db_file(const QString &path) {
     const QString name = QDir::toNativeSeparators(path);
     QFile file;
     open_regular_file(file, path);
-    // One entry per team keeps an event far below this; the cap stops a wrong pick (a huge dump)
-    // from filling memory.
-    const QByteArray bytes = file.read(MAX_FILE_BYTES + 1);
+    const qint64 limit = db_file_limit();
+    const QByteArray bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError)
         throw DbReadError(QStringLiteral("%1: %2").arg(name, file.errorString()));
-    if (bytes.size() > MAX_FILE_BYTES)
-        throw DbReadError(QStringLiteral("%1: file troppo grande per un database evento (oltre %2 MiB)")
-                              .arg(name)
-                              .arg(MAX_FILE_BYTES >> 20));
+    if (bytes.size() > limit)
+        throw DbReadError(QStringLiteral("%1: file troppo grande per un database evento (oltre %2)")
+                              .arg(name, db_file_limit_text()));
     try {
         return parse_db_text(bytes);
     } catch (const DbReadError &e) {
@@ -487,6 +488,17 @@ Json read_db_file(const QString &path) {
     }
 }
 
-qint64 max_db_file_bytes() {
-    return MAX_FILE_BYTES;
+qint64 db_file_limit() {
+    return test_limit > 0 ? test_limit : MAX_FILE_BYTES;
+}
+
+QString db_file_limit_text() {
+    const qint64 limit = db_file_limit();
+    if (limit % (qint64(1) << 20) == 0)
+        return QStringLiteral("%1 MiB").arg(limit >> 20);
+    return QStringLiteral("%1 byte").arg(limit);
+}
+
+void set_db_file_limit_for_tests(qint64 bytes) {
+    test_limit = bytes;
 }

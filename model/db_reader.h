@@ -12,5 +12,12 @@ Json read_db_file(const QString &path);
 /// The same checks on text already in memory (what read_db_file does after reading the bytes).
 Json parse_db_text(const QByteArray &bytes);
 
-/// The largest event file read_db_file() takes, in bytes.
-qint64 max_db_file_bytes();
+/// The largest event file the reader takes, in bytes. Every save holds to it too, so that what the
+/// program writes it always reads back.
+qint64 db_file_limit();
+
+/// The limit as the operator reads it ("128 MiB").
+QString db_file_limit_text();
+
+/// A smaller limit for tests, which cannot write files of the real size quickly; 0 restores it.
+void set_db_file_limit_for_tests(qint64 bytes);

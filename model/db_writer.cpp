@@ -1,5 +1,6 @@
 #include "model/db_writer.h"
 
+#include "model/db_reader.h"
 #include "model/model_error.h"
 #include "model/replacing_file.h"
 
@@ -193,13 +194,24 @@ QByteArray format_json_compact(const Json &value) {
     return QByteArray::fromStdString(out);
 }
 
-void save_db_atomic(const Json &db, const QString &path) {
+void save_db_atomic(const Json &db, const QString &path, qint64 *text_bytes) {
     // Written from the text as built: a copy into a QByteArray would cost as much as the write.
     const std::string bytes = pretty_text(db);
+    const auto size = qint64(bytes.size());
+    if (text_bytes)
+        *text_bytes = size;
     save_db_text_atomic(QByteArrayView(bytes.data(), qsizetype(bytes.size())), path);
 }
 
 void save_db_text_atomic(QByteArrayView text, const QString &path) {
+    const auto size = qint64(text.size());
+    if (size > db_file_limit())
+        throw DbTooLargeError(QStringLiteral("Impossibile salvare %1: il file sarebbe di %2 byte, oltre il "
+                                             "limite di %3 di un file evento, che poi non si potrebbe "
+                                             "più aprire")
+                                  .arg(QDir::toNativeSeparators(path))
+                                  .arg(size)
+                                  .arg(db_file_limit_text()));
     try {
         ReplacingFile file(path);
         file.write(text);

@@ -11,8 +11,10 @@ QByteArray format_db(const Json &db);
 
 /// Writes db to path through path + ".tmp" (see ReplacingFile) and a replace in one step, flushed
 /// to the device; the file keeps its permission bits. Throws SaveError naming the file and the
-/// reason; the old file then stays whole.
-void save_db_atomic(const Json &db, const QString &path);
+/// reason; the old file then stays whole. A text longer than db_file_limit() is not written at all
+/// (DbTooLargeError). The text's size in bytes goes to text_bytes, when given, before anything is
+/// written.
+void save_db_atomic(const Json &db, const QString &path, qint64 *text_bytes = nullptr);
 
 /// The same save of text already laid out by format_db().
 void save_db_text_atomic(QByteArrayView text, const QString &path);

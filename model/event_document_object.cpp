@@ -1,6 +1,7 @@
 #include "model/event_document_object.h"
 
 #include "model/corrections.h"
+#include "model/db_migration.h"
 #include "model/db_reader.h"
 #include "model/db_writer.h"
 #include "model/event_db.h"
@@ -42,16 +43,45 @@ void EventDocument::_hold_lock(std::unique_ptr<EventLock> lock) {
         m_lock = std::move(lock);
 }
 
+void EventDocument::_keep_before_change(qint64 text_bytes) {
+    if (text_bytes >= 0 && text_bytes > db_file_limit() - db_file_limit() / 8)
+        m_before_change = m_db;
+    else if (text_bytes >= 0)
+        m_before_change.reset();
+}
+
+void EventDocument::_save_failed(const QString &reason, qint64 text_bytes) {
+    _keep_before_change(text_bytes);
+    m_save_failure = reason;
+    m_last_save_error = reason;
+    emit save_failed(reason);
+}
+
 bool EventDocument::save() {
+    qint64 text_bytes = -1;
     try {
-        save_db_atomic(m_db, m_path);
+        save_db_atomic(m_db, m_path, &text_bytes);
+    } catch (const DbTooLargeError &e) {
+        if (!m_before_change) {
+            _save_failed(e.message(), text_bytes);
+            return false;
+        }
+        // The change would make the file too large to be read back: memory goes back to the
+        // tree before it, and the file, untouched, still holds what it held.
+        m_db = *m_before_change;
+        m_last_save_error = QStringLiteral("%1. La modifica non è stata registrata: l'evento resta com'era.")
+                                .arg(e.message());
+        emit changed(Change::whole, QString());
+        emit change_refused(m_last_save_error);
+        return false;
     } catch (const SaveError &e) {
-        m_save_failure = e.message();
-        emit save_failed(m_save_failure);
+        _save_failed(e.message(), text_bytes);
         return false;
     }
+    _keep_before_change(text_bytes);
     // Every save writes the whole tree, so one that succeeds writes what earlier ones lost.
     m_save_failure.clear();
+    m_last_save_error.clear();
     emit saved();
     return true;
 }
@@ -69,20 +99,38 @@ bool EventDocument::create(const QString &path, std::unique_ptr<EventLock> lock,
     return _changed_and_saved(Change::whole);
 }
 
-void EventDocument::open(const QString &path, std::unique_ptr<EventLock> lock) {
+EventDocument::Opened EventDocument::open(const QString &path, std::unique_ptr<EventLock> lock) {
     Json opened = read_db_file(path);
+    // Normalised and saved before the document takes it: one that would be written past the
+    // reader's limit is refused (DbTooLargeError goes to the caller) with the open event kept.
+    const MigrationResult migration = migrate_db(opened);
+    Opened out;
+    out.notes = migration.notes;
+    out.written = migration.applied;
+    QString failure;
+    qint64 text_bytes = -1;
+    if (migration.applied) {
+        try {
+            save_db_atomic(opened, path, &text_bytes);
+        } catch (const DbTooLargeError &) {
+            throw;
+        } catch (const SaveError &e) {
+            failure = e.message();
+        }
+    }
     m_db = std::move(opened);
     m_path = path;
     _hold_lock(std::move(lock));
+    if (migration.applied) {
+        _keep_before_change(text_bytes);
+        m_save_failure = failure;
+        m_last_save_error = failure;
+        out.unsaved = !failure.isEmpty();
+    } else {
+        m_before_change.reset();
+    }
     emit changed(Change::whole, QString());
-}
-
-bool EventDocument::migrate(QStringList &notes) {
-    const MigrationResult result = migrate_db(m_db);
-    notes = result.notes;
-    if (!result.applied)
-        return true;
-    return _changed_and_saved(Change::whole);
+    return out;
 }
 
 EventDocument::ScanTaken EventDocument::take_scan_line(const QString &meta_text) {

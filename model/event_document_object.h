@@ -12,6 +12,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class EventLock;
 
@@ -29,7 +30,7 @@ public:
     /// What a change touched. `team` of `changed` names the team for scan, team_trial and
     /// correction changes, and is empty for the others.
     enum class Change {
-        whole,       ///< another event took the place of the open one (created, opened, migrated)
+        whole,       ///< another event took the place of the open one, or a refused change was taken back
         scan,        ///< a crew's scan was stored
         phase,       ///< the scan or the trial was closed
         trial_setup, ///< the attempt points or the obstacle names
@@ -57,6 +58,9 @@ public:
     bool is_open() const;
     /// Why the last save failed (file and reason); empty once a save has succeeded.
     const QString &save_failure() const { return m_save_failure; }
+    /// Why the last save did not happen, also when the change was refused and taken back; empty
+    /// after a save that succeeded.
+    const QString &last_save_error() const { return m_last_save_error; }
     /// `scan_count` of the document.
     long long scan_count() const;
     bool is_team_completed(const QString &team) const;
@@ -71,12 +75,18 @@ public:
     /// holds it already); the lock of the previous event is released. False when the save failed.
     bool create(const QString &path, std::unique_ptr<EventLock> lock, const QString &title,
                 const QString &date, const Criteria &criteria);
-    /// The event file at path becomes the document, as it stands in the file (see migrate). Throws
-    /// DbReadError, leaving the open event as it was, when the file cannot be read.
-    void open(const QString &path, std::unique_ptr<EventLock> lock);
-    /// Brings an opened document up to the current layout and saves it when that changed
-    /// anything. notes receives what the operator should know of it. False when the save failed.
-    bool migrate(QStringList &notes);
+
+    /// What opening a file did besides taking its event.
+    struct Opened {
+        QStringList notes;    ///< what the operator should know of the normalisation
+        bool written = false; ///< normalised and saved; false for a document with nothing to save
+        bool unsaved = false; ///< the save of the normalised event failed: memory holds it
+    };
+    /// The event file at path, brought up to the current layout and saved, becomes the document.
+    /// The save is reported in the result, not by signal, so that the caller tells it once it
+    /// shows the event. Throws DbReadError when the file cannot be read, DbTooLargeError when the
+    /// normalised event would pass the reader's limit; the open event then stays as it was.
+    Opened open(const QString &path, std::unique_ptr<EventLock> lock);
 
     /// Saves the tree as it stands: after a failed save, the retry. False when it failed.
     bool save();
@@ -128,15 +138,26 @@ signals:
     void changed(EventDocument::Change what, const QString &team);
     void saved();
     void save_failed(const QString &reason);
+    /// The change would have made the file too large to be read back: memory went back to the
+    /// document before it (changed(whole) said so first) and the file still holds what it held.
+    void change_refused(const QString &reason);
 
 private:
     /// The tree changed: says so, then saves.
     bool _changed_and_saved(Change what, const QString &team = QString());
     Correction _take_correction(Json corrected, const QString &team);
     void _hold_lock(std::unique_ptr<EventLock> lock);
+    /// After a save attempt of text_bytes bytes (-1 when not laid out): near the file's size limit
+    /// the tree as it stands is kept, so that a change that would pass the limit can be taken back.
+    void _keep_before_change(qint64 text_bytes);
+    void _save_failed(const QString &reason, qint64 text_bytes);
 
     Json m_db;
+    /// The tree before the next change, kept only near the file's size limit. Every change is
+    /// followed by a save, so this copy is always the tree as last saved.
+    std::optional<Json> m_before_change;
     QString m_path;
     std::unique_ptr<EventLock> m_lock;
     QString m_save_failure;
+    QString m_last_save_error;
 };

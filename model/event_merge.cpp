@@ -385,7 +385,7 @@ MergeOutcome merge_into(Json &ours, const Json &theirs, const ConflictChoice &ch
     apply(merged, theirs, outcome, other_file);
     const QByteArray text = format_db(merged);
     try {
-        if (text.size() > max_db_file_bytes())
+        if (text.size() > db_file_limit())
             throw DbReadError(QStringLiteral("file troppo grande per un database evento"));
         parse_db_text(text);
     } catch (const DbReadError &e) {

@@ -8,3 +8,7 @@ RankingError::RankingError(const QString &message, const QString &team, const QS
     : ModelError(message)
     , m_team(team)
     , m_key(key) {}
+
+LockError::LockError(const QString &message, Reason reason)
+    : ModelError(message)
+    , m_reason(reason) {}

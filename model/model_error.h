@@ -19,6 +19,12 @@ public:
     using ModelError::ModelError;
 };
 
+/// The event would be written into a file larger than the reader takes; nothing was written.
+class DbTooLargeError : public SaveError {
+public:
+    using SaveError::SaveError;
+};
+
 /// A file could not be written or replaced; the message is the reason alone, the caller names the file.
 class FileError : public ModelError {
 public:
@@ -49,9 +55,18 @@ private:
     QString m_key;
 };
 
-/// An event file could not be locked for this window: another running copy holds it, or the lock
-/// file cannot be made. The message names the file and, when known, the holder.
+/// An event file could not be locked for this window. The message names the file and, when known,
+/// the holder or the system's reason.
 class LockError : public ModelError {
 public:
-    using ModelError::ModelError;
+    enum class Reason {
+        held_elsewhere, ///< another running copy of the program holds the event
+        lock_file,      ///< the lock file cannot be made, or a stale one cannot be removed
+        several_names,  ///< the event file has more than one name (hard links)
+    };
+    LockError(const QString &message, Reason reason);
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
 };

@@ -14,8 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Sums of 64-bit values cannot overflow here; the result is rounded once to a double.
-__extension__ using WideSum = __int128;
+// Counted values are 64-bit; their sums are kept exact in 128 bits, which no sum of them fills.
+using WideSum = WholeValue;
 
 const QString RANKING = u"RANKING"_s;
 constexpr std::array<const char *, 5> OVERRIDE_KEYS = {"P_REG", "PReg", "PRegularity", "REG_PEN", "pen_reg"};
@@ -124,19 +124,19 @@ qint64 counted_meta(const Json *meta, const char *key, const QString &team) {
     return *v;
 }
 
-double accuracy_of(const Json *meta, const QString &team) {
+WideSum accuracy_of(const Json *meta, const QString &team) {
     WideSum sum = counted_meta(meta, "punti_T", team);
     sum += counted_meta(meta, "P_skip", team);
     sum += counted_meta(meta, "P_extra", team);
-    return double(sum);
+    return sum;
 }
 
 // Every stored entry is converted, also those past the first n; only the first n are added.
-double trial_of(const Team &team, qint64 n) {
+WideSum trial_of(const Team &team, qint64 n) {
     const Json *trial = team.entry ? object_member(*team.entry, "trial", team.key, u"trial"_s) : nullptr;
     const Json *points = trial ? member(*trial, "points") : nullptr;
     if (points == nullptr || points->is_null())
-        return 0.0;
+        return 0;
     if (!points->is_array())
         fail(team.key, u"trial/points"_s, *points);
     WideSum sum = 0;
@@ -148,7 +148,7 @@ double trial_of(const Team &team, qint64 n) {
         if (qint64(i) < n)
             sum += *v;
     }
-    return double(sum);
+    return sum;
 }
 
 RankingColumn column(const QString &title, const std::vector<Team> &teams,
@@ -156,15 +156,32 @@ RankingColumn column(const QString &title, const std::vector<Team> &teams,
     RankingColumn col{title, {}};
     col.rows.reserve(teams.size());
     for (std::size_t i = 0; i < teams.size(); ++i)
-        col.rows.push_back({teams[i].key, values[i]});
+        col.rows.push_back({teams[i].key, values[i], std::nullopt});
     return col;
+}
+
+// A column of counted values keeps each one exact beside its double.
+RankingColumn whole_column(const QString &title, const std::vector<Team> &teams,
+                           const std::vector<WideSum> &values) {
+    RankingColumn col{title, {}};
+    col.rows.reserve(teams.size());
+    for (std::size_t i = 0; i < teams.size(); ++i)
+        col.rows.push_back({teams[i].key, double(values[i]), values[i]});
+    return col;
+}
+
+// Whole values compare exactly: above 2^53 two of them can share one double.
+bool less_than(const RankingRow &a, const RankingRow &b) {
+    if (a.whole && b.whole)
+        return *a.whole < *b.whole;
+    return a.value < b.value;
 }
 
 // Stable: equal values keep the order of `teams`, in the descending column as well.
 RankingColumn sorted(RankingColumn col, bool descending) {
     std::stable_sort(col.rows.begin(), col.rows.end(),
                      [descending](const RankingRow &a, const RankingRow &b) {
-                         return descending ? a.value > b.value : a.value < b.value;
+                         return descending ? less_than(b, a) : less_than(a, b);
                      });
     return col;
 }
@@ -248,26 +265,27 @@ double regularity_penalty(const Json &meta, double avg_kmh, const QString &team)
 RankingColumn rank_trial(const Json &db) {
     const qint64 n = trial_n(db);
     const std::vector<Team> teams = teams_of(db);
-    std::vector<double> values;
+    std::vector<WideSum> values;
     values.reserve(teams.size());
     for (const Team &team : teams)
         values.push_back(trial_of(team, n));
-    return sorted(column(u"Trial"_s, teams, values), true);
+    return sorted(whole_column(u"Trial"_s, teams, values), true);
 }
 
 std::vector<RankingColumn> rank_basic(const Json &db) {
     const std::vector<Team> teams = teams_of(db);
-    std::vector<double> accuracy;
-    std::vector<double> cap;
-    std::vector<double> speed;
+    std::vector<WideSum> accuracy;
+    std::vector<WideSum> cap;
+    std::vector<WideSum> speed;
     for (const Team &team : teams) {
         const Json *meta = meta_of(team);
         accuracy.push_back(accuracy_of(meta, team.key));
-        cap.push_back(double(counted_meta(meta, "P_CAP", team.key)));
-        speed.push_back(double(counted_meta(meta, "PSpeed", team.key)));
+        cap.push_back(counted_meta(meta, "P_CAP", team.key));
+        speed.push_back(counted_meta(meta, "PSpeed", team.key));
     }
-    return {sorted(column(u"Accuracy"_s, teams, accuracy), false),
-            sorted(column(u"CAP"_s, teams, cap), false), sorted(column(u"Speed"_s, teams, speed), false)};
+    return {sorted(whole_column(u"Accuracy"_s, teams, accuracy), false),
+            sorted(whole_column(u"CAP"_s, teams, cap), false),
+            sorted(whole_column(u"Speed"_s, teams, speed), false)};
 }
 
 RankingColumn rank_regularity(const Json &db) {
@@ -294,11 +312,11 @@ RankingColumn rank_total(const Json &db) {
     std::vector<double> values;
     for (const Team &team : teams) {
         const Json *meta = meta_of(team);
-        const double accuracy = accuracy_of(meta, team.key);
-        const double cap = double(counted_meta(meta, "P_CAP", team.key));
-        const double speed = double(counted_meta(meta, "PSpeed", team.key));
+        const auto accuracy = double(accuracy_of(meta, team.key));
+        const auto cap = double(counted_meta(meta, "P_CAP", team.key));
+        const auto speed = double(counted_meta(meta, "PSpeed", team.key));
         const double regularity = meta ? regularity_penalty(*meta, avg_kmh, team.key) : 0.0;
-        const double trial = trial_of(team, n);
+        const auto trial = double(trial_of(team, n));
         // Left to right in double precision; the build forbids contraction into fused multiply-add.
         const double total =
             w_acc * accuracy + w_cap * cap + w_spd * speed + w_reg * regularity - w_trial * trial;

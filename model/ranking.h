@@ -4,12 +4,25 @@
 
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
+
+/// A whole ranking value: sums of 64-bit values, exact.
+__extension__ using WholeValue = __int128;
 
 /// One row of a ranking column: a team key and its value.
 struct RankingRow {
+    RankingRow() = default;
+    RankingRow(QString team_key, double row_value, std::optional<WholeValue> exact = std::nullopt)
+        : team(std::move(team_key))
+        , value(row_value)
+        , whole(exact) {}
+
     QString team;
     double value = 0.0; ///< a whole number, except in "RANKING" (rounded to two decimals)
+    /// The exact value in the columns of counted values (Accuracy, CAP, Speed, Trial), where
+    /// value is only its nearest double.
+    std::optional<WholeValue> whole;
 };
 
 /// A ranking column: its title and its rows in ranking order.

@@ -232,10 +232,19 @@ bool sync_handle(int fd) {
 
 } // namespace
 
+QString real_file_path(const QString &path) {
+    const QFileInfo info(path);
+    const QString file = info.canonicalFilePath();
+    if (!file.isEmpty())
+        return file;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+}
+
 ReplacingFile::ReplacingFile(const QString &target)
-    : m_target(target)
-    , m_temp_path(target + QStringLiteral(".tmp")) {
-    const int mode = permission_bits_of(target);
+    : m_target(real_file_path(target))
+    , m_temp_path(m_target + QStringLiteral(".tmp")) {
+    const int mode = permission_bits_of(m_target);
     m_fd = create_exclusive(m_temp_path, mode);
     if (m_fd < 0 && errno == EEXIST) {
         remove_stale(m_temp_path);

@@ -6,12 +6,18 @@
 
 #include <vector>
 
+/// The file that path names, by its real name: symbolic links (of the file and of its folders)
+/// resolved. A file that does not exist yet is named through its folder's real name.
+QString real_file_path(const QString &path);
+
 /// A new version of a file, written under `<target>.tmp` beside it and moved over the target in
-/// one step. The temporary file is created exclusively and never through a link: a regular `.tmp`
-/// left by an interrupted run is replaced, anything else under that name (a link, a FIFO, a
-/// folder) or a `.tmp` another writer holds fails at once. The new file gets the permission bits
-/// of the target it replaces. Every failure throws FileError with the reason alone; the target
-/// then keeps its previous content, and a temporary file this object made is removed.
+/// one step. A target reached through a symbolic link is the file the link leads to: the new
+/// version replaces that file (its `.tmp` beside it), and the link stays a link. The temporary file is
+/// created exclusively and never through a link: a regular `.tmp` left by an interrupted run is replaced,
+/// anything else under that name (a link, a FIFO, a folder) or a `.tmp` another writer holds fails at once.
+/// The new file gets the permission bits of the target it replaces. Every failure throws FileError with the
+/// reason alone; the target then keeps its previous content, and a temporary file this object made is
+/// removed.
 class ReplacingFile {
 public:
     explicit ReplacingFile(const QString &target);

@@ -18,6 +18,28 @@ QString ranking_value_text(const QString &column_title, double value) {
     return fixed_text_half_even(value, 0);
 }
 
+QString whole_value_text(WholeValue value) {
+    // Digits from the last, on the magnitude: the most negative value has no positive twin.
+    __extension__ using Magnitude = unsigned __int128;
+    Magnitude magnitude = value < 0 ? Magnitude(0) - Magnitude(value) : Magnitude(value);
+    char digits[48];
+    char *end = digits + sizeof digits;
+    char *first = end;
+    do {
+        *--first = char('0' + int(magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--first = '-';
+    return QString::fromLatin1(first, end - first);
+}
+
+QString ranking_value_text(const QString &column_title, const RankingRow &row) {
+    if (row.whole)
+        return whole_value_text(*row.whole);
+    return ranking_value_text(column_title, row.value);
+}
+
 QString counter_text(long long count) {
     if (count < 0)
         return QString::number(count);

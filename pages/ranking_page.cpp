@@ -103,7 +103,7 @@ void RankingPage::set_column(const QString &title, const std::vector<RankingRow>
     int pos = 0;
     for (const RankingRow &r : rows) {
         ++pos;
-        const QString value = ranking_value_text(name, r.value);
+        const QString value = ranking_value_text(name, r);
         // Data is set before the item joins the list, so no change signal is sent per role.
         auto *item = new QListWidgetItem;
         item->setData(Qt::DisplayRole, QStringLiteral("%1  %2  %3").arg(pos).arg(r.team, value));

@@ -296,6 +296,25 @@ private slots:
         QVERIFY2(csv.out.contains("RANKING,1,-7,0.0,0\r\n"), csv.out.constData());
     }
 
+    // The JSON and CSV of rank carry whole sums exactly, past 2^53 and past 64 bits.
+    void rank_whole_sums_exactly() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sums.vqr.json"));
+        QVERIFY(write_file_bytes(path,
+                                 "{\"teams\": {\"1\": {\"meta\": {\"punti_T\": 9007199254740993}},"
+                                 " \"2\": {\"meta\": {\"punti_T\": 9223372036854775807, \"P_skip\": 20}}}}"));
+        const CliRun json = run_cli({QStringLiteral("rank"), path});
+        QCOMPARE(json.code, 0);
+        QVERIFY2(json.out.contains("{\"title\":\"Accuracy\",\"rows\":[[\"1\",9007199254740993],"
+                                   "[\"2\",9223372036854775827]]}"),
+                 json.out.constData());
+        const CliRun csv = run_cli({QStringLiteral("rank"), QStringLiteral("--csv"), path});
+        QCOMPARE(csv.code, 0);
+        QVERIFY2(csv.out.contains("Accuracy,1,1,9007199254740993,9007199254740993\r\n"
+                                  "Accuracy,2,2,9223372036854775827,9223372036854775827\r\n"),
+                 csv.out.constData());
+    }
+
     void output_failure_is_reported_data() {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("meta") << QStringList{QStringLiteral("meta"),

@@ -281,14 +281,15 @@ void TestCliEntries::rank_csv_names_the_crews() {
     const CliRun all = run_cli({u"rank"_s, u"--csv"_s, event});
     QCOMPARE(all.code, 0);
     QCOMPARE(all.out.split('\n').mid(0, 4),
-             (QList<QByteArray>{"column,position,team,value,driver,co_driver,car,class\r",
-                                "RANKING,1,3,\"-71,2\",Rossi,Neri,Fiat 500,A\r",
-                                "RANKING,2,7,\"42,2\",,,,A\r", "RANKING,3,12,\"80,0\",,,,\r"}));
+             (QList<QByteArray>{"column,position,team,value,sort_value,driver,co_driver,car,class\r",
+                                "RANKING,1,3,-71.2,-71.25,Rossi,Neri,Fiat 500,A\r",
+                                "RANKING,2,7,42.2,42.25,,,,A\r", "RANKING,3,12,80.0,80,,,,\r"}));
     const CliRun a = run_cli({u"rank"_s, u"--csv"_s, u"--class"_s, u"A"_s, u"--separator"_s, u";"_s, event});
     QCOMPARE(a.code, 0);
     QCOMPARE(a.out.split('\n').mid(0, 3),
-             (QList<QByteArray>{"column;position;team;value;driver;co_driver;car;class\r",
-                                "RANKING;1;3;-71,2;Rossi;Neri;Fiat 500;A\r", "RANKING;2;7;42,2;;;;A\r"}));
+             (QList<QByteArray>{"column;position;team;value;sort_value;driver;co_driver;car;class\r",
+                                "RANKING;1;3;-71.2;-71.25;Rossi;Neri;Fiat 500;A\r",
+                                "RANKING;2;7;42.2;42.25;;;;A\r"}));
 }
 
 void TestCliEntries::pdf_by_class_data() {

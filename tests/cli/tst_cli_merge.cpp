@@ -54,7 +54,8 @@ const char *const THEIRS =
 
 const QByteArray ADDITIONS =
     "aggiunto TEAM 20: scansione (data 250524 \xc2\xb7 ora_P 092000 \xc2\xb7 ora_A 102000 "
-    "\xc2\xb7 punti_T 15)\n"
+    "\xc2\xb7 punti_T 15 \xc2\xb7 P_skip \xe2\x80\x93 \xc2\xb7 P_extra \xe2\x80\x93 \xc2\xb7 P_CAP "
+    "\xe2\x80\x93 \xc2\xb7 PSpeed \xe2\x80\x93 \xc2\xb7 km_VQ \xe2\x80\x93 \xc2\xb7 AVG \xe2\x80\x93)\n"
     "aggiunto TEAM 9: risultati trial (0 ostacoli superati, totale 0, completato)\n"
     "aggiunto: SCAN chiuso nell'altro file\n";
 const QByteArray CONFLICT_7 =

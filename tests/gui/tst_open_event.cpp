@@ -428,7 +428,7 @@ private slots:
         QCOMPARE(QDir(f->calls.last().text), QDir(f->dir.path()));
     }
 
-    void failed_save_is_reported_and_stops_the_opening() {
+    void failed_save_is_reported_and_the_opening_completes() {
         const QString path = f->dir.filePath(QStringLiteral("locked.vqr.json"));
         save_db_atomic(stored_event(true, true, 0, false, false), path);
         // A directory where the temporary file must go makes every save fail, also as root.
@@ -436,13 +436,16 @@ private slots:
         const QByteArray before = read_file_bytes(path);
 
         open_path(path);
-        QCOMPARE(f->titles(QStringLiteral("warning")).size(), 1);
+        QCOMPARE(f->titles(QStringLiteral("warning")),
+                 QStringList{QStringLiteral("Salvataggio non riuscito")});
         QCOMPARE(read_file_bytes(path), before);
-        // Steps before the save stand; the later ones were not made.
+        QVERIFY(save_notice_of(*f->win)->isVisible());
+        // The window shows the opened event, its criteria frozen, whatever its save did.
         QCOMPARE(event_path_of(*f->win), path);
         QCOMPARE(header_of(*f->win)->event_title->text(), QStringLiteral("Raduno d'Inverno"));
-        QVERIFY(ok_button_of(*f->win)->isEnabled());
-        QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_CRITERIA));
+        QVERIFY(!ok_button_of(*f->win)->isEnabled());
+        QVERIFY(!tabs_of(*f->win)->isTabEnabled(TAB_CRITERIA));
+        QVERIFY(tabs_of(*f->win)->currentIndex() != int(TAB_CRITERIA));
     }
 };
 

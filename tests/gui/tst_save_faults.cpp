@@ -6,11 +6,17 @@
 // bits): an immutable folder, a small tmpfs filled up, a file-size limit on this process; the
 // replace and the sync fail through the fault layer of model/replacing_file.
 
+#include "app/header.h"
 #include "app/main_window.h"
+#include "model/clock.h"
+#include "model/db_migration.h"
 #include "model/db_reader.h"
 #include "model/db_writer.h"
 #include "model/event_document.h"
+#include "model/event_lock.h"
 #include "model/meta_line.h"
+#include "model/model_error.h"
+#include "model/ranking.h"
 #include "model/replacing_file.h"
 #include "model/scan_store.h"
 #include "model/trial_store.h"
@@ -103,6 +109,9 @@ struct Operation {
     std::function<void(WindowFixture &, const QByteArray &before)> check_memory;
     /// Scanning tells only in the preview box and the red bar: a box would take the scanner's keys.
     bool tells_in_a_box = true;
+    /// The tabs afterwards (tab_state), when the operation goes on despite the failed save; empty
+    /// when they stay where they were.
+    const char *tabs_after = "";
 };
 
 const Json &team_trial(const MainWindow &w, const char *team) {
@@ -195,11 +204,13 @@ const std::vector<Operation> &operations() {
              f.win->open_db_dialog();
          },
          [](WindowFixture &f, const QByteArray &before) {
-             // The opened event is in memory, normalised; the opening stopped at its save.
+             // The opened event is in memory, normalised, and the window shows it.
              QCOMPARE(event_path_of(*f.win), QDir(f.folder).filePath(FILE_NAME));
              QCOMPARE(format_db(db_of(*f.win)), before);
              QCOMPARE(filed_scan_count(*f.win), CREWS);
-         }},
+             QVERIFY(!ok_button_of(*f.win)->isEnabled());
+         },
+         true, "1:off,on,off,off"},
     };
     return ops;
 }
@@ -365,9 +376,29 @@ private:
     int m_err;
 };
 
-const QStringList FAULTS = {QStringLiteral("folder cannot be written"), QStringLiteral("disk fills part-way"),
-                            QStringLiteral("replace fails"), QStringLiteral("file-size limit"),
-                            QStringLiteral("sync fails")};
+/// A folder where the save's temporary file must go: every save fails, also as root.
+class FolderAtTempName : public Fault {
+public:
+    explicit FolderAtTempName(const QString &folder)
+        : m_temp(QDir(folder).filePath(FILE_NAME + QStringLiteral(".tmp"))) {}
+    ~FolderAtTempName() override { end(); }
+    QString folder() const override { return QFileInfo(m_temp).path(); }
+    QString start(Start) override {
+        return QDir().mkpath(m_temp) ? QString() : QStringLiteral("cannot make a folder here");
+    }
+    void end() override { QDir().rmdir(m_temp); }
+    int expected_error() const override { return EISDIR; }
+
+private:
+    QString m_temp;
+};
+
+const QStringList FAULTS = {QStringLiteral("folder cannot be written"),
+                            QStringLiteral("disk fills part-way"),
+                            QStringLiteral("replace fails"),
+                            QStringLiteral("file-size limit"),
+                            QStringLiteral("sync fails"),
+                            QStringLiteral("temporary name is a folder")};
 
 std::unique_ptr<Fault> make_fault(const QString &name, const QString &folder) {
     if (name == FAULTS[0])
@@ -378,6 +409,8 @@ std::unique_ptr<Fault> make_fault(const QString &name, const QString &folder) {
         return std::make_unique<FailingCall>(folder, FileCall::rename, EBUSY);
     if (name == FAULTS[3])
         return std::make_unique<FileSizeLimit>(folder);
+    if (name == FAULTS[5])
+        return std::make_unique<FolderAtTempName>(folder);
     return std::make_unique<FailingCall>(folder, FileCall::sync, EIO);
 }
 
@@ -437,7 +470,7 @@ private slots:
         const QStringList warnings = f.titles(QStringLiteral("warning")).mid(warnings_before);
         if (fault_name == FAULTS[0] && takes_the_lock(op.start)) {
             // Refused before anything changed, with the reason the lock file cannot be made.
-            QCOMPARE(warnings, QStringList{QStringLiteral("Evento in uso")});
+            QCOMPARE(warnings, QStringList{QStringLiteral("Evento non bloccabile")});
             QVERIFY2(f.calls.last().text.contains(file) && f.calls.last().text.contains(why),
                      qPrintable(f.calls.last().text));
             QCOMPARE(event_path_of(*f.win), QString());
@@ -465,8 +498,198 @@ private slots:
             QVERIFY2(scan_page_of(*f.win)->meta_box->text().contains(why),
                      qPrintable(scan_page_of(*f.win)->meta_box->text()));
         }
-        // Nothing went on as after a save: the tabs are where they were.
-        QCOMPARE(tab_state(*f.win), tabs_before);
+        // Nothing went on as after a save: the tabs are where they were, unless the operation
+        // finishes whatever its save does.
+        QCOMPARE(tab_state(*f.win), *op.tabs_after ? QString::fromLatin1(op.tabs_after) : tabs_before);
+    }
+
+    // The largest event the reader takes is written, reopened and ranked; a change past it is
+    // refused before anything is written, and memory stays as the file.
+    void growth_past_the_size_limit_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("scan") << QStringLiteral("scan");
+        QTest::newRow("late crew") << QStringLiteral("late crew");
+        QTest::newRow("opening") << QStringLiteral("opening");
+        QTest::newRow("row concluded") << QStringLiteral("row concluded");
+    }
+
+    void growth_past_the_size_limit() {
+        QFETCH(QString, operation);
+        set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(10, 30)));
+        struct Restore {
+            ~Restore() {
+                set_db_file_limit_for_tests(0);
+                set_fixed_clock(QDateTime());
+            }
+        } restore;
+        WindowFixture f;
+        QVERIFY(f.create_event(CRITERIA, TITLE, QStringLiteral("250524"), OBSTACLES));
+        tabs_of(*f.win)->setCurrentIndex(TAB_SCAN);
+        for (int i = 1; i < CREWS; ++i)
+            f.scan(WindowFixture::meta_line(QString::number(i)));
+        const QString path = event_path_of(*f.win);
+
+        if (operation == QLatin1String("opening")) {
+            // A file within the limit whose normalised text would pass it.
+            const QString other = QDir(f.folder).filePath(QStringLiteral("legacy.vqr.json"));
+            QVERIFY(write_file_bytes(other, R"({"teams":{"007":{},"8":{}}})"));
+            Json normalised = Json::parse(R"({"teams":{"007":{},"8":{}}})");
+            migrate_db(normalised);
+            set_db_file_limit_for_tests(format_db(normalised).size() - 1);
+            const QByteArray before = read_file_bytes(other);
+            f.answers << other;
+            f.win->open_db_dialog();
+            QCOMPARE(f.titles(QStringLiteral("warning")),
+                     QStringList{QStringLiteral("Evento troppo grande")});
+            QVERIFY2(f.calls.last().text.contains(db_file_limit_text()), qPrintable(f.calls.last().text));
+            QCOMPARE(read_file_bytes(other), before);
+            QCOMPARE(event_path_of(*f.win), path);
+            QCOMPARE(f.win->document().scan_count(), CREWS - 1); // the open event stays
+            return;
+        }
+
+        if (operation == QLatin1String("row concluded")) {
+            f.scan(WindowFixture::meta_line(QString::number(CREWS)));
+            scan_page_of(*f.win)->finish_btn->click();
+            // Near the limit while the team is entered, at it when its first row is passed.
+            set_db_file_limit_for_tests(read_file_bytes(path).size() + 1024);
+            enter_team(trial_page_of(*f.win), QStringLiteral("5"));
+            const QByteArray before = read_file_bytes(path);
+            set_db_file_limit_for_tests(before.size());
+            click_button(trial_page_of(*f.win)->obstacle_rows()[0].pair(1).pass);
+            QCOMPARE(f.titles(QStringLiteral("warning")),
+                     QStringList{QStringLiteral("Evento troppo grande")});
+            QCOMPARE(read_file_bytes(path), before);
+            QCOMPARE(format_db(db_of(*f.win)), before);
+            // The row shows what memory holds: not passed, open for another try.
+            QCOMPARE(trial_page_of(*f.win)->obstacle_rows()[0].pts_lbl->text(), QStringLiteral("0"));
+            QVERIFY(trial_page_of(*f.win)->obstacle_rows()[0].pair(1).pass->isEnabled());
+            QVERIFY(!save_notice_of(*f.win)->isVisible());
+            return;
+        }
+
+        // The last crew that fits: the file reaches the limit exactly.
+        Json next = db_of(*f.win);
+        store_scan(next, parse_meta_line(WindowFixture::meta_line(QString::number(CREWS))));
+        set_db_file_limit_for_tests(format_db(next).size());
+        f.scan(WindowFixture::meta_line(QString::number(CREWS)));
+        QCOMPARE(filed_scan_count(*f.win), CREWS);
+        QCOMPARE(read_file_bytes(path).size(), db_file_limit());
+        QCOMPARE(int(build_ranking_columns(read_db_file(path)).at(1).rows.size()), CREWS);
+        const QByteArray full = read_file_bytes(path);
+
+        const QString crew = QString::number(CREWS + 1);
+        if (operation == QLatin1String("scan")) {
+            f.scan(WindowFixture::meta_line(crew));
+            const QString shown = scan_page_of(*f.win)->meta_box->text();
+            QVERIFY2(shown.contains(db_file_limit_text()) &&
+                         shown.contains(QStringLiteral("non è stata registrata")),
+                     qPrintable(shown));
+            QCOMPARE(scan_page_of(*f.win)->scan_input->text(), WindowFixture::meta_line(crew));
+        } else {
+            // Closing the scan adds a few bytes, far fewer than a crew.
+            set_db_file_limit_for_tests(full.size() + 64);
+            scan_page_of(*f.win)->finish_btn->click();
+            QVERIFY(scan_closed(db_of(*f.win)));
+            f.answers << WindowFixture::meta_line(crew);
+            emit scan_page_of(*f.win)->crews->add_requested();
+            QCOMPARE(f.titles(QStringLiteral("warning")),
+                     QStringList{QStringLiteral("Evento troppo grande")});
+            QVERIFY2(f.calls.last().text.contains(db_file_limit_text()), qPrintable(f.calls.last().text));
+        }
+        // Nothing written, memory as the file, no red bar: nothing is waiting to be saved.
+        QVERIFY(!db_of(*f.win)["teams"].contains(crew.toStdString()));
+        QCOMPARE(format_db(db_of(*f.win)), read_file_bytes(path));
+        if (operation == QLatin1String("scan"))
+            QCOMPARE(read_file_bytes(path), full);
+        QCOMPARE(filed_scan_count(*f.win), CREWS);
+        QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("0%1").arg(CREWS));
+        QVERIFY(!save_notice_of(*f.win)->isVisible());
+        QVERIFY(f.win->document().save_failure().isEmpty());
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".tmp")));
+    }
+
+    // Opening over an event under way: the window shows the opened event whole, or, where its
+    // lock cannot be taken, stays on the event it had, with that event's lock.
+    void opening_with_a_failed_save_data() {
+        QTest::addColumn<QString>("fault_name");
+        for (const QString &fault : FAULTS)
+            QTest::newRow(qPrintable(fault)) << fault;
+    }
+
+    void opening_with_a_failed_save() {
+        QFETCH(QString, fault_name);
+        QTemporaryDir place;
+        std::unique_ptr<Fault> fault = make_fault(fault_name, place.path());
+        WindowFixture f;
+        // The event under way: its scan open, in a folder of its own.
+        QVERIFY(
+            f.create_event({QStringLiteral("Accuracy")}, QStringLiteral("Alpha"), QStringLiteral("250524")));
+        for (int i = 1; i <= 5; ++i)
+            f.scan(WindowFixture::meta_line(QString::number(i)));
+        const QString alpha = event_path_of(*f.win);
+        const QByteArray alpha_file = read_file_bytes(alpha);
+        // The event opened: its scan closed, its trial open.
+        Json beta = Json::parse(event_to_open().toStdString());
+        beta["scan_closed"] = true;
+        beta["event_title"] = "Beta";
+        const QString path = QDir(fault->folder()).filePath(FILE_NAME);
+        QVERIFY(write_file_bytes(path, format_db(beta)));
+        Json normalised = beta;
+        migrate_db(normalised);
+
+        const QString refused = fault->start(Start::file_to_open);
+        if (!refused.isEmpty())
+            QSKIP(qPrintable(refused));
+        f.answers << path;
+        f.win->open_db_dialog();
+        QCoreApplication::processEvents();
+        fault->end();
+        const QString why = reason(fault->expected_error());
+
+        if (fault_name == FAULTS[0]) {
+            QCOMPARE(f.titles(QStringLiteral("warning")),
+                     QStringList{QStringLiteral("Evento non bloccabile")});
+            QCOMPARE(event_path_of(*f.win), alpha);
+            QCOMPARE(header_of(*f.win)->event_title->text(), QStringLiteral("Alpha"));
+            QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("005"));
+            QCOMPARE(tab_state(*f.win), QStringLiteral("1:off,on,off,off"));
+            QVERIFY_THROWS_EXCEPTION(LockError, EventLock probe(alpha));
+            f.scan(WindowFixture::meta_line(QStringLiteral("6")));
+            QCOMPARE(filed_scan_count(*f.win), 6);
+            QVERIFY(read_file_bytes(alpha) != alpha_file);
+            return;
+        }
+
+        // The failure told as every failed save is...
+        QCOMPARE(f.titles(QStringLiteral("warning")),
+                 QStringList{QStringLiteral("Salvataggio non riuscito")});
+        QVERIFY2(save_notice_of(*f.win)->isVisible() && save_notice_of(*f.win)->text().contains(why),
+                 qPrintable(save_notice_of(*f.win)->text()));
+        // ...memory holding the normalised event, and every page showing it.
+        QCOMPARE(format_db(db_of(*f.win)), format_db(normalised));
+        QCOMPARE(event_path_of(*f.win), path);
+        QCOMPARE(f.win->windowTitle(), QStringLiteral("Beta \u2014 VE Zuvuzid"));
+        QCOMPARE(header_of(*f.win)->event_title->text(), QStringLiteral("Beta"));
+        QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("016"));
+        // SCAN stays enabled but cannot be entered while the trial is open.
+        QCOMPARE(tab_state(*f.win), QStringLiteral("2:off,on,on,off"));
+        QVERIFY(!ok_button_of(*f.win)->isEnabled());
+        QVERIFY(!obstacle_count_spin_of(*f.win)->isEnabled());
+        QCOMPARE(obstacle_count_spin_of(*f.win)->value(), OBSTACLES);
+        QVERIFY(!scan_page_of(*f.win)->finish_btn->isEnabled());
+        // The lock moved with the event.
+        QVERIFY_THROWS_EXCEPTION(LockError, EventLock probe(path));
+        EventLock free_again(alpha);
+
+        // The scan of the opened event is closed: a code goes nowhere.
+        f.scan(WindowFixture::meta_line(QStringLiteral("17")));
+        QCOMPARE(filed_scan_count(*f.win), CREWS);
+        QVERIFY(!db_of(*f.win)["teams"].contains("17"));
+        // The next save writes what memory holds.
+        attempt_points_spin_of(trial_page_of(*f.win), 2)->setValue(55);
+        QCOMPARE(read_file_bytes(path), format_db(db_of(*f.win)));
+        QVERIFY(!save_notice_of(*f.win)->isVisible());
     }
 };
 

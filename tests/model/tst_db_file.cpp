@@ -83,6 +83,63 @@ class TestDbFile : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { set_db_file_limit_for_tests(0); }
+
+    // A save through a symbolic link replaces the file the link leads to, its temporary file
+    // beside that file; the link stays.
+    void save_through_a_link_reaches_its_file() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("nas")) &&
+                QDir(dir.path()).mkdir(QStringLiteral("desk")));
+        const QString real = dir.filePath(QStringLiteral("nas/gara.vqr.json"));
+        const QString link = dir.filePath(QStringLiteral("desk/gara.vqr.json"));
+        save_db_atomic(Json::parse(R"({"teams":{}})"), real);
+        QVERIFY(QFile::link(real, link));
+        {
+            ReplacingFile file(link);
+            QCOMPARE(file.temp_path(), QFileInfo(real).canonicalFilePath() + QStringLiteral(".tmp"));
+            QVERIFY(QFileInfo::exists(real + QStringLiteral(".tmp")));
+        }
+        const Json db = Json::parse(R"({"teams":{"6":{}}})");
+        save_db_atomic(db, link);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(read_file_bytes(real), format_db(db));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("desk"))).entryList(QDir::Files | QDir::System),
+                 QStringList{QStringLiteral("gara.vqr.json")});
+    }
+
+    // What is saved is always read back: a text at the reader's limit is written, one byte more
+    // is not written at all.
+    void saves_hold_the_readers_limit_data() {
+        QTest::addColumn<int>("over");
+        QTest::newRow("at the limit") << 0;
+        QTest::newRow("one byte over") << 1;
+    }
+
+    void saves_hold_the_readers_limit() {
+        QFETCH(int, over);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ev.vqr.json"));
+        const Json old = Json::parse(R"({"teams":{}})");
+        save_db_atomic(old, path);
+        const Json db = Json::parse(R"({"event_title":"abcdefgh","teams":{}})");
+        const qint64 size = format_db(db).size();
+        set_db_file_limit_for_tests(size - over);
+        qint64 text_bytes = -1;
+        try {
+            save_db_atomic(db, path, &text_bytes);
+            QCOMPARE(over, 0);
+            QCOMPARE(text_of(read_db_file(path)), text_of(db));
+        } catch (const DbTooLargeError &e) {
+            QCOMPARE(over, 1);
+            QCOMPARE(read_file_bytes(path), format_db(old));
+            QVERIFY(!QFileInfo::exists(path + QStringLiteral(".tmp")));
+            QVERIFY2(e.message().contains(QStringLiteral("limite di %1 byte").arg(size - 1)),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(text_bytes, size);
+    }
+
     void layout_matches_hand_written_file() {
         // A checkout may have given the fixture CR LF already; it holds no CR of its own.
         const QByteArray expected = native_line_ends(
@@ -515,7 +572,7 @@ private slots:
             QVERIFY(QDir().mkdir(path));
         } else if (bytes == "sparse") {
             QFile big(path);
-            QVERIFY(big.open(QIODevice::WriteOnly) && big.resize((qint64(64) << 20) + 1));
+            QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(db_file_limit() + 1));
         } else if (!bytes.isEmpty()) {
             QVERIFY(write_file_bytes(path, bytes));
         }

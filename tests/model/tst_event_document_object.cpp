@@ -46,10 +46,12 @@ struct Recorder {
     explicit Recorder(EventDocument &doc)
         : changed(&doc, &EventDocument::changed)
         , saved(&doc, &EventDocument::saved)
-        , failed(&doc, &EventDocument::save_failed) {}
+        , failed(&doc, &EventDocument::save_failed)
+        , refused(&doc, &EventDocument::change_refused) {}
     QSignalSpy changed;
     QSignalSpy saved;
     QSignalSpy failed;
+    QSignalSpy refused;
 };
 
 } // namespace
@@ -289,8 +291,8 @@ private slots:
         QCOMPARE(stored_scan_count(read_db_file(m_path)), 3);
     }
 
-    void open_takes_the_file_and_migrate_saves_it() {
-        // Keys 1 and 001 are one team: the migration merges them and recounts the scans.
+    void open_normalises_and_writes_the_file() {
+        // Keys 1 and 001 are one team: the normalisation merges them and recounts the scans.
         QVERIFY(write_file_bytes(m_path,
                                  js_text("{'event_title': 'Old', 'scan_count': 2, 'teams': {"
                                          "'1': {'meta': {'team': '1'}, 'scanned_at': '2024-05-25T09:00:00'},"
@@ -298,28 +300,85 @@ private slots:
                                          "'2024-05-25T09:10:00'}}}")));
         EventDocument doc;
         Recorder rec(doc);
-        doc.open(m_path, doc.lock_for(m_path));
+        const EventDocument::Opened opened = doc.open(m_path, doc.lock_for(m_path));
         QCOMPARE(doc.path(), m_path);
         QVERIFY(doc.holds_lock_of(m_path));
+        QVERIFY(opened.written);
+        QVERIFY(!opened.unsaved);
+        QVERIFY(!opened.notes.isEmpty());
         QCOMPARE(rec.changed.size(), 1);
-        QCOMPARE(rec.saved.size(), 0); // opening alone writes nothing
-        QStringList notes;
-        QVERIFY(doc.migrate(notes));
-        QVERIFY(!notes.isEmpty());
-        QCOMPARE(rec.saved.size(), 1);
+        QCOMPARE(rec.saved.size(), 0); // told by the result, for the caller to tell once it shows the event
         QCOMPARE(stored_scan_count(read_db_file(m_path)), 1);
+        QCOMPARE(read_file_bytes(m_path), format_db(doc.json()));
+    }
+
+    void failed_save_of_an_opening_keeps_the_event_in_memory() {
+        QVERIFY(write_file_bytes(m_path, js_text("{'event_title': 'Old', 'scan_count': 0, 'teams': {}}")));
+        const QByteArray file = read_file_bytes(m_path);
+        EventDocument doc;
+        Recorder rec(doc);
+        fail_file_call(FileCall::write, 1, ENOSPC);
+        const EventDocument::Opened opened = doc.open(m_path, doc.lock_for(m_path));
+        QVERIFY(opened.unsaved);
+        QVERIFY(doc.is_open());
+        QVERIFY(!doc.save_failure().isEmpty());
+        QCOMPARE(doc.last_save_error(), doc.save_failure());
+        QCOMPARE(rec.failed.size(), 0);
+        QCOMPARE(read_file_bytes(m_path), file);
     }
 
     void empty_file_opens_as_no_event_and_is_not_written() {
         QVERIFY(write_file_bytes(m_path, "{}"));
         EventDocument doc;
         Recorder rec(doc);
-        doc.open(m_path, doc.lock_for(m_path));
+        const EventDocument::Opened opened = doc.open(m_path, doc.lock_for(m_path));
         QVERIFY(!doc.is_open());
-        QStringList notes;
-        QVERIFY(doc.migrate(notes));
-        QCOMPARE(rec.saved.size(), 0);
+        QVERIFY(!opened.written);
         QCOMPARE(read_file_bytes(m_path), QByteArray("{}"));
+    }
+
+    // Near the reader's limit the tree before each change is kept: a change that would pass the
+    // limit is taken back whole, and the file keeps what it held.
+    void change_past_the_size_limit_is_taken_back() {
+        struct Restore {
+            ~Restore() { set_db_file_limit_for_tests(0); }
+        } restore;
+        EventDocument doc;
+        QVERIFY(make_event(doc));
+        const qint64 size = read_file_bytes(m_path).size();
+        set_db_file_limit_for_tests(size + 40); // within an eighth of the limit, and one scan too small
+        QVERIFY(doc.mark_team_completed(QStringLiteral("9")));
+        const Json before = doc.json();
+        const QByteArray file = read_file_bytes(m_path);
+        Recorder rec(doc);
+        const EventDocument::ScanTaken t = doc.take_scan_line(meta_line(QStringLiteral("12")));
+        QVERIFY(t.line.stored);
+        QVERIFY(!t.saved);
+        QCOMPARE(text_of(doc.json()), text_of(before));
+        QCOMPARE(read_file_bytes(m_path), file);
+        QCOMPARE(rec.changed.constLast().at(0).value<EventDocument::Change>(), EventDocument::Change::whole);
+        QCOMPARE(rec.failed.size(), 0);
+        QCOMPARE(rec.refused.size(), 1);
+        QVERIFY2(doc.last_save_error().contains(QStringLiteral("resta com'era")),
+                 qPrintable(doc.last_save_error()));
+        QVERIFY(doc.save_failure().isEmpty()); // nothing lacks in the file
+    }
+
+    void opening_past_the_size_limit_keeps_the_open_event() {
+        struct Restore {
+            ~Restore() { set_db_file_limit_for_tests(0); }
+        } restore;
+        EventDocument doc;
+        QVERIFY(make_event(doc));
+        const Json before = doc.json();
+        const QString big = m_dir.filePath(QStringLiteral("big.vqr.json"));
+        // Read within the limit, but written normalised (every trial filled in) past it.
+        QVERIFY(
+            write_file_bytes(big, js_text("{'event_title': 'Big', 'teams': {'1': {}, '2': {}, '3': {}}}")));
+        set_db_file_limit_for_tests(read_file_bytes(big).size() + 10);
+        QVERIFY_THROWS_EXCEPTION(DbTooLargeError, doc.open(big, doc.lock_for(big)));
+        QCOMPARE(doc.path(), m_path);
+        QCOMPARE(text_of(doc.json()), text_of(before));
     }
 
     void unreadable_file_leaves_the_open_event() {

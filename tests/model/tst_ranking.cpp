@@ -1,5 +1,6 @@
 #include "model/model_error.h"
 #include "model/ranking.h"
+#include "model/value_text.h"
 #include "support/test_support.h"
 
 #include <QTest>
@@ -59,6 +60,8 @@ private slots:
     void values_data();
     void values();
     void ties_keep_teams_order();
+    void whole_values_exact_data();
+    void whole_values_exact();
     void failures_data();
     void failures();
     void no_database();
@@ -295,6 +298,53 @@ void TestRanking::values() {
     QCOMPARE(column_by(cols, title), u"1="_s + QString::number(value, 'g', 17));
     if (title == u"RANKING"_s && value == 0.0)
         QVERIFY(!std::signbit(cols[0].rows[0].value)); // a zero total is shown without a sign
+}
+
+// Whole sums and their order, exact where a double has no room: two teams, each text as shown.
+void TestRanking::whole_values_exact_data() {
+    QTest::addColumn<QString>("criteria");
+    QTest::addColumn<QString>("teams");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("expected");
+    const QString trial = u"\"trial\": {\"enabled\": true, \"n\": 9}"_s;
+    QTest::newRow("2^53 + 1 alone") << ALL_ON
+                                    << u"\"1\": {\"meta\": {\"punti_T\": 9007199254740993}}, \"2\": {}"_s
+                                    << u"Accuracy"_s << u"2=0 1=9007199254740993"_s;
+    QTest::newRow("past the 64-bit maximum")
+        << ALL_ON << u"\"1\": {\"meta\": {\"punti_T\": 9223372036854775807, \"P_skip\": 20}}, \"2\": {}"_s
+        << u"Accuracy"_s << u"2=0 1=9223372036854775827"_s;
+    QTest::newRow("past the 64-bit minimum")
+        << ALL_ON << u"\"1\": {\"meta\": {\"punti_T\": -9223372036854775807, \"P_extra\": -20}}, \"2\": {}"_s
+        << u"Accuracy"_s << u"1=-9223372036854775827 2=0"_s;
+    QTest::newRow("one apart above 2^53 sort apart")
+        << ALL_ON
+        << u"\"1\": {\"meta\": {\"P_CAP\": 9007199254740993}}, \"2\": {\"meta\": {\"P_CAP\": 9007199254740992}}"_s
+        << u"CAP"_s << u"2=9007199254740992 1=9007199254740993"_s;
+    QTest::newRow("Speed above 2^53")
+        << ALL_ON << u"\"1\": {\"meta\": {\"PSpeed\": \"9007199254740995\"}}, \"2\": {}"_s << u"Speed"_s
+        << u"2=0 1=9007199254740995"_s;
+    QTest::newRow("trial points, descending")
+        << trial
+        << u"\"1\": {\"trial\": {\"points\": [9007199254740992, 1]}}, \"2\": {\"trial\": {\"points\": [9007199254740992]}}"_s
+        << u"Trial"_s << u"1=9007199254740993 2=9007199254740992"_s;
+}
+
+void TestRanking::whole_values_exact() {
+    QFETCH(QString, criteria);
+    QFETCH(QString, teams);
+    QFETCH(QString, title);
+    QFETCH(QString, expected);
+    const std::vector<RankingColumn> cols = build_ranking_columns(make_db(criteria, teams));
+    for (const RankingColumn &col : cols) {
+        if (col.title != title)
+            continue;
+        QStringList shown;
+        for (const RankingRow &row : col.rows)
+            shown << row.team + u'=' + ranking_value_text(col.title, row);
+        QCOMPARE(shown.join(u' '), expected);
+        return;
+    }
+    QFAIL("no such column");
 }
 
 void TestRanking::ties_keep_teams_order() {

@@ -1,5 +1,6 @@
 #include "support/bad_event_files.h"
 
+#include "model/db_reader.h"
 #include "model/event_json.h"
 
 #include <QDir>
@@ -325,7 +326,8 @@ void add_sizes(std::vector<BadEventFile> &out) {
                    {}});
     out.push_back({u"whitespace only"_s, QByteArray(1 << 16, ' ') + "\n\t\r", Outcome::Refused, u"vuoto"_s});
     out.push_back({u"empty file"_s, QByteArray(), Outcome::Refused, u"vuoto"_s});
-    out.push_back({u"file over 64 MiB"_s, R"({"teams":{},"x":")" + QByteArray((64 << 20) + 16, 'x') + R"("})",
+    out.push_back({u"file over the size limit"_s,
+                   R"({"teams":{},"x":")" + QByteArray(qsizetype(db_file_limit()) + 16, 'x') + R"("})",
                    Outcome::Refused, u"troppo grande"_s});
 
     // Many crews, every criterion on, each crew scanned and scored.
