@@ -32,6 +32,7 @@ QDoubleSpinBox { background:#d5ffd5; border:1px solid #0a0; padding:4px 6px; bor
 QPushButton#pmBtn { background:#1f1f1f; color:#eee; border:1px solid #3a3a3a; border-radius:4px; font:bold 14pt; padding:0; }
 QLineEdit#scanInput { background:#111; color:#ddd; border:1px solid #444; padding:10px; font:12pt; }
 QLineEdit#metaBox { background:#111; color:#ddd; border:1px solid #333; padding:10px; font:11pt; }
+QLineEdit#crewFilter { background:#111; color:#ddd; border:1px solid #444; padding:6px 10px; font:12pt; }
 QLabel#saveNotice { background:#c00; color:#fff; padding:10px 14px; font:bold 14pt "Arial"; }
 QLabel#scannedLabel { background:#1db954; color:#000; font:36pt "Arial Black"; }
 QLabel#doneNotice { background:#1db954; color:#000; padding:6px 12px; font: bold 14pt "Arial"; }
