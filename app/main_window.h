@@ -2,6 +2,7 @@
 
 #include "model/event_json.h"
 #include "model/ranking.h"
+#include "pages/scanner_burst.h"
 
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
@@ -12,6 +13,7 @@ class CorrectionsWindow;
 class EventLock;
 class Header;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QPrinter;
 class QPushButton;
@@ -100,6 +102,8 @@ public:
     /// True while a code typed outside the scan input would be lost: an event is open, its scan
     /// is open, and another tab is current.
     bool _stray_keys_go_to_scan() const;
+    /// An event is open and its scan too: a scanned code can be stored.
+    bool _scan_is_open() const;
 
     // Trial flow.
     void on_trial_team_change(const QString &team, bool only_setup = false);
@@ -170,8 +174,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    /// Text of a code typed outside the scan input, until its Return.
-    QString _stray_scan;
+    /// A code typed outside the scan input (or in the corrections or board window), until its Return.
+    ScannerBurst _stray_scan;
+    /// A scanner's line typed outside the scan input: scanned, or refused in words where it was typed.
+    void _take_code_from(QWidget *from, const QString &line);
+    /// True when key is one of this window's own shortcuts.
+    bool _is_window_shortcut(const QKeyEvent *key) const;
     QFrame *_hline();
     QScrollArea *_scrollable(QWidget *page);
     /// The page shown by tab idx (inside its scroll area).
