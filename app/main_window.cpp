@@ -60,6 +60,7 @@ MainWindow::MainWindow() {
         [this](int row_idx, int state, int points) { on_trial_row_update(row_idx, state, points); }, this);
     page_trial->is_team_completed = [this](const QString &team) { return _is_team_completed(team); };
     page_trial->on_team_completed = [this](const QString &team) { _mark_team_completed(team); };
+    page_trial->confirm_team = [this](const QString &team) { return _confirm_trial_team(team); };
 
     page_ranking = new RankingPage(this);
 
@@ -354,7 +355,7 @@ bool MainWindow::_save_db(SaveReport report) {
         save_notice->setAccessibleDescription(save_notice->text());
         save_notice->show();
         if (report == SaveReport::bar_and_box)
-            Dialogs::warning(this, tr("Salvataggio non riuscito"),
+            Dialogs::warning(_question_parent(), tr("Salvataggio non riuscito"),
                              tr("L'evento non è stato salvato su disco.\n\n%1").arg(save_failure));
         return false;
     }

@@ -109,6 +109,8 @@ public:
     void on_trial_team_change(const QString &team, bool only_setup = false);
     void on_trial_row_update(int row_idx, int state, int points);
     bool _is_team_completed(const QString &team) const;
+    /// A team never met before (no scan, no entry) is entered only when the operator says so.
+    bool _confirm_trial_team(const QString &team);
     void _mark_team_completed(const QString &team);
 
     // Opening a saved event.
@@ -160,6 +162,8 @@ public:
     void add_late_crew_dialog();
     /// Asks for a team whose trial counts as completed and resets it, so it can be scored again.
     void reset_trial_dialog();
+    /// Asks for a team entered on TRIAL that was never scanned and removes it.
+    void remove_unscanned_team_dialog();
     void show_corrections_window();
     /// The crews lists and the corrections record, from db; after every save and every opening.
     void _refresh_correction_views();
@@ -205,4 +209,8 @@ private:
     void _show_scan_count();
     /// After a correction is saved: the RANKING tab rebuilt when it is the one shown.
     void _show_corrected_ranking();
+    /// The window a question is asked over: the corrections window while it is the active one.
+    QWidget *_question_parent();
+    /// After a correction removed team key's scan or entry: the TRIAL page no longer scores it.
+    void _end_trial_team_of(const QString &key);
 };

@@ -66,7 +66,9 @@ void MainWindow::open_db_file(const QString &path) {
     _take_scan_count();
     const bool closed = scan_closed(db);
     header->event_title->setText(event_title(db));
-    _set_counter(scan_count);
+    // The title is the file's now: nothing typed or scanned may change it.
+    Header::freeze(header->event_title);
+    _set_counter(team_count(db));
 
     if (!_migrate_db())
         return;
@@ -140,7 +142,7 @@ bool MainWindow::_migrate_db() {
         page_scan->meta_box->setText(result.notes.join(QStringLiteral(" — ")));
     // A merge of keys like 7 and 007 that dropped a scan recounted scan_count: show the new count.
     _take_scan_count();
-    _set_counter(scan_count);
+    _set_counter(team_count(db));
     return _save_db();
 }
 

@@ -113,6 +113,8 @@ QString action_in_words(const QString &action) {
         return QStringLiteral("Equipaggio aggiunto dopo la chiusura dello SCAN");
     if (action == QLatin1String(RESET_TRIAL))
         return QStringLiteral("Trial azzerato, da rifare");
+    if (action == QLatin1String(REMOVE_TEAM))
+        return QStringLiteral("TEAM senza scansione rimosso");
     return action;
 }
 
@@ -144,6 +146,16 @@ bool remove_scan(Json &db, const QString &key) {
     }
     db["scan_count"] = count_scanned(db["teams"]);
     append_record(db, REMOVE_SCAN, key, std::move(replaced));
+    return true;
+}
+
+bool remove_unscanned_team(Json &db, const QString &key) {
+    Json *entry = team_entry(db, key);
+    if (!entry || team_scanned(*entry))
+        return false;
+    Json replaced = *entry;
+    db["teams"].erase(key.toStdString());
+    append_record(db, REMOVE_TEAM, key, std::move(replaced));
     return true;
 }
 

@@ -165,8 +165,11 @@ void TestCorrectionsWindow::remove_scan() {
     expected["corrections"] = Json::array({record("remove_scan", QStringLiteral("99"), replaced)});
     QCOMPARE(read_file_bytes(f.event_file()), format_db(expected));
     QCOMPARE(f.win->scan_count, 2);
-    QCOMPARE(scan_state(*f.win), close_scan ? QStringLiteral("crew scanned 2|002|no finish")
-                                            : QStringLiteral("crew scanned 2|002|finish"));
+    // The header counts the crews of the event, as the rankings do: a kept trial result keeps 99.
+    const QString counter = trial_result ? QStringLiteral("003") : QStringLiteral("002");
+    QCOMPARE(scan_state(*f.win),
+             QStringLiteral("crew scanned 2|%1|%2")
+                 .arg(counter, close_scan ? QStringLiteral("no finish") : QStringLiteral("finish")));
     QCOMPARE(tab_state(*f.win), tabs);
     QCOMPARE(crews_shown(panel), QStringLiteral("7,5"));
     QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
@@ -289,7 +292,10 @@ void TestCorrectionsWindow::reset_trial() {
     // Refused.
     f.answers = QStringList{QStringLiteral("007"), QStringLiteral("no")};
     click_button(page->reset_trial_btn);
-    QCOMPARE(f.titles(QStringLiteral("confirm")), QStringList{QStringLiteral("Rifare il trial?")});
+    // After the two questions that entered 7 and 8, never scanned.
+    QCOMPARE(f.titles(QStringLiteral("confirm")),
+             (QStringList{QStringLiteral("TEAM mai scansionato"), QStringLiteral("TEAM mai scansionato"),
+                          QStringLiteral("Rifare il trial?")}));
     QVERIFY(f.calls.last().text.contains(QStringLiteral("TEAM 7")));
     QVERIFY(f.calls.last().text.contains(QStringLiteral("punti 100 0 0 0 0 0 0 0 0 (totale 100)")));
     QCOMPARE(f.win->db, db);
