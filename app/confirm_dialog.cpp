@@ -1,5 +1,7 @@
 #include "app/confirm_dialog.h"
 
+#include "model/clock.h"
+
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -63,12 +65,12 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
 
 void ConfirmDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    _shown.start();
+    _shown_at = steady_ms();
     no_btn->setFocus();
 }
 
 bool ConfirmDialog::_in_guard_time() const {
-    return !_shown.isValid() || _shown.elapsed() < guard_ms;
+    return _shown_at < 0 || steady_ms() - _shown_at < guard_ms;
 }
 
 bool ConfirmDialog::_take_key(QKeyEvent *key) {

@@ -2,7 +2,6 @@
 
 #include "pages/scanner_burst.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtWidgets/QDialog>
 
 class QLabel;
@@ -40,5 +39,5 @@ private:
     /// Every key press reaches this first; true when it is used up here.
     bool _take_key(QKeyEvent *key);
     ScannerBurst _burst;
-    QElapsedTimer _shown;
+    qint64 _shown_at = -1; ///< steady_ms() when shown
 };
