@@ -19,6 +19,24 @@
 #include <QTabWidget>
 #include <QtTest>
 
+namespace {
+/// A text field that claims every key with a meaning of its own before the window's shortcuts,
+/// as a line edit does under the X11 key scheme with Ctrl+E (end of line) and the like.
+class ClaimingField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent *e) override {
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();
+            return true;
+        }
+        return QLineEdit::event(e);
+    }
+};
+} // namespace
+
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
@@ -149,7 +167,7 @@ void TestMainWindow::window_keys_work_from_every_widget_data() {
         {"F11", "full screen"},
         {"F1", "guide"},
     };
-    for (const char *where : {"scan input", "team box", "obstacle name"}) {
+    for (const char *where : {"scan input", "team box", "claiming field"}) {
         for (const auto &[key, effect] : keys)
             QTest::addRow("%s in the %s", key, where)
                 << QKeySequence(QString::fromLatin1(key)) << QString::fromLatin1(effect);
@@ -166,7 +184,8 @@ void TestMainWindow::window_keys_work_from_every_widget() {
     const QString where = QString::fromLatin1(QTest::currentDataTag()).section(QStringLiteral(" in the "), 1);
     QLineEdit *field = where == QLatin1String("scan input") ? f.win->page_scan->scan_input
                        : where == QLatin1String("team box") ? f.win->page_trial->team_big
-                                                            : f.win->page_trial->rows[0].name;
+                                                            : new ClaimingField(f.win->page_trial);
+    field->show();
     f.win->tabs->setCurrentIndex(where == QLatin1String("scan input") ? TAB_SCAN : TAB_TRIAL);
     QTest::qWait(20); // a change of tab maximises the window again on the next turns
     field->setFocus();
