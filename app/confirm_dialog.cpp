@@ -42,7 +42,7 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     scan_notice->setObjectName(QStringLiteral("confirmScanNotice"));
     scan_notice->setWordWrap(true);
     scan_notice->setTextFormat(Qt::PlainText);
-    scan_notice->setStyleSheet(QStringLiteral("color:#ff5050; font-weight:bold;"));
+    scan_notice->setStyleSheet(QStringLiteral("color:#e00000; font-weight:bold; font-size:13pt;"));
     scan_notice->hide();
 
     auto *buttons = new QHBoxLayout;
