@@ -28,6 +28,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -283,6 +284,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
         gathers = true; // refused there in words while no scan is open
     else if (board_window && from == board_window.get())
         gathers = _scan_is_open();
+    else if (qobject_cast<QMessageBox *>(from))
+        gathers = true; // a box of this program: its Return would close it and the code be lost
     if (!gathers) {
         _stray_scan.clear();
         return false;
@@ -296,6 +299,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
         const QString line = _stray_scan.take_scanned_line();
         if (line.isEmpty())
             return false;
+        if (auto *box = qobject_cast<QMessageBox *>(from)) {
+            // The box stays up, and says so: nothing can be stored before it is read and closed.
+            box->setInformativeText(tr("Un QR letto mentre questo messaggio è aperto NON è stato "
+                                       "registrato: %1\nChiudi il messaggio, poi scansionalo di nuovo.")
+                                        .arg(line));
+            QApplication::beep();
+            return true;
+        }
         _take_code_from(from, line);
         return true;
     }

@@ -3,6 +3,7 @@
 // it arrives (the corrections window, beside the board window, away from the team box on TRIAL),
 // and a person's keystrokes there are not taken for a code.
 
+#include "app/dialogs.h"
 #include "app/header.h"
 #include "app/main_window.h"
 #include "model/clock.h"
@@ -17,8 +18,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -116,6 +119,41 @@ private slots:
         WindowFixture::type_into_active_window(WindowFixture::meta_line(QStringLiteral("78")), SCANNER_MS);
         QVERIFY(stored(*f.win, "78"));
         QCOMPARE(f.win->page_scan->outcome_label->text(), QStringLiteral("TEAM 78 registrato"));
+    }
+
+    // A message box of the program (a refused late crew, say) is not closed by a scanner's
+    // Return: it stays up and says that the code was not stored. A Return of its own closes it.
+    void message_box_keeps_the_code() {
+        WindowFixture f;
+        QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+        Dialogs::set_answerer({}); // the real box from here on
+        const QString line = WindowFixture::meta_line(QStringLiteral("78"));
+        bool open_after_burst = false;
+        QString told;
+        bool closed_by_return = false;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            box->activateWindow();
+            if (QTest::qWaitFor([box] { return QGuiApplication::focusWindow() == box->windowHandle(); })) {
+                WindowFixture::type_into_active_window(line, SCANNER_MS);
+                open_after_burst = box->isVisible();
+                told = box->informativeText();
+                set_fixed_steady_ms(steady_ms() + 5000);
+                QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+                closed_by_return = !box->isVisible();
+            }
+            if (box->isVisible())
+                box->reject();
+        });
+        Dialogs::warning(f.win.get(), QStringLiteral("Equipaggio non aggiunto"),
+                         QStringLiteral("Data non valida"));
+
+        QVERIFY(open_after_burst);
+        QVERIFY2(told.contains(line) && told.contains(QStringLiteral("NON")), qPrintable(told));
+        QVERIFY(closed_by_return);
+        QVERIFY(!stored(*f.win, "78"));
     }
 
     // Team 5 half scored, the focus on an attempt button; then keys typed there.
