@@ -4,6 +4,7 @@
 #include "model/ranking.h"
 #include "pages/scanner_burst.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 #include <memory>
@@ -178,6 +179,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    /// The window every question of the correction under way opens over, chosen when it starts:
+    /// while one of its dialogs closes, no window of the program is the active one.
+    QPointer<QWidget> _asker;
     /// A code typed outside the scan input (or in the corrections or board window), until its Return.
     ScannerBurst _stray_scan;
     /// A scanner's line typed outside the scan input: scanned, or refused in words where it was typed.

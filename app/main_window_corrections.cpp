@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 // Every correction is worked out on a copy of the document first: the question can then name
@@ -28,6 +29,8 @@ QString last_replaced_in_words(const Json &db) {
 } // namespace
 
 QWidget *MainWindow::_question_parent() {
+    if (_asker)
+        return _asker;
     // A question asked from the corrections window opens over it, and the window it goes back
     // to after the answer is that one, not the main window behind.
     if (corrections_window && corrections_window->isVisible() && corrections_window->isActiveWindow())
@@ -63,6 +66,7 @@ void MainWindow::_show_corrected_ranking() {
 }
 
 void MainWindow::remove_scan_of(const QString &key) {
+    const QScopedValueRollback<QPointer<QWidget>> asking(_asker, _question_parent());
     if (!event_is_open(db) || key.isEmpty() || !_corrections_recordable())
         return;
     Json next = db;
@@ -99,6 +103,7 @@ void MainWindow::_end_trial_team_of(const QString &key) {
 }
 
 void MainWindow::remove_unscanned_team_dialog() {
+    const QScopedValueRollback<QPointer<QWidget>> asking(_asker, _question_parent());
     if (!event_is_open(db) || !_corrections_recordable())
         return;
     const QString typed =
@@ -132,6 +137,7 @@ void MainWindow::remove_unscanned_team_dialog() {
 }
 
 void MainWindow::add_late_crew_dialog() {
+    const QScopedValueRollback<QPointer<QWidget>> asking(_asker, _question_parent());
     if (!event_is_open(db) || !scan_closed(db) || !_corrections_recordable())
         return;
     const QString line =
@@ -164,6 +170,7 @@ void MainWindow::add_late_crew_dialog() {
 }
 
 void MainWindow::reset_trial_dialog() {
+    const QScopedValueRollback<QPointer<QWidget>> asking(_asker, _question_parent());
     if (!event_is_open(db) || trial_finished || !_corrections_recordable())
         return;
     const QString typed = Dialogs::text_line(_question_parent(), tr("Rifai il trial"),

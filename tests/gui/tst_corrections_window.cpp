@@ -582,6 +582,24 @@ void TestCorrectionsWindow::questions_open_over_the_corrections_window() {
         QCOMPARE(call.parent, window);
     QCOMPARE(QApplication::activeWindow(), window);
 
+    // A closing dialog leaves no window active for a moment (here: the main one): the refusal
+    // still belongs to the corrections window that asked for the line.
+    f.calls.clear();
+    Dialogs::set_answerer([&f](const Dialogs::Call &call) {
+        f.calls.push_back(call);
+        if (call.kind != QLatin1String("line"))
+            return QString();
+        f.win->activateWindow();
+        if (!QTest::qWaitFor([&f] { return QApplication::activeWindow() == f.win.get(); }))
+            return QString(); // the test then fails on the missing refusal
+        return WindowFixture::meta_line(QStringLiteral("6"), QStringLiteral("010101"));
+    });
+    window->crews->add_btn->click();
+    QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Equipaggio non aggiunto")});
+    QCOMPARE(f.calls.last().parent, window);
+    window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+
     // The same question asked while the main window is in front opens over it.
     f.calls.clear();
     f.win->activateWindow();
