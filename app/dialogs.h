@@ -41,6 +41,7 @@ public:
         QString title;
         QString text; ///< message text, or the start folder of a file dialog
         QString filter;
+        QWidget *parent = nullptr; ///< the window the dialog opens over
     };
     /// A test answer: returns the file/folder name or the typed line (empty = cancel) or "yes"/"no"
     /// for questions and confirmations.

@@ -116,6 +116,8 @@ QString action_in_words(const QString &action) {
         return QStringLiteral("Trial azzerato, da rifare");
     if (action == QLatin1String(MERGE))
         return QStringLiteral("Unione da un'altra stazione");
+    if (action == QLatin1String(REMOVE_TEAM))
+        return QStringLiteral("TEAM senza scansione rimosso");
     return action;
 }
 
@@ -147,6 +149,16 @@ bool remove_scan(Json &db, const QString &key) {
     }
     db["scan_count"] = count_scanned(db["teams"]);
     append_record(db, REMOVE_SCAN, key, std::move(replaced));
+    return true;
+}
+
+bool remove_unscanned_team(Json &db, const QString &key) {
+    Json *entry = team_entry(db, key);
+    if (!entry || team_scanned(*entry))
+        return false;
+    Json replaced = *entry;
+    db["teams"].erase(key.toStdString());
+    append_record(db, REMOVE_TEAM, key, std::move(replaced));
     return true;
 }
 

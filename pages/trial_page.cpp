@@ -110,6 +110,8 @@ TrialPage::TrialPage(TeamChangeCallback team_change, RowUpdateCallback row_updat
 
     // The team-change handler loads the rows before the page colours the list.
     connect(team_big, &QLineEdit::editingFinished, this, [this] {
+        if (!_team_confirmed(_typed_team()))
+            return;
         _team_changed();
         _on_team_entered();
     });

@@ -39,6 +39,9 @@ QLabel#doneNotice { background:#1db954; color:#000; padding:6px 12px; font: bold
 QLabel#scanOutcome { padding:8px 16px; border-radius:6px; }
 QLabel#scanOutcome[outcome="rejected"] { background:#ff3b30; color:#fff; font:30pt "Arial Black"; }
 QLabel#scanOutcome[outcome="accepted"] { background:#111; color:#1db954; border:2px solid #1db954; font:22pt "Arial"; }
+QLabel#correctionsScanOutcome { padding:8px 16px; border-radius:6px; font:bold 16pt "Arial"; }
+QLabel#correctionsScanOutcome[outcome="rejected"] { background:#ff3b30; color:#fff; }
+QLabel#correctionsScanOutcome[outcome="accepted"] { background:#111; color:#1db954; border:2px solid #1db954; }
 QPushButton#finishBtn { padding:16px 24px; }
 QSpinBox { background:#ffffff; color:#000; border:1px solid #444; border-radius:6px; padding:6px 16px; min-height: 34px; min-width: 96px; font: bold 15pt "Arial"; }
 QSpinBox::up-button, QSpinBox::down-button { width: 24px; }
