@@ -1,4 +1,5 @@
 #include "model/corrections.h"
+#include "model/value_text.h"
 
 #include "model/clock.h"
 #include "model/event_merge.h"
@@ -98,7 +99,7 @@ QString replaced_text(const Json &replaced) {
         if (k == "meta")
             parts << QStringLiteral("META: %1").arg(members_text(*it));
         else if (k == "scanned_at")
-            parts << QStringLiteral("scansione del %1").arg(scalar_text(*it));
+            parts << QStringLiteral("scansione del %1").arg(stored_time_in_words(scalar_text(*it)));
         else if (k == "trial")
             parts << QStringLiteral("trial: %1").arg(trial_text(*it));
         else

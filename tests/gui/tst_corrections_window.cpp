@@ -174,7 +174,7 @@ void TestCorrectionsWindow::remove_scan() {
     panel->remove_btn->click();
     QCOMPARE(f.titles(QStringLiteral("confirm")).last(), QStringLiteral("Rimuovere la scansione?"));
     QVERIFY(f.calls.last().text.contains(QStringLiteral("TEAM 99")));
-    QVERIFY(f.calls.last().text.contains(QStringLiteral("scansione del 2024-05-25T10:00:00")));
+    QVERIFY(f.calls.last().text.contains(QStringLiteral("scansione del 25/05/24 10:00:00")));
     QVERIFY(f.calls.last().text.contains(trial_result
                                              ? QStringLiteral("I risultati del trial del TEAM restano")
                                              : QStringLiteral("esce dall'evento")));
@@ -478,7 +478,7 @@ void TestCorrectionsWindow::stored_corrections_are_kept() {
     f.win->show_corrections_window();
     QCOMPARE(f.win->corrections_window->records->topLevelItemCount(), 1);
     QCOMPARE(f.win->corrections_window->records->topLevelItem(0)->text(3),
-             QStringLiteral("scansione del 2024-05-25T08:00:00"));
+             QStringLiteral("scansione del 25/05/24 08:00:00"));
     click_crew(f.win->corrections_window->crews, QStringLiteral("5"));
     f.win->corrections_window->crews->remove_btn->click();
     const Json after = f.win->db;
