@@ -33,7 +33,7 @@ add_custom_target(vz_compressed_docs ALL DEPENDS ${_vz_compressed})
 install(FILES ${CMAKE_BINARY_DIR}/compressed/ve-zuvuzid.1.gz ${CMAKE_BINARY_DIR}/compressed/ve-zuvuzid-cli.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/compressed/changelog.gz resources/debian/copyright
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ve-zuvuzid)
 # The PNG sizes are rendered from the SVG: rsvg-convert -w N -h N ve-zuvuzid.svg -o ve-zuvuzid-N.png
 install(FILES resources/icons/ve-zuvuzid.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${VZ_APP_ID}.svg)

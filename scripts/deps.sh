@@ -2,11 +2,11 @@
 # Sourced by scripts/run and scripts/test.
 
 VZ_PACKAGES=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config lld
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-tools-dev qt6-l10n-tools
     nlohmann-json3-dev
-    fonts-liberation poppler-utils
-    dpkg-dev file desktop-file-utils appstream
+    fonts-liberation poppler-utils qt6-translations-l10n
+    dpkg-dev file desktop-file-utils appstream shared-mime-info lintian man-db
     clang-format
 )
 
