@@ -8,6 +8,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -57,6 +59,20 @@ void GuideBrowser::_add_heading_anchors() {
         format.setAnchorNames({anchor});
         cursor.mergeCharFormat(format);
     }
+    // The screenshots are 1920 pixels wide: shown at the width of the window's text instead.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextImageFormat image = fragment.charFormat().toImageFormat();
+            if (!image.isValid() || image.width() > 0)
+                continue;
+            image.setWidth(PICTURE_WIDTH);
+            QTextCursor cursor(document());
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(image);
+        }
+    }
 }
 
 GuideWindow::GuideWindow(QWidget *parent)
@@ -71,7 +87,7 @@ GuideWindow::GuideWindow(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser);
-    resize(1000, 800);
+    resize(GuideBrowser::PICTURE_WIDTH + 80, 800);
 
     auto *close_key = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close_key, &QShortcut::activated, this, &QWidget::close);

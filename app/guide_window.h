@@ -5,11 +5,14 @@
 
 /// A browser of the guide's Markdown files: each heading is given the anchor its title makes in
 /// the guide's own links ("The event day" → #the-event-day), so those links and show_section
-/// reach it; pictures are loaded relative to the file.
+/// reach it; pictures are loaded relative to the file and shown at one width.
 class GuideBrowser : public QTextBrowser {
     Q_OBJECT
 public:
     using QTextBrowser::QTextBrowser;
+
+    /// The width of the guide's pictures, in pixels (the height follows).
+    static constexpr int PICTURE_WIDTH = 960;
 
     /// The anchor of a heading: lower case letters and digits, spaces as '-', other marks dropped.
     static QString heading_anchor(const QString &title);
