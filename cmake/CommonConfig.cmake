@@ -35,9 +35,12 @@ function(vz_folder_library name)
 endfunction()
 
 # The toolkit's and the JSON library's headers take most of the compile time of every source:
-# they are precompiled once per kind of target. A target's precompiled header is made with its
-# own defines, so one is shared only between targets that link the same Qt modules.
-set(VZ_PCH_CORE <QtCore> <nlohmann/json.hpp> <algorithm> <functional> <map> <memory> <optional>
-    <set> <string> <utility> <vector>)
-set(VZ_PCH_WIDGETS ${VZ_PCH_CORE} <QtGui> <QtWidgets>)
-
+# the ones most sources include are precompiled once per kind of target. Whole modules (<QtCore>,
+# <QtWidgets>) would make a header of hundreds of megabytes that costs every source seconds to
+# load. A target's precompiled header is made with its own defines, so one is shared only between
+# targets that link the same Qt modules.
+set(VZ_PCH_CORE <nlohmann/json.hpp> <QByteArray> <QDir> <QFile> <QFileInfo> <QList> <QObject>
+    <QString> <QStringList> <algorithm> <functional> <memory> <optional> <string> <vector>)
+set(VZ_PCH_WIDGETS ${VZ_PCH_CORE} <QApplication> <QLabel> <QLineEdit> <QPushButton> <QSpinBox>
+    <QTabWidget> <QListWidget> <QBoxLayout> <QWidget>)
+set(VZ_PCH_TEST <QTest> <QTemporaryDir>)
