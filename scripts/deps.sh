@@ -36,7 +36,8 @@ vz_install_missing() {
         fi
     fi
     export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq || { echo "error: apt-get update failed" >&2; exit 1; }
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+    # Waits for another installation running at the same time instead of failing on its lock.
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq || { echo "error: apt-get update failed" >&2; exit 1; }
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" ||
         { echo "error: could not install: ${missing[*]}" >&2; exit 1; }
 }
