@@ -2,11 +2,9 @@
 
 #include "app/confirm_dialog.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QUrl>
 
 namespace {
 Dialogs::Answerer &answerer() {
@@ -78,10 +76,4 @@ void Dialogs::about(QWidget *parent, const QString &title, const QString &text) 
         return;
     }
     QMessageBox::about(parent, title, text);
-}
-
-bool Dialogs::open_document(const QString &path) {
-    if (answerer())
-        return answerer()({QStringLiteral("document"), QString(), path, QString()}) != QStringLiteral("fail");
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

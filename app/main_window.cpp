@@ -2,6 +2,7 @@
 
 #include "app/data_files.h"
 #include "app/dialogs.h"
+#include "app/guide_window.h"
 #include "app/header.h"
 #include "model/db_reader.h"
 #include "model/db_writer.h"
@@ -42,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 MainWindow::MainWindow() {
@@ -136,7 +138,7 @@ MainWindow::MainWindow() {
 
     save_notice = new QLabel(this);
     save_notice->setObjectName(QStringLiteral("saveNotice"));
-    save_notice->setAccessibleName(tr("Save failure"));
+    save_notice->setAccessibleName(tr("Salvataggio non riuscito"));
     save_notice->setWordWrap(true);
     save_notice->setFocusPolicy(Qt::NoFocus);
     save_notice->hide();
@@ -503,9 +505,20 @@ void MainWindow::show_guide() {
                          tr("La guida (doc/guide.md) non è installata con il programma."));
         return;
     }
-    if (!Dialogs::open_document(guide))
-        Dialogs::warning(this, tr("Guida non aperta"),
-                         tr("Nessun programma apre la guida %1.").arg(QDir::toNativeSeparators(guide)));
+    // The guide's section on each tab, by the anchor of its heading.
+    static const char *const tab_sections[] = {"1-create-the-event-criteria",
+                                               "2-read-the-crews-qr-codes-scan", "3-score-the-trial-trial",
+                                               "4-show-the-rankings-ranking"};
+    const int tab = tabs->currentIndex();
+    const QString section =
+        tab >= 0 && tab < int(std::size(tab_sections)) ? QString::fromLatin1(tab_sections[tab]) : QString();
+    auto *window = findChild<GuideWindow *>();
+    if (!window)
+        window = new GuideWindow(this);
+    window->show_section(guide, section);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void MainWindow::show_about() {

@@ -131,7 +131,8 @@ public:
 
     // Desktop conventions.
     void toggle_full_screen();
-    /// F1: the user guide, installed with the program.
+    /// F1: the user guide, installed with the program, in a window of its own at the section of
+    /// the current tab.
     void show_guide();
     void show_about();
     void _quit();

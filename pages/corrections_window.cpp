@@ -51,7 +51,7 @@ CorrectionsWindow::CorrectionsWindow(QWidget *parent)
 
     records = new QTreeWidget(this);
     records->setObjectName(QStringLiteral("correctionsList"));
-    records->setAccessibleName(tr("Corrections of the event"));
+    records->setAccessibleName(tr("Correzioni dell'evento"));
     records->setRootIsDecorated(false);
     records->setTextElideMode(Qt::ElideNone);
     records->setSelectionMode(QAbstractItemView::NoSelection);

@@ -223,7 +223,7 @@ void TestMainWindow::every_control_has_an_accessible_name() {
         }
     }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
-    QCOMPARE(f.win->card_speed->button->accessibleName(), QStringLiteral("Speed Limits criterion"));
+    QCOMPARE(f.win->card_speed->button->accessibleName(), QStringLiteral("Criterio Speed Limits"));
 }
 
 QTEST_MAIN(TestMainWindow)
