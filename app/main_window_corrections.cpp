@@ -14,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 // Every correction is worked out by the document on a copy first, so the question below can name
@@ -27,10 +28,20 @@ QString last_replaced_in_words(const Json &db) {
 }
 } // namespace
 
+QWidget *MainWindow::_question_parent() {
+    if (_asker)
+        return _asker;
+    // A question asked from the corrections window opens over it, and the window it goes back
+    // to after the answer is that one, not the main window behind.
+    if (corrections_window && corrections_window->isVisible() && corrections_window->isActiveWindow())
+        return corrections_window;
+    return this;
+}
+
 bool MainWindow::_corrections_recordable() {
     if (document_->corrections_recordable())
         return true;
-    Dialogs::warning(this, tr("Correzione non possibile"),
+    Dialogs::warning(_question_parent(), tr("Correzione non possibile"),
                      tr("Il file dell'evento ha un elenco \"corrections\" che questo programma "
                         "non sa leggere: nessuna correzione viene fatta, perché non potrebbe "
                         "essere registrata."));
@@ -43,10 +54,12 @@ void MainWindow::_show_scan_count() {
     // A closed scan has nothing left for FINISH to close.
     if (scan_closed(document_->json()))
         page_scan->finish_btn->setEnabled(false);
-    _set_counter(scan_count);
+    // The crews of the event, as the rankings count them (a team entered on TRIAL is one too).
+    _set_counter(team_count(document_->json()));
 }
 
 void MainWindow::remove_scan_of(const QString &key) {
+    const QScopedValueRollback<QPointer<QWidget>> asking(_asker, _question_parent());
     if (!document_->is_open() || key.isEmpty() || !_corrections_recordable())
         return;
     const bool closed = scan_closed(document_->json());
@@ -59,21 +72,66 @@ void MainWindow::remove_scan_of(const QString &key) {
             closed ? tr("Lo SCAN resta chiuso: il TEAM si può aggiungere di nuovo con "
                         "\u00abAggiungi equipaggio\u2026\u00bb.")
                    : tr("Il TEAM si potrà scansionare di nuovo.")};
-        return Dialogs::confirm(this, tr("Rimuovere la scansione?"), lines.join(QStringLiteral("\n\n")),
-                                tr("Rimuovi la scansione"));
+        return Dialogs::confirm(_question_parent(), tr("Rimuovere la scansione?"),
+                                lines.join(QStringLiteral("\n\n")), tr("Rimuovi la scansione"));
     };
     // Once saved, the views follow the document.
-    if (document_->remove_scan(key, confirm) == EventDocument::Correction::not_applicable)
-        Dialogs::warning(this, tr("Nessuna scansione"),
+    const EventDocument::Correction outcome = document_->remove_scan(key, confirm);
+    if (outcome == EventDocument::Correction::not_applicable)
+        Dialogs::warning(_question_parent(), tr("Nessuna scansione"),
                          tr("TEAM %1 non risulta scansionato: non c'è nulla da rimuovere.").arg(key));
+    else if (outcome == EventDocument::Correction::saved)
+        _end_trial_team_of(key); // scored on, the rows would write the removed crew back
+}
+
+void MainWindow::_end_trial_team_of(const QString &key) {
+    const std::optional<QString> current = page_trial->current_team();
+    if (current && team_key(*current) == key)
+        page_trial->end_team();
+    if (!has_team_entry(document_->json(), key))
+        page_trial->forget_team(key);
+}
+
+void MainWindow::remove_unscanned_team_dialog() {
+    const QScopedValueRollback<QPointer<QWidget>> asking(_asker, _question_parent());
+    if (!document_->is_open() || !_corrections_recordable())
+        return;
+    const QString typed =
+        trim_white_space(
+            Dialogs::text_line(_question_parent(), tr("Rimuovi TEAM senza scansione"),
+                               tr("Numero del TEAM scritto nella pagina TRIAL ma mai scansionato:")))
+            .toString();
+    if (typed.isEmpty())
+        return;
+    const QString key = team_key(typed);
+    const auto confirm = [&](const Json &next) {
+        const QString text = tr("Il TEAM %1 non è mai stato scansionato: era stato scritto nella pagina "
+                                "TRIAL. Esce dall'evento e dalle classifiche. Va perso: %2.")
+                                 .arg(key, last_replaced_in_words(next));
+        return Dialogs::confirm(_question_parent(), tr("Rimuovere il TEAM?"), text,
+                                tr("Rimuovi TEAM %1").arg(key));
+    };
+    const EventDocument::Correction outcome = document_->remove_unscanned_team(key, confirm);
+    if (outcome == EventDocument::Correction::not_applicable) {
+        Dialogs::warning(_question_parent(), tr("Nessun TEAM senza scansione"),
+                         has_team_entry(document_->json(), key)
+                             ? tr("TEAM %1 è stato scansionato: si toglie con \u00abRimuovi "
+                                  "scansione\u2026\u00bb.")
+                                   .arg(key)
+                             : tr("TEAM %1 non è nell'evento: non c'è nulla da rimuovere.").arg(key));
+    } else if (outcome == EventDocument::Correction::saved) {
+        _show_scan_count(); // the scan count stays, the crews counted do not
+        _end_trial_team_of(key);
+    }
 }
 
 void MainWindow::add_late_crew_dialog() {
+    const QScopedValueRollback<QPointer<QWidget>> asking(_asker, _question_parent());
     if (!document_->is_open() || !scan_closed(document_->json()) || !_corrections_recordable())
         return;
     const QString line =
         trim_white_space(
-            Dialogs::text_line(this, tr("Aggiungi equipaggio"),
+            Dialogs::text_line(_question_parent(), tr("Aggiungi equipaggio"),
                                tr("Lo SCAN è chiuso. Scansiona qui il QR dell'equipaggio arrivato "
                                   "in ritardo, o scrivi la sua riga META, e premi Invio:")))
             .toString();
@@ -86,19 +144,20 @@ void MainWindow::add_late_crew_dialog() {
                "come con una scansione; entra nelle classifiche.\n\nLo SCAN resta chiuso. Non si "
                "perde nulla.")
                 .arg(result.team, meta_in_words(meta));
-        return Dialogs::confirm(this, tr("Aggiungere l'equipaggio?"), text,
+        return Dialogs::confirm(_question_parent(), tr("Aggiungere l'equipaggio?"), text,
                                 tr("Aggiungi TEAM %1").arg(result.team));
     };
     ScanLineResult result;
     if (document_->add_late_crew(line, confirm, result) == EventDocument::Correction::not_applicable)
-        Dialogs::warning(this, tr("Equipaggio non aggiunto"), result.rejection);
+        Dialogs::warning(_question_parent(), tr("Equipaggio non aggiunto"), result.rejection);
 }
 
 void MainWindow::reset_trial_dialog() {
+    const QScopedValueRollback<QPointer<QWidget>> asking(_asker, _question_parent());
     if (!document_->is_open() || trial_finished || !_corrections_recordable())
         return;
     const QString typed =
-        trim_white_space(Dialogs::text_line(this, tr("Rifai il trial"),
+        trim_white_space(Dialogs::text_line(_question_parent(), tr("Rifai il trial"),
                                             tr("Numero del TEAM il cui trial va valutato di nuovo:")))
             .toString();
     if (typed.isEmpty())
@@ -109,12 +168,12 @@ void MainWindow::reset_trial_dialog() {
             tr("Il trial del TEAM %1 torna a quello di un TEAM che non ha ancora corso. Va perso: %2."
                "\n\nPoi il TEAM si valuta di nuovo dall'ostacolo 1, scrivendolo nella pagina TRIAL.")
                 .arg(key, last_replaced_in_words(next));
-        return Dialogs::confirm(this, tr("Rifare il trial?"), text,
+        return Dialogs::confirm(_question_parent(), tr("Rifare il trial?"), text,
                                 tr("Azzera il trial del TEAM %1").arg(key));
     };
     const EventDocument::Correction outcome = document_->reset_team_trial(key, confirm);
     if (outcome == EventDocument::Correction::not_applicable) {
-        Dialogs::warning(this, tr("Nessun trial da rifare"),
+        Dialogs::warning(_question_parent(), tr("Nessun trial da rifare"),
                          tr("TEAM %1 non ha un trial valutato: si valuta dalla pagina TRIAL come "
                             "ogni altro TEAM.")
                              .arg(key));
@@ -134,6 +193,8 @@ void MainWindow::show_corrections_window() {
         corrections_window->crews->pass_scanner_text = [this](const QString &text, bool ended) {
             return page_scan->take_scanner_text(text, ended);
         };
+        connect(corrections_window, &CorrectionsWindow::remove_unscanned_requested, this,
+                &MainWindow::remove_unscanned_team_dialog);
         _refresh_correction_views();
     }
     corrections_window->show();

@@ -208,6 +208,15 @@ EventDocument::Correction EventDocument::remove_scan(const QString &key, const C
     return _take_correction(std::move(next), key);
 }
 
+EventDocument::Correction EventDocument::remove_unscanned_team(const QString &key, const Confirm &confirm) {
+    Json next = m_db;
+    if (!::remove_unscanned_team(next, key))
+        return Correction::not_applicable;
+    if (!confirm(next))
+        return Correction::declined;
+    return _take_correction(std::move(next), key);
+}
+
 EventDocument::Correction EventDocument::add_late_crew(const QString &meta_text,
                                                        const ConfirmLateCrew &confirm, ScanLineResult &line) {
     Json next = m_db;

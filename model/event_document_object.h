@@ -129,6 +129,8 @@ public:
     bool corrections_recordable() const;
     /// Removes the scan of team key.
     Correction remove_scan(const QString &key, const Confirm &confirm);
+    /// Removes team key, entered on the TRIAL page but never scanned, with whatever trial it holds.
+    Correction remove_unscanned_team(const QString &key, const Confirm &confirm);
     /// Adds one crew's META line after the scan was closed; line receives what became of it.
     Correction add_late_crew(const QString &meta_text, const ConfirmLateCrew &confirm, ScanLineResult &line);
     /// Resets team key's scored trial to that of a team that has not ridden yet.

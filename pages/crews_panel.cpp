@@ -40,7 +40,7 @@ CrewsPanel::CrewsPanel(QWidget *parent)
     : QWidget(parent) {
     crews_list = new QListWidget(this);
     crews_list->setObjectName(QStringLiteral("crewsList"));
-    crews_list->setAccessibleName(tr("Crews scanned"));
+    crews_list->setAccessibleName(tr("Equipaggi scansionati"));
     crews_list->setFocusPolicy(Qt::NoFocus);
     crews_list->setSelectionMode(QAbstractItemView::SingleSelection);
     crews_list->setUniformItemSizes(true);
@@ -59,9 +59,9 @@ CrewsPanel::CrewsPanel(QWidget *parent)
     team_filter->installEventFilter(this);
 
     remove_btn = side_button(tr("Rimuovi scansione\u2026"), "removeScanBtn", this);
-    remove_btn->setAccessibleName(tr("Remove the selected crew's scan"));
+    remove_btn->setAccessibleName(tr("Rimuovi la scansione dell'equipaggio selezionato"));
     add_btn = side_button(tr("Aggiungi equipaggio\u2026"), "addCrewBtn", this);
-    add_btn->setAccessibleName(tr("Add a crew after the scan was closed"));
+    add_btn->setAccessibleName(tr("Aggiungi un equipaggio dopo la chiusura dello SCAN"));
     add_btn->setToolTip(tr("Dopo la chiusura dello SCAN"));
 
     auto *buttons = new QVBoxLayout;

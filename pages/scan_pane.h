@@ -36,6 +36,11 @@ public:
 
     /// Replaces the alert sound of a refusal (the system's beep); tests use it to hear it.
     void set_alert_sound(std::function<void()> sound) { alert_sound = std::move(sound); }
+    /// The alert sound of a refusal, for a refusal told elsewhere.
+    void sound_alert() const {
+        if (alert_sound)
+            alert_sound();
+    }
 
     QLineEdit *scan_input = nullptr;
     QLineEdit *meta_box = nullptr;

@@ -37,8 +37,10 @@ public:
     /// What the page asks its event: whether a team's trial counts as completed; OK TEAM hands
     /// the team over to be marked completed and saved; FINISH asks before anything changes
     /// (false leaves the page as it was; unset, FINISH goes ahead).
+    /// A team typed in the team box is entered only when confirm_team says yes (the box emptied
+    /// otherwise); unset, every team is entered.
     void set_team_queries(TeamQuery is_completed, TeamCompletedCallback on_completed,
-                          std::function<bool()> confirm_finish = {});
+                          std::function<bool()> confirm_finish = {}, TeamQuery confirm_team = {});
 
     // Setup header.
     TrialSetup read_setup() const;
@@ -70,6 +72,9 @@ public:
     /// Ends the team being scored without storing anything: team box cleared, no current team,
     /// scoring reset. Called when another event takes the open one's place.
     void end_team();
+    /// The team (given by its key) is no longer in the event: ended if being scored, and out of
+    /// the TEAMS list.
+    void forget_team(const QString &key);
     /// The team being scored, once its entry was confirmed; none between teams.
     std::optional<QString> current_team() const { return _current_team; }
     /// The team box as typed, white space (the META parser's) trimmed.
@@ -134,6 +139,9 @@ private:
     QWidget *_build_left_column();
     QWidget *_build_right_column();
     QWidget *_build_teams_column();
+    /// True when the typed team t may be entered (confirm_team asked unless t is already current).
+    bool _team_confirmed(const QString &t);
+    bool _asking_team = false;
     bool _completed(const QString &team) const;
     /// The sum of the points the first count rows show.
     QString _points_total(int count) const;
@@ -148,6 +156,9 @@ private:
     std::function<bool()> confirm_finish;
     /// OK TEAM hands the team to the event, which marks it completed and saves.
     TeamCompletedCallback on_team_completed;
+    /// Asked before a team typed in the team box is entered; false leaves it out, the box emptied.
+    /// Unset, every team is entered.
+    TeamQuery confirm_team;
 
     // Setup header.
     QSpinBox *p1 = nullptr;

@@ -56,6 +56,22 @@ void TrialPage::_team_changed() {
         on_team_change(t, false);
 }
 
+bool TrialPage::_team_confirmed(const QString &t) {
+    // The question takes the focus from the box, which reports its editing finished once more.
+    if (_asking_team)
+        return false;
+    if (t.isEmpty() || !confirm_team || (_current_team && *_current_team == t))
+        return true;
+    _asking_team = true;
+    const bool yes = confirm_team(t);
+    _asking_team = false;
+    if (!yes) {
+        team_big->clear();
+        team_notice->setText(tr("TEAM %1 non inserito").arg(t));
+    }
+    return yes;
+}
+
 void TrialPage::_on_team_entered() {
     const QString t = team_in_box();
     if (t.isEmpty())
@@ -106,6 +122,23 @@ void TrialPage::end_team() {
     team_notice->clear();
     _reset_scoring();
     _update_ok_team_enabled();
+}
+
+void TrialPage::forget_team(const QString &key) {
+    if (_current_team && team_key(*_current_team) == key)
+        end_team();
+    QStringList kept;
+    for (int k = 0; k < scanned_list->count(); ++k) {
+        const QString text = scanned_list->item(k)->text();
+        if (team_key(text) != key)
+            kept << text;
+    }
+    if (kept.size() == scanned_list->count())
+        return;
+    _clear_items();
+    for (const QString &t : kept)
+        _add_item(t);
+    _resort_list_numeric(); // colours from the event's state
 }
 
 void TrialPage::_reset_scoring() {
@@ -208,10 +241,11 @@ void TrialPage::mark_completed(const QStringList &teams) {
 }
 
 void TrialPage::set_team_queries(TeamQuery is_completed, TeamCompletedCallback on_completed,
-                                 std::function<bool()> confirm) {
+                                 std::function<bool()> confirm, TeamQuery confirm_entry) {
     is_team_completed = std::move(is_completed);
     on_team_completed = std::move(on_completed);
     confirm_finish = std::move(confirm);
+    confirm_team = std::move(confirm_entry);
 }
 
 QString TrialPage::team_in_box() const {

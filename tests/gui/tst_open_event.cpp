@@ -170,9 +170,10 @@ private slots:
         QVERIFY(header_of(*f->win)->event_date->isReadOnly());
         QCOMPARE(header_of(*f->win)->event_date->focusPolicy(), Qt::NoFocus);
         QCOMPARE(header_of(*f->win)->event_date->property("required").toBool(), false);
-        // The title field keeps its start-up state: editable and marked required.
-        QVERIFY(!header_of(*f->win)->event_title->isReadOnly());
-        QCOMPARE(header_of(*f->win)->event_title->property("required").toBool(), true);
+        // The title is the event's: frozen as after a creation, so no scanned code types into it.
+        QVERIFY(header_of(*f->win)->event_title->isReadOnly());
+        QCOMPARE(header_of(*f->win)->event_title->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(header_of(*f->win)->event_title->property("required").toBool(), false);
 
         QVERIFY(card_of(*f->win, Card::accuracy)->button->isChecked());
         QVERIFY(card_of(*f->win, Card::cap)->button->isChecked());

@@ -256,7 +256,7 @@ void TestScan::save_failure_keeps_line_and_counters() {
     QCOMPARE(alerts.count, 1);
     QVERIFY(save_notice_of(*f.win)->isVisible());
     QVERIFY(save_notice_of(*f.win)->text().contains(file_name));
-    QCOMPARE(save_notice_of(*f.win)->accessibleName(), QStringLiteral("Save failure"));
+    QCOMPARE(save_notice_of(*f.win)->accessibleName(), QStringLiteral("Salvataggio non riuscito"));
     QCOMPARE(scan_page_of(*f.win)->scan_input->text(), line);
     QCOMPARE(scan_page_of(*f.win)->scan_input->selectedText(), line);
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 0|000|no finish|not started"));

@@ -292,27 +292,27 @@ private slots:
     void widgets_carry_their_names() {
         make_page();
         QCOMPARE(team_box_of(page.get())->objectName(), QStringLiteral("trialTeamBox"));
-        QCOMPARE(team_box_of(page.get())->accessibleName(), QStringLiteral("Trial team"));
+        QCOMPARE(team_box_of(page.get())->accessibleName(), QStringLiteral("TEAM del trial"));
         QCOMPARE(total_box_of(page.get())->objectName(), QStringLiteral("trialTotalBox"));
-        QCOMPARE(total_box_of(page.get())->accessibleName(), QStringLiteral("Trial total"));
+        QCOMPARE(total_box_of(page.get())->accessibleName(), QStringLiteral("Totale del trial"));
         QVERIFY(total_box_of(page.get())->isReadOnly());
         QCOMPARE(total_box_of(page.get())->text(), QStringLiteral("points"));
-        QCOMPARE(ok_team_button_of(page.get())->accessibleName(), QStringLiteral("Confirm team"));
+        QCOMPARE(ok_team_button_of(page.get())->accessibleName(), QStringLiteral("Conferma TEAM"));
         QCOMPARE(ok_team_button_of(page.get())->objectName(), QStringLiteral("trialOkTeamBtn"));
-        QCOMPARE(finish_trial_button_of(page.get())->accessibleName(), QStringLiteral("Finish trial"));
+        QCOMPARE(finish_trial_button_of(page.get())->accessibleName(), QStringLiteral("Chiudi il trial"));
         QCOMPARE(finish_trial_button_of(page.get())->objectName(), QStringLiteral("trialFinishBtn"));
         QVERIFY(!ok_team_button_of(page.get())->isEnabled());
         QVERIFY(!finish_trial_button_of(page.get())->isEnabled());
-        QCOMPARE(teams_list_of(page.get())->accessibleName(), QStringLiteral("Teams"));
+        QCOMPARE(teams_list_of(page.get())->accessibleName(), QStringLiteral("TEAM"));
         QCOMPARE(total_label_of(page.get())->text(), QStringLiteral("Totale trial: 0"));
         QCOMPARE(page->findChildren<QSpinBox *>(QStringLiteral("hdrSpin")).size(), 5);
         const ObstacleRow &r = page->obstacle_rows()[2];
-        QCOMPARE(r.name->accessibleName(), QStringLiteral("Obstacle 3 name"));
+        QCOMPARE(r.name->accessibleName(), QStringLiteral("Nome ostacolo 3"));
         QCOMPARE(r.name->objectName(), QStringLiteral("obstName"));
-        QCOMPARE(r.kd->accessibleName(), QStringLiteral("Obstacle 3 knock-downs"));
-        QCOMPARE(r.rv->accessibleName(), QStringLiteral("Obstacle 3 reverses"));
-        QCOMPARE(r.pair(2).fail->accessibleName(), QStringLiteral("Obstacle 3, attempt 2, fail"));
-        QCOMPARE(r.pair(2).pass->accessibleName(), QStringLiteral("Obstacle 3, attempt 2, pass"));
+        QCOMPARE(r.kd->accessibleName(), QStringLiteral("Abbattimenti ostacolo 3"));
+        QCOMPARE(r.rv->accessibleName(), QStringLiteral("Retromarce ostacolo 3"));
+        QCOMPARE(r.pair(2).fail->accessibleName(), QStringLiteral("Ostacolo 3, tentativo 2, fallito"));
+        QCOMPARE(r.pair(2).pass->accessibleName(), QStringLiteral("Ostacolo 3, tentativo 2, superato"));
         for (const ObstacleRow &row : page->obstacle_rows()) {
             for (int a = 1; a <= 3; ++a) {
                 for (QPushButton *b : {row.pair(a).fail, row.pair(a).pass}) {
