@@ -53,7 +53,7 @@ CrewsPanel::CrewsPanel(QWidget *parent)
     team_filter = new QLineEdit(this);
     team_filter->setObjectName(QStringLiteral("crewFilter"));
     team_filter->setPlaceholderText(tr("Filtra per TEAM"));
-    team_filter->setAccessibleName(tr("Filter the crews by team number"));
+    team_filter->setAccessibleName(tr("Filtra gli equipaggi per numero di TEAM"));
     // Never reached with Tab or by the window's focus rules: only a click puts the caret here.
     team_filter->setFocusPolicy(Qt::ClickFocus);
     team_filter->installEventFilter(this);

@@ -4,6 +4,7 @@
 // and a person's keystrokes there are not taken for a code.
 
 #include "app/dialogs.h"
+#include "app/guide_window.h"
 #include "app/header.h"
 #include "app/main_window.h"
 #include "model/clock.h"
@@ -119,6 +120,22 @@ private slots:
         WindowFixture::type_into_active_window(WindowFixture::meta_line(QStringLiteral("78")), SCANNER_MS);
         QVERIFY(stored(*f.win, "78"));
         QCOMPARE(scan_page_of(*f.win)->outcome_label->text(), QStringLiteral("TEAM 78 registrato"));
+    }
+
+    // The guide (F1) is read beside the scan: a code read while it is in front is scanned.
+    void guide_window_passes_the_code_on() {
+        WindowFixture f;
+        QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+        f.win->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
+        QTest::keyClick(f.win->page_scan->scan_input, Qt::Key_F1);
+        auto *guide = f.win->findChild<GuideWindow *>();
+        QVERIFY(guide && guide->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), guide);
+
+        WindowFixture::type_into_active_window(WindowFixture::meta_line(QStringLiteral("78")), SCANNER_MS);
+        QVERIFY(stored(*f.win, "78"));
+        QCOMPARE(f.win->page_scan->outcome_label->text(), QStringLiteral("TEAM 78 registrato"));
     }
 
     // A message box of the program (a refused late crew, say) is not closed by a scanner's
