@@ -128,14 +128,14 @@ private slots:
         QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
         f.win->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
-        QTest::keyClick(f.win->page_scan->scan_input, Qt::Key_F1);
+        QTest::keyClick(scan_page_of(*f.win)->scan_input, Qt::Key_F1);
         auto *guide = f.win->findChild<GuideWindow *>();
         QVERIFY(guide && guide->isVisible());
         QTRY_COMPARE(QApplication::activeWindow(), guide);
 
         WindowFixture::type_into_active_window(WindowFixture::meta_line(QStringLiteral("78")), SCANNER_MS);
         QVERIFY(stored(*f.win, "78"));
-        QCOMPARE(f.win->page_scan->outcome_label->text(), QStringLiteral("TEAM 78 registrato"));
+        QCOMPARE(scan_page_of(*f.win)->outcome_label->text(), QStringLiteral("TEAM 78 registrato"));
     }
 
     // A message box of the program (a refused late crew, say) is not closed by a scanner's
