@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/db_migration.h"
 #include "model/event_document.h"
 #include "model/event_json.h"
 #include "model/scan_line.h"
@@ -22,7 +21,8 @@ class EventLock;
 /// a call says otherwise) saves the whole tree at once.
 ///
 /// Views follow the signals: `changed` after every change of the tree (memory), `saved` after
-/// every save that reached the file, `save_failed` when one did not. A failed save keeps the
+/// every save that reached the file, `save_failed` when one did not, `change_refused` when a
+/// change was taken back because its file would pass the reader's limit. A failed save keeps the
 /// change in memory; the next save that succeeds writes it too.
 class EventDocument : public QObject {
     Q_OBJECT
