@@ -54,7 +54,13 @@ bool is_complete_pdf(const QByteArray &bytes) {
 } // namespace
 
 void write_ranking_pdf(QPrinter *printer, const QString &event_path, const QString &title,
-                       const std::vector<RankingColumn> &columns) {
+                       const std::vector<RankingColumn> &columns, const PdfEventNotes &notes) {
+    write_checked_pdf(printer, event_path, title,
+                      [&](QPrinter *target) { return draw_ranking_pdf(target, title, columns, notes); });
+}
+
+void write_checked_pdf(QPrinter *printer, const QString &event_path, const QString &title,
+                       const std::function<bool(QPrinter *)> &draw) {
     const QString target = printer->outputFileName();
     const QString temp = target + QStringLiteral(".tmp");
     if (!event_path.isEmpty() && (same_file(target, event_path) || same_file(temp, event_path)))
@@ -63,7 +69,10 @@ void write_ranking_pdf(QPrinter *printer, const QString &event_path, const QStri
     try {
         ReplacingFile file(target);
         printer->setOutputFileName(file.temp_path());
-        const bool drawn = draw_ranking_pdf(printer, title, columns);
+        // The PDF writer adds the creation date itself.
+        printer->setDocName(title);
+        printer->setCreator(QStringLiteral("VE Zuvuzid " VZ_VERSION));
+        const bool drawn = draw(printer);
         printer->setOutputFileName(target);
         if (!drawn)
             fail(target, QCoreApplication::translate("RankingPdf", "la stampa su file non può iniziare"));
