@@ -96,26 +96,42 @@ QString weight_text(double weight) {
     return weight == 0.0 ? tr("non conta nel totale") : tr("peso \u00d7 %1").arg(decimal_text(weight));
 }
 
-QString regularity_text(const RegularityWorking &r) {
+// One line each for the times, the distance and average, and the difference, the penalty last.
+std::vector<SheetRow> regularity_rows(const RegularityWorking &r, double weight) {
+    const QString label = u"Regularity"_s;
     if (!r.override_key.isEmpty())
-        return tr("penalità data %1 = %2").arg(r.override_key, whole(r.penalty));
+        return {
+            {label, tr("penalità data (%1); %2").arg(r.override_key, weight_text(weight)), whole(r.penalty)}};
     const QString departure = r.departure ? seconds_as_time(*r.departure) : tr("mancante");
     const QString arrival = r.arrival ? seconds_as_time(*r.arrival) : tr("mancante");
-    QString text = tr("partenza %1, arrivo %2; distanza %3 km, media %4 km/h (%5)")
-                       .arg(departure, arrival, decimal_text(r.distance_km), decimal_text(r.average_kmh),
-                            r.average_of_event ? tr("dell'evento") : tr("dell'equipaggio"));
-    if (!r.actual || !r.expected)
-        return text + tr("; non calcolabile: 0");
-    const double delta = double(*r.actual) - *r.expected;
+    std::vector<SheetRow> rows;
+    rows.push_back({label,
+                    r.actual ? tr("partenza %1, arrivo %2: tempo %3 s").arg(departure, arrival).arg(*r.actual)
+                             : tr("partenza %1, arrivo %2").arg(departure, arrival),
+                    QString()});
+    const QString average_of = r.average_of_event ? tr("media dell'evento") : tr("media dell'equipaggio");
+    rows.push_back({QString(),
+                    r.expected
+                        ? tr("distanza %1 km a %2 km/h (%3): previsto %4 s")
+                              .arg(decimal_text(r.distance_km), decimal_text(r.average_kmh), average_of,
+                                   whole(*r.expected))
+                        : tr("distanza %1 km a %2 km/h (%3)")
+                              .arg(decimal_text(r.distance_km), decimal_text(r.average_kmh), average_of),
+                    QString()});
     QString difference;
-    if (delta < 0)
-        difference = tr("%1 s in anticipo, 1 punto al secondo").arg(whole(-delta));
-    else if (delta > 0)
-        difference = tr("%1 s in ritardo, 59 s tollerati").arg(whole(delta));
-    else
-        difference = tr("in orario");
-    return text + tr("; tempo %1 s, previsto %2 s: %3 = %4")
-                      .arg(QString::number(*r.actual), whole(*r.expected), difference, whole(r.penalty));
+    if (!r.actual || !r.expected) {
+        difference = tr("tempo non calcolabile: nessuna penalità");
+    } else {
+        const double delta = double(*r.actual) - *r.expected;
+        if (delta < 0)
+            difference = tr("%1 s in anticipo, un punto al secondo").arg(whole(-delta));
+        else if (delta > 0)
+            difference = tr("%1 s in ritardo, 59 s tollerati").arg(whole(delta));
+        else
+            difference = tr("in orario");
+    }
+    rows.push_back({QString(), u"%1; %2"_s.arg(difference, weight_text(weight)), whole(r.penalty)});
+    return rows;
 }
 
 QString attempt_text(int state, bool completed) {
@@ -164,8 +180,10 @@ SheetSection criteria_section(const CrewWorking &c, const Criteria &criteria) {
         section.rows.push_back({u"CAP"_s, tr("P_CAP; %1").arg(weight_text(w.cap)), whole(c.cap)});
     if (criteria.speed.enabled)
         section.rows.push_back({u"Speed"_s, tr("PSpeed; %1").arg(weight_text(w.speed)), whole(c.speed)});
-    if (criteria.regularity.enabled)
-        section.rows.push_back({u"Regularity"_s, regularity_text(c.regularity), whole(c.regularity.penalty)});
+    if (criteria.regularity.enabled) {
+        for (SheetRow &row : regularity_rows(c.regularity, w.regularity))
+            section.rows.push_back(std::move(row));
+    }
     if (criteria.trial.enabled)
         section.rows.push_back({u"Trial"_s,
                                 tr("somma dei punti dei primi %1 ostacoli (vedi sotto); %2")

@@ -107,8 +107,8 @@ private:
         const QFont font = body_font();
         m_p.setFont(font);
         const int w = m_area.width();
-        const int label_w = w * 22 / 100;
-        const int value_w = w * 18 / 100;
+        const int label_w = w * 15 / 100;
+        const int value_w = w * 12 / 100;
         const int meaning_w = w - label_w - value_w - 2 * m_gap;
         const QRect meaning_room(m_area.left() + label_w + m_gap, m_y, meaning_w, 1 << 20);
         const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
