@@ -41,8 +41,7 @@ int run_pdf_command(int argc, char *argv[], const QStringList &args) {
     QPrinter printer(QPrinter::HighResolution);
     setup_ranking_printer(&printer, out);
     try {
-        write_ranking_pdf(&printer, in, ranking_pdf_title(event->db), event->columns,
-                          pdf_event_notes(event->db));
+        write_ranking_pdf(&printer, in, ranking_pdf_title(event->db), event->columns);
     } catch (const PdfError &e) {
         return fail(e.message());
     }

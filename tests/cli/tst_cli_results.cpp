@@ -1,6 +1,5 @@
 // `ve-zuvuzid-cli issue` and `sheet`, run as separate processes on real files: issuing results
-// under the event's lock, the crews' score sheets read back from the PDF, and the results' state
-// on the ranking PDF.
+// under the event's lock, and the crews' score sheets read back from the PDF.
 
 #include "model/clock.h"
 #include "model/corrections.h"
@@ -297,36 +296,6 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY2(QString::fromUtf8(r.err).contains(mention), r.err.constData());
         QVERIFY(!QFileInfo::exists(pdf));
-    }
-
-    // The ranking PDF names the event date on each page and, once results are issued, their stamp
-    // under the title and in the footer; its metadata carry the title and the program.
-    void ranking_pdf_carries_the_results_state() {
-        Json db = parse_db_text(read_file_bytes(fixture_path(QStringLiteral("worked_example.vqr.json"))));
-        EventFile plain(format_db(db));
-        set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(17, 5, 0)));
-        QVERIFY(issue_provisional(db, 30).done());
-        set_fixed_clock(QDateTime());
-        EventFile issued(format_db(db));
-
-        const QString before = plain.out("classifica.pdf");
-        QCOMPARE(run_cli({QStringLiteral("pdf"), plain.path, before}).code, 0);
-        const QString plain_text = pdf_text(before);
-        QVERIFY(plain_text.contains(QStringLiteral("Evento del 25/05/24")));
-        QVERIFY(!plain_text.contains(QStringLiteral("PROVVISORIA")));
-
-        const QString after = issued.out("classifica.pdf");
-        QCOMPARE(run_cli({QStringLiteral("pdf"), issued.path, after}).code, 0);
-        const QStringList lines = pdf_text(after).split(u'\n');
-        const QString stamp = QStringLiteral("PROVVISORIA n. 1 — emessa alle 17:05");
-        QVERIFY2(lines.size() > 3 && lines.at(1).contains(QRegularExpression(
-                                         stamp + QStringLiteral(" · reclami \\S+ alle 17:35"))),
-                 qPrintable(lines.join(u'\n')));
-        QVERIFY(lines.filter(QStringLiteral("Evento del 25/05/24 · ") + stamp).size() == 1);
-        const QString info = pdf_info(after);
-        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Title: +Spring Rally 2024\n"))));
-        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Creator: +VE Zuvuzid \\d"))));
-        QVERIFY(info.contains(QRegularExpression(QStringLiteral("CreationDate: +\\S"))));
     }
 };
 
