@@ -228,7 +228,8 @@ SheetSection positions_section(const std::vector<RankingColumn> &columns, const 
 SheetSection corrections_section(const Json &db, const QString &key) {
     SheetSection section{tr("Correzioni"), {}};
     for (const CorrectionInWords &c : corrections_of_team(db, key))
-        section.rows.push_back({QString(c.at).replace(u'T', u' '), c.action, c.replaced});
+        section.rows.push_back(
+            {QString(c.at).replace(u'T', u' '), u"%1 \u2014 %2"_s.arg(c.action, c.replaced), QString()});
     if (section.rows.empty())
         section.rows.push_back({tr("nessuna"), QString(), QString()});
     return section;

@@ -9,6 +9,8 @@
 
 #include <QCryptographicHash>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -177,6 +179,8 @@ ResultsOutcome issue_provisional(Json &db, std::optional<int> protest_minutes) {
     if (state.kind == ResultsState::final)
         return {u"I risultati sono già definitivi (%1): per emettere una nuova provvisoria vanno prima "
                 u"riaperti."_s.arg(final_stamp(state.at))};
+    if (state.number == std::numeric_limits<int>::max()) // only a file made elsewhere gets here
+        return {u"Numero delle provvisorie esaurito (%1): nessun risultato emesso."_s.arg(state.number)};
     if (protest_minutes && (*protest_minutes < 1 || *protest_minutes > MAX_PROTEST_MINUTES))
         return {u"Tempo per i reclami non valido (%1): da 1 a %2 minuti."_s.arg(*protest_minutes)
                     .arg(MAX_PROTEST_MINUTES)};

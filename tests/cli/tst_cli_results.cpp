@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(pdf_pages(pdf), 2);
         const QString twelve = flat_text(pdf, 1);
         QVERIFY2(twelve.contains(
-                     QStringLiteral("2024-05-25 12:30:00 Trial azzerato, da rifare trial: stati 2 2 0")),
+                     QStringLiteral("2024-05-25 12:30:00 Trial azzerato, da rifare — trial: stati 2 2 0")),
                  qPrintable(twelve));
         QVERIFY(twelve.contains(QStringLiteral("PROVVISORIA n. 1 — emessa alle 12:40")));
         const QString seven = flat_text(pdf, 2);

@@ -134,6 +134,10 @@ private slots:
             << "provisional" << 0
             << "Il file dell'evento ha un elenco \"corrections\" che questo programma non sa leggere: "
                "nessun risultato viene emesso, perché l'emissione non potrebbe essere registrata.";
+        QTest::newRow("no provisional number left")
+            << "numbers spent"
+            << "provisional" << 0
+            << "Numero delle provvisorie esaurito (2147483647): nessun risultato emesso.";
         QTest::newRow("no event") << "no event"
                                   << "provisional" << 0
                                   << "Nessun evento aperto: non ci sono risultati da emettere.";
@@ -154,6 +158,8 @@ private slots:
             db["teams"]["7"]["meta"]["punti_T"] = "12a";
         else if (before == QLatin1String("foreign corrections"))
             db["corrections"] = "not a list";
+        else if (before == QLatin1String("numbers spent"))
+            db["results"] = js("{'state': 'provisional', 'number': 2147483647, 'issues': []}");
         else if (before == QLatin1String("no event"))
             db = Json();
         const Json kept = db;
