@@ -282,6 +282,9 @@ private slots:
         QTest::newRow("unknown crew") << QStringList{QStringLiteral("7"), QStringLiteral("99")}
                                       << QStringLiteral("TEAM 99 non è tra gli equipaggi dell'evento");
         QTest::newRow("no crews") << QStringList{} << QStringLiteral("l'evento non ha equipaggi");
+        // The sheets go through the same checked file as the ranking PDF.
+        QTest::newRow("output is the event file")
+            << QStringList{QStringLiteral("=event")} << QStringLiteral("è il file dell'evento");
     }
 
     void sheet_refusals() {
@@ -290,12 +293,16 @@ private slots:
         Json db = parse_db_text(read_file_bytes(fixture_path(QStringLiteral("worked_example.vqr.json"))));
         if (teams.isEmpty())
             db["teams"] = Json::object();
-        EventFile f(format_db(db));
-        const QString pdf = f.out("schede.pdf");
+        const QByteArray stored = format_db(db);
+        EventFile f(stored);
+        const bool onto_event = teams == QStringList{QStringLiteral("=event")};
+        const QString pdf = onto_event ? f.path : f.out("schede.pdf");
+        if (onto_event)
+            teams.clear();
         const CliRun r = run_cli(QStringList{QStringLiteral("sheet"), f.path, pdf} + teams);
         QCOMPARE(r.code, 1);
         QVERIFY2(QString::fromUtf8(r.err).contains(mention), r.err.constData());
-        QVERIFY(!QFileInfo::exists(pdf));
+        QVERIFY(onto_event ? read_file_bytes(f.path) == stored : !QFileInfo::exists(pdf));
     }
 };
 
