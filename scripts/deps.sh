@@ -8,6 +8,8 @@ VZ_PACKAGES=(
     fonts-liberation poppler-utils
     dpkg-dev file desktop-file-utils appstream
     clang-format
+    libmicrohttpd-dev
+    chromium chromium-driver
 )
 
 # What scripts/bench needs beyond the build.
