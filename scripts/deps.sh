@@ -13,7 +13,7 @@ VZ_PACKAGES=(
 )
 
 # What scripts/bench needs beyond the build.
-VZ_BENCH_PACKAGES=(libbenchmark-dev)
+VZ_BENCH_PACKAGES=(libbenchmark-dev wrk curl)
 
 vz_install_missing() {
     local missing=()

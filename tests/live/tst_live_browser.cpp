@@ -83,8 +83,9 @@ public:
         return QStringLiteral("chromedriver did not get ready");
     }
 
-    /// A new headless browser showing pages width × height CSS pixels large; a phone's screen
-    /// (touch, pixel ratio 3) when phone, since a desktop window is never narrower than 500.
+    /// A new headless browser showing pages width × height CSS pixels large, as a phone's screen
+    /// (touch, pixel ratio 3) when phone. The page's size is set, not the window's: a window's
+    /// frame takes from its height, and a desktop window is never narrower than 500.
     bool open(int width, int height, bool phone = false) {
         close();
         QStringList args = {QStringLiteral("--headless"),
@@ -103,14 +104,13 @@ public:
         for (const QString &a : args)
             list.push_back(a.toStdString());
         options["args"] = list;
-        if (phone) {
-            Json metrics = Json::object();
-            metrics["width"] = width;
-            metrics["height"] = height;
-            metrics["pixelRatio"] = 3;
-            metrics["touch"] = true;
-            options["mobileEmulation"]["deviceMetrics"] = metrics;
-        }
+        Json metrics = Json::object();
+        metrics["width"] = width;
+        metrics["height"] = height;
+        metrics["pixelRatio"] = phone ? 3 : 1;
+        metrics["touch"] = phone;
+        metrics["mobile"] = phone;
+        options["mobileEmulation"]["deviceMetrics"] = metrics;
         Json caps = Json::object();
         caps["capabilities"]["alwaysMatch"]["browserName"] = "chrome";
         caps["capabilities"]["alwaysMatch"]["goog:chromeOptions"] = options;
