@@ -88,11 +88,12 @@ private slots:
                      QStringLiteral("--port"), QString::number(taken.serverPort()), QStringLiteral("--bind"),
                      QStringLiteral("127.0.0.1")});
         QCOMPARE(r.code, 1);
-        QCOMPARE(r.err, QStringLiteral(
-                            "ve-zuvuzid-cli: la porta 127.0.0.1:%1 è già in uso: chiudere il programma che "
-                            "la usa o scegliere un'altra porta\n")
-                            .arg(taken.serverPort())
-                            .toUtf8());
+        QCOMPARE(
+            r.err,
+            QStringLiteral("ve-zuvuzid-cli: la porta %1 di 127.0.0.1 è già in uso: chiudere il programma che "
+                           "la usa o scegliere un'altra porta\n")
+                .arg(taken.serverPort())
+                .toUtf8());
         QCOMPARE(r.out, QByteArray());
     }
 
