@@ -51,7 +51,7 @@ struct Socket {
 
 QString bind_error(int err, const QString &bind, quint16 port) {
     const QString where =
-        bind.isEmpty() ? QString::number(port) : QStringLiteral("%1:%2").arg(bind).arg(port);
+        bind.isEmpty() ? QString::number(port) : QStringLiteral("%1 di %2").arg(port).arg(bind);
     if (err == EADDRINUSE)
         return QStringLiteral(
                    "la porta %1 è già in uso: chiudere il programma che la usa o scegliere un'altra porta")
