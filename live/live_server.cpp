@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -147,7 +148,10 @@ struct LiveServer::Impl {
         return snapshot;
     }
 
+    // Out of memory, a response cannot be made: the library then closes the connection.
     MHD_Result answer(MHD_Connection *c, unsigned status, const char *type, MHD_Response *r) {
+        if (!r)
+            return MHD_NO;
         MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, type);
         MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
         MHD_add_response_header(r, "X-Content-Type-Options", "nosniff");
@@ -183,6 +187,8 @@ struct LiveServer::Impl {
         MHD_Response *r = MHD_create_response_from_buffer_with_free_callback_cls(
             size_t(body.size()), const_cast<char *>(body.constData()),
             [](void *cls) { delete static_cast<std::shared_ptr<const LiveSnapshot> *>(cls); }, held);
+        if (!r)
+            delete held;
         return answer(c, ranking ? unsigned(snap.ranking_status) : 200u, JSON, r);
     }
 
@@ -194,21 +200,37 @@ struct LiveServer::Impl {
 
 namespace {
 
-// One open event stream: what it has told its client, and what is still to send.
+// One open event stream: its socket, what it has told its client, and what is still to send.
 struct EventStream {
     LiveServer::Impl *server;
+    int fd = -1;
     quint64 told = 0;
     QByteArray pending;
 };
+
+// True when the client has closed its end: a page closed gives its connection back at once
+// instead of at the next write that fails.
+bool client_gone(int fd) {
+    if (fd < 0)
+        return false;
+    pollfd p{fd, POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 ssize_t read_events(void *cls, uint64_t, char *buf, size_t max) {
     auto *stream = static_cast<EventStream *>(cls);
     LiveServer::Impl *d = stream->server;
     if (stream->pending.isEmpty()) {
-        // A comment line now and then keeps the connection from counting as idle.
-        const auto keep_alive = std::chrono::milliseconds(std::max(100, d->limits.idle_timeout_s * 1000 / 3));
+        // A comment line now and then keeps the connection from counting as idle; between them
+        // the wait looks every quarter of a second whether the client is still there.
+        const auto keep_alive = std::chrono::steady_clock::now() +
+                                std::chrono::milliseconds(std::max(100, d->limits.idle_timeout_s * 1000 / 3));
         std::unique_lock<std::mutex> lock(d->mutex);
-        d->changed.wait_for(lock, keep_alive, [&] { return d->stopping || d->version != stream->told; });
+        while (!d->stopping && d->version == stream->told && std::chrono::steady_clock::now() < keep_alive) {
+            d->changed.wait_for(lock, std::chrono::milliseconds(250));
+            if (client_gone(stream->fd))
+                return MHD_CONTENT_READER_END_WITH_ERROR;
+        }
         if (d->stopping)
             return MHD_CONTENT_READER_END_OF_STREAM;
         if (d->version != stream->told) {
@@ -271,7 +293,8 @@ MHD_Result LiveServer::Impl::answer_events(MHD_Connection *c) {
             return answer_text(c, MHD_HTTP_SERVICE_UNAVAILABLE, "Troppe pagine aperte\n", true);
         ++open_streams;
     }
-    auto *stream = new EventStream{this, 0, "retry: 2000\n\n"};
+    const MHD_ConnectionInfo *info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
+    auto *stream = new EventStream{this, info ? info->connect_fd : -1, 0, "retry: 2000\n\n"};
     MHD_Response *r =
         MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 1024, read_events, stream, [](void *cls) {
             auto *ended = static_cast<EventStream *>(cls);
@@ -281,6 +304,11 @@ MHD_Result LiveServer::Impl::answer_events(MHD_Connection *c) {
             }
             delete ended;
         });
+    if (!r) {
+        std::lock_guard<std::mutex> lock(mutex);
+        --open_streams;
+        delete stream;
+    }
     return answer(c, 200, "text/event-stream; charset=utf-8", r);
 }
 
