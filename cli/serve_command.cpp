@@ -118,7 +118,7 @@ std::optional<ServeRequest> parse_serve_args(const QStringList &args, QString *p
                 *problem = QStringLiteral("%1 vuole un valore").arg(arg);
                 return std::nullopt;
             }
-            const QString value = args.at(++i);
+            const QString &value = args.at(++i);
             if (arg == QLatin1String("--bind")) {
                 request.bind = value;
                 continue;

@@ -281,7 +281,9 @@ Route route_of(const char *uri) {
 // Called as soon as the request line is read. The URI's length and its route become the
 // request's own pointer, so that the handler bounds the line and routes without storing anything.
 void *note_uri(void *, const char *uri, MHD_Connection *) {
-    return reinterpret_cast<void *>(std::strlen(uri) << ROUTE_BITS | route_of(uri));
+    // The pointer only carries the number back to the handler; it is never dereferenced.
+    const size_t noted = std::strlen(uri) << ROUTE_BITS | route_of(uri);
+    return reinterpret_cast<void *>(noted); // NOLINT(performance-no-int-to-ptr)
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 QByteArray HttpReply::header(const QByteArray &name) const {
     const QList<QByteArray> lines = head.split('\n');
     for (const QByteArray &line : lines) {
-        const int colon = line.indexOf(':');
+        const qsizetype colon = line.indexOf(':');
         if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
             return line.mid(colon + 1).trimmed();
     }
@@ -29,7 +29,7 @@ HttpReply http_raw(quint16 port, const QByteArray &request, int timeout_ms) {
         all += socket.readAll();
     }
     all += socket.readAll();
-    const int end = all.indexOf("\r\n\r\n");
+    const qsizetype end = all.indexOf("\r\n\r\n");
     if (end < 0)
         return reply;
     reply.head = all.left(end);
