@@ -8,6 +8,7 @@
 #include "cli/meta_command.h"
 #include "cli/pdf_command.h"
 #include "cli/rank_command.h"
+#include "cli/serve_command.h"
 #include "cli/sheet_command.h"
 #include "model/replacing_file.h"
 
@@ -38,6 +39,12 @@ const QString USAGE = QStringLiteral(
     "  ve-zuvuzid-cli issue FILE --provisional [--protest MIN] | --final | --reopen\n"
     "                                     emette la provvisoria (minuti per i reclami), dichiara definitivi\n"
     "                                     o riapre i risultati di un file evento\n"
+    "  ve-zuvuzid-cli serve FILE [--port N] [--bind INDIRIZZO]\n"
+    "                                     pubblica in sola lettura le classifiche di un file evento sulla\n"
+    "                                     rete (pagina per telefoni \"/\", tabellone \"/board\") e le\n"
+    "                                     aggiorna a ogni nuova versione del file\n"
+    "      --port N                       porta di ascolto (di norma 8080; 0: una porta libera qualsiasi)\n"
+    "      --bind INDIRIZZO               ascolta solo su questo indirizzo (di norma su tutti)\n"
     "  ve-zuvuzid-cli --help              mostra questo aiuto\n"
     "  ve-zuvuzid-cli --version           mostra la versione");
 
@@ -166,6 +173,11 @@ int main(int argc, char *argv[]) {
         QString problem;
         const std::optional<IssueRequest> request = parse_issue_args(args, &problem);
         return request ? run_issue_command(*request) : usage_error(problem);
+    }
+    if (command == QLatin1String("serve")) {
+        QString problem;
+        const std::optional<ServeRequest> request = parse_serve_args(args, &problem);
+        return request ? run_serve_command(argc, argv, *request) : usage_error(problem);
     }
     return usage_error(QStringLiteral("comando sconosciuto: %1").arg(command));
 }
