@@ -2,15 +2,20 @@
 
 #include "pages/fitted_label.h"
 #include "pages/ranking_page.h"
+#include "pages/turn_clock.h"
 #include "style/app_style.h"
 #include "style/repolish.h"
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -20,7 +25,15 @@ namespace {
 /// Lines of a projected picture that the board's full-size team text (24 pt, 32 px) is made
 /// for: at this height it is 1/24 of the screen, legible from the back of a hall.
 constexpr int LEGIBLE_SCREEN_LINES = 768;
+
+const char PAGE_SECONDS_KEY[] = "board/page_seconds";
+
+QSettings app_settings() {
+    return QSettings(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"));
+}
 } // namespace
+
+const std::vector<int> BoardWindow::PAGE_SECONDS = {5, 10, 15, 20, 30, 60};
 
 BoardWindow::BoardWindow(QWidget *parent)
     : QWidget(parent, Qt::Window) {
@@ -36,8 +49,7 @@ BoardWindow::BoardWindow(QWidget *parent)
     title->setAlignment(Qt::AlignCenter);
 
     board = new RankingPage(this);
-    // Refreshed after every save: a paging column must not fall back to its first page each time.
-    board->fill_keeps_page = true;
+    board->set_paged(true);
     // Nothing here is typed into or picked: a focused list or a clicked row would be marked for
     // the whole hall.
     for (QListWidget *list : std::as_const(board->cols)) {
@@ -50,12 +62,46 @@ BoardWindow::BoardWindow(QWidget *parent)
     footer->setAlignment(Qt::AlignCenter);
     footer->setProperty("failed", false);
 
+    page_label = new QLabel(this);
+    page_label->setObjectName(QStringLiteral("boardPage"));
+    interval_btn = new QPushButton(this);
+    interval_btn->setObjectName(QStringLiteral("hdrBtn"));
+    interval_btn->setFocusPolicy(Qt::NoFocus);
+    interval_btn->setToolTip(tr("Secondi per pagina: un clic passa al valore seguente"));
+    connect(interval_btn, &QPushButton::clicked, this, [this] {
+        const auto it = std::upper_bound(PAGE_SECONDS.begin(), PAGE_SECONDS.end(), seconds_per_page);
+        set_page_seconds(it == PAGE_SECONDS.end() ? PAGE_SECONDS.front() : *it);
+    });
+    progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("boardProgress"));
+    progress->setRange(0, PROGRESS_STEPS);
+    progress->setTextVisible(false);
+    progress->setFixedHeight(6);
+    progress->setValue(0);
+
+    auto *strip = new QHBoxLayout;
+    strip->setContentsMargins(24, 0, 24, 0);
+    strip->setSpacing(24);
+    strip->addWidget(page_label);
+    strip->addWidget(footer, 1);
+    strip->addWidget(interval_btn);
+
     auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 12, 0, 8);
+    lay->setContentsMargins(0, 12, 0, 0);
     lay->setSpacing(0);
     lay->addWidget(title);
     lay->addWidget(board, 1);
-    lay->addWidget(footer);
+    lay->addLayout(strip);
+    lay->addSpacing(4);
+    lay->addWidget(progress);
+
+    const int stored = app_settings().value(QLatin1String(PAGE_SECONDS_KEY), DEFAULT_PAGE_SECONDS).toInt();
+    seconds_per_page = std::find(PAGE_SECONDS.begin(), PAGE_SECONDS.end(), stored) != PAGE_SECONDS.end()
+                           ? stored
+                           : DEFAULT_PAGE_SECONDS;
+    interval_btn->setText(tr("ogni %1 s").arg(seconds_per_page));
+    connect(board, &RankingPage::pages_changed, this, &BoardWindow::_show_cycle);
+    use_clock(new SystemTurnClock(this));
 
     auto *full = new QShortcut(QKeySequence(Qt::Key_F11), this);
     connect(full, &QShortcut::activated, this, &BoardWindow::_toggle_full_screen);
@@ -65,6 +111,52 @@ BoardWindow::BoardWindow(QWidget *parent)
             showNormal();
     });
     show_no_event();
+}
+
+void BoardWindow::use_clock(TurnClock *next) {
+    if (clock)
+        clock->deleteLater();
+    clock = next;
+    clock->setParent(this);
+    page_shown_at = clock->now_ms();
+    connect(clock, &TurnClock::ticked, this, &BoardWindow::_on_tick);
+    _show_cycle();
+}
+
+void BoardWindow::set_page_seconds(int seconds) {
+    seconds_per_page = std::max(1, seconds);
+    app_settings().setValue(QLatin1String(PAGE_SECONDS_KEY), seconds_per_page);
+    interval_btn->setText(tr("ogni %1 s").arg(seconds_per_page));
+    // The page on screen gets the whole new time.
+    page_shown_at = clock->now_ms();
+    _show_cycle();
+}
+
+void BoardWindow::_on_tick() {
+    const qint64 now = clock->now_ms();
+    if (board->page_count() <= 1) {
+        page_shown_at = now;
+    } else if (now - page_shown_at >= qint64(seconds_per_page) * 1000) {
+        // One page at a time, timed from its arrival: a late tick on a busy machine delays the
+        // next page and never skips one.
+        page_shown_at = now;
+        board->show_page(board->current_page() + 1);
+    }
+    _show_cycle();
+}
+
+void BoardWindow::_show_cycle() {
+    const int pages = board->page_count();
+    if (pages <= 1) {
+        page_label->clear();
+        progress->setValue(0);
+        return;
+    }
+    page_label->setText(tr("pagina %1/%2").arg(board->current_page() + 1).arg(pages));
+    const qint64 interval = qint64(seconds_per_page) * 1000;
+    const qint64 into_page = std::clamp<qint64>(clock->now_ms() - page_shown_at, 0, interval);
+    const qint64 done = qint64(board->current_page()) * interval + into_page;
+    progress->setValue(int(done * PROGRESS_STEPS / (qint64(pages) * interval)));
 }
 
 double BoardWindow::type_scale_for(int screen_height) {
@@ -97,10 +189,9 @@ void BoardWindow::show_ranking(const QString &event_title, const std::vector<Ran
                                const QString &at) {
     title->setText(event_title);
     std::size_t crews = 0;
-    for (const RankingColumn &col : columns) {
-        board->set_column(col.title, col.rows);
+    for (const RankingColumn &col : columns)
         crews = std::max(crews, col.rows.size());
-    }
+    board->set_columns(columns);
     last_update = tr("%1 equipaggi in classifica \u00b7 aggiornato alle %2").arg(crews).arg(at);
     _set_footer(last_update, false);
 }
