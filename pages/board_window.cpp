@@ -64,6 +64,10 @@ BoardWindow::BoardWindow(QWidget *parent)
 
     page_label = new QLabel(this);
     page_label->setObjectName(QStringLiteral("boardPage"));
+    to_come = new QLabel(this);
+    to_come->setObjectName(QStringLiteral("boardFooter"));
+    results_label = new QLabel(this);
+    results_label->setObjectName(QStringLiteral("boardPage"));
     interval_btn = new QPushButton(this);
     interval_btn->setObjectName(QStringLiteral("hdrBtn"));
     interval_btn->setFocusPolicy(Qt::NoFocus);
@@ -84,6 +88,8 @@ BoardWindow::BoardWindow(QWidget *parent)
     strip->setSpacing(24);
     strip->addWidget(page_label);
     strip->addWidget(footer, 1);
+    strip->addWidget(to_come);
+    strip->addWidget(results_label);
     strip->addWidget(interval_btn);
 
     auto *lay = new QVBoxLayout(this);
@@ -187,6 +193,21 @@ void BoardWindow::open_beside(QScreen *main_screen) {
 
 void BoardWindow::show_ranking(const QString &event_title, const std::vector<RankingColumn> &columns,
                                const QString &at) {
+    BoardStatus status;
+    status.at = at;
+    show_rankings(event_title, columns, status);
+}
+
+void BoardWindow::show_rankings(const QString &event_title, const std::vector<RankingColumn> &columns,
+                                const BoardStatus &status) {
+    const QString at = status.at;
+    QStringList waiting;
+    if (status.to_scan >= 0)
+        waiting << tr("da scansionare: %1").arg(status.to_scan);
+    if (status.to_ride >= 0)
+        waiting << tr("da provare: %1").arg(status.to_ride);
+    to_come->setText(waiting.join(QStringLiteral(" \u00b7 ")));
+    results_label->setText(status.results);
     title->setText(event_title);
     std::size_t crews = 0;
     for (const RankingColumn &col : columns)
@@ -200,6 +221,8 @@ void BoardWindow::show_no_event() {
     title->setText(QString());
     board->clear_all();
     last_update.clear();
+    to_come->clear();
+    results_label->clear();
     _set_footer(tr("Nessun evento aperto"), false);
 }
 

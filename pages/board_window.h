@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/board_status.h"
 #include "model/ranking.h"
 
 #include <QWidget>
@@ -37,6 +38,8 @@ public:
     RankingPage *board = nullptr;
     QLabel *footer = nullptr;
     QLabel *page_label = nullptr;        ///< "pagina 2/4", empty on a single page
+    QLabel *to_come = nullptr;           ///< crews still to scan and to ride, empty when none applies
+    QLabel *results_label = nullptr;     ///< the issued results' state, empty when none
     QProgressBar *progress = nullptr;    ///< how far the page cycle has gone, 0 to PROGRESS_STEPS
     QPushButton *interval_btn = nullptr; ///< "ogni 10 s": a click moves to the next interval
 
@@ -49,7 +52,10 @@ public:
     /// one, else as a window on main_screen, where F11 and Esc switch full screen on and off.
     void open_beside(QScreen *main_screen);
 
-    /// Shows a freshly computed ranking; at is the time of the update ("HH:MM:SS").
+    /// Shows freshly computed rankings and the event's status beside them.
+    void show_rankings(const QString &event_title, const std::vector<RankingColumn> &columns,
+                       const BoardStatus &status);
+    /// show_rankings with the time of the update ("HH:MM:SS") as the only status.
     void show_ranking(const QString &event_title, const std::vector<RankingColumn> &columns,
                       const QString &at);
     /// Empties the board (no event open).

@@ -163,6 +163,7 @@ void TestBoardWindow::follows_scans_and_trial_results() {
     QCOMPARE(column(board, u"Accuracy"_s).size(), 2);
     QCOMPARE(column(board, u"RANKING"_s).size(), 2);
     QCOMPARE(board->footer->text(), u"2 equipaggi in classifica \u00b7 aggiornato alle 10:00:00"_s);
+    QCOMPARE(board->to_come->text(), u"da provare: 2"_s);
     QVERIFY(focus_stays_in(input));
 
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(10, 5, 30)));
@@ -175,6 +176,7 @@ void TestBoardWindow::follows_scans_and_trial_results() {
     QVERIFY2(!shown.isEmpty() && shown.front().startsWith(u"1  12  "_s) && !shown.front().endsWith(u"  0"_s),
              qPrintable(shown.join(u" | ")));
     QVERIFY(board->footer->text().endsWith(u"10:05:30"_s));
+    QCOMPARE(board->to_come->text(), u"da provare: 1"_s);
     QCOMPARE(QApplication::activeWindow(), f->win.get());
 
     // A click on the board marks no row for the hall.
