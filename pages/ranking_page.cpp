@@ -102,15 +102,14 @@ void RankingPage::_store_column(const QString &name, const std::vector<RankingRo
     ShownColumn &col = shown[name];
     col.rows.clear();
     col.rows.reserve(rows.size());
-    col.widest = {};
-    col.widest.rows = int(rows.size());
-    const QPaintDevice *device = cols.value(name)->viewport();
+    RankingRowDelegate::WidestPicker widest(cols.value(name)->viewport());
     int pos = 0;
     for (const RankingRow &r : rows) {
         ShownRow row{++pos, r.team, ranking_value_text(name, r)};
-        RankingRowDelegate::widen(col.widest, row.team, row.value, device);
+        widest.add(row.team, row.value);
         col.rows.push_back(std::move(row));
     }
+    col.widest = widest.result(int(rows.size()));
 }
 
 void RankingPage::_fill_list(const QString &name) {

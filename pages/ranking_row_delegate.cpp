@@ -56,6 +56,19 @@ struct RowType {
     }
 };
 
+} // namespace
+
+struct RankingRowDelegate::PaintType {
+    explicit PaintType(double s)
+        : scale(s)
+        , type(s)
+        , min_row_h(type.minimum_row_height(nullptr)) {}
+    double scale;
+    RowType type;
+    int min_row_h;
+};
+
+namespace {
 int row_count(const QModelIndex &index) {
     return index.model() ? index.model()->rowCount(index.parent()) : 0;
 }
@@ -86,15 +99,37 @@ void RankingRowDelegate::set_type_scale(double s) {
     slot_width = 0;
 }
 
-void RankingRowDelegate::widen(WidestTexts &widest, const QString &team, const QString &value,
-                               const QPaintDevice *device) {
-    const QFontMetrics team_fm(team_font(), device);
-    const QFontMetrics value_fm(value_font(), device);
-    if (widest.team.isEmpty() || team_fm.horizontalAdvance(team) > team_fm.horizontalAdvance(widest.team))
-        widest.team = team;
-    if (widest.value.isEmpty() ||
-        value_fm.horizontalAdvance(value) > value_fm.horizontalAdvance(widest.value))
-        widest.value = value;
+RankingRowDelegate::WidestPicker::Measure::Measure(const QFont &font, const QPaintDevice *device)
+    : metrics(font, device) {}
+
+qreal RankingRowDelegate::WidestPicker::Measure::advance(const QString &text) {
+    qreal sum = 0;
+    for (const QChar c : text) {
+        auto it = chars.find(c.unicode());
+        if (it == chars.end())
+            it = chars.insert(c.unicode(), metrics.horizontalAdvance(c));
+        sum += it.value();
+    }
+    return sum;
+}
+
+RankingRowDelegate::WidestPicker::WidestPicker(const QPaintDevice *device)
+    : team_measure(team_font(), device)
+    , value_measure(value_font(), device) {}
+
+void RankingRowDelegate::WidestPicker::add(const QString &team_text, const QString &value_text) {
+    if (const qreal a = team_measure.advance(team_text); a > team_adv) {
+        team_adv = a;
+        team = team_text;
+    }
+    if (const qreal a = value_measure.advance(value_text); a > value_adv) {
+        value_adv = a;
+        value = value_text;
+    }
+}
+
+RankingRowDelegate::WidestTexts RankingRowDelegate::WidestPicker::result(int rows) const {
+    return {rows, team, value};
 }
 
 int RankingRowDelegate::measure_room(const QListWidget *list) {
@@ -107,6 +142,8 @@ int RankingRowDelegate::measure_room(const QListWidget *list) {
     const QRect slot = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, list);
     pad_top = slot.top() - opt.rect.top();
     pad_bottom = opt.rect.bottom() - slot.bottom();
+    pad_left = slot.left() - opt.rect.left();
+    pad_right = opt.rect.right() - slot.right();
     measured_room = slot.width();
     return measured_room;
 }
@@ -147,6 +184,12 @@ int RankingRowDelegate::row_height() const {
     return qMax(h, text_bottom);
 }
 
+const RankingRowDelegate::PaintType &RankingRowDelegate::_paint_type() const {
+    if (!paint_type || paint_type->scale != scale)
+        paint_type = std::make_shared<const PaintType>(scale);
+    return *paint_type;
+}
+
 void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const {
     // A row the list's edge cuts is left out: the board shows whole rows, and its pagers move on
@@ -169,13 +212,19 @@ void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     // The row sits where the list would place a widget of its own: inside the item's padding
     // from the style sheet, never lower than its minimum height, margins inside that.
-    const RowType type(scale);
+    const PaintType &paint_type = _paint_type();
+    const RowType &type = paint_type.type;
     const QPaintDevice *device = painter->device();
-    QStyleOptionViewItem slot_opt = panel;
-    slot_opt.showDecorationSelected = true;
-    const QRect slot = style->subElementRect(QStyle::SE_ItemViewItemText, &slot_opt, widget);
-    const QRect row(slot.topLeft(),
-                    QSize(slot.width(), qMax(slot.height(), type.minimum_row_height(nullptr))));
+    // The paddings as measure_room found them; before any measuring, as the style says.
+    QRect slot;
+    if (slot_width > 0) {
+        slot = option.rect.adjusted(pad_left, pad_top, -pad_right, -pad_bottom);
+    } else {
+        QStyleOptionViewItem slot_opt = panel;
+        slot_opt.showDecorationSelected = true;
+        slot = style->subElementRect(QStyle::SE_ItemViewItemText, &slot_opt, widget);
+    }
+    const QRect row(slot.topLeft(), QSize(slot.width(), qMax(slot.height(), paint_type.min_row_h)));
     const QRect content = row.adjusted(type.margin_h, type.margin_v, -type.margin_h, -type.margin_v);
     const QFontMetrics team_fm(type.team, device);
     const int value_w = label_width(QFontMetrics(type.value, device), value);

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+
 #include <QStyledItemDelegate>
+#include <memory>
 
 class QListWidget;
 
@@ -55,10 +59,26 @@ public:
         QString team;
         QString value;
     };
-    /// The widest team and value of these texts, picked by their advance at full size: digits
-    /// and letters shrink alike.
-    static void widen(WidestTexts &widest, const QString &team, const QString &value,
-                      const QPaintDevice *device);
+    /// Picks the widest team and value of a list's rows by their advance at full size (digits
+    /// and letters shrink alike). Each text's advance is summed from its characters', measured
+    /// once each: a board of thousands of rows is picked from without shaping every text.
+    class WidestPicker {
+    public:
+        explicit WidestPicker(const QPaintDevice *device);
+        void add(const QString &team, const QString &value);
+        WidestTexts result(int rows) const;
+
+    private:
+        struct Measure {
+            explicit Measure(const QFont &font, const QPaintDevice *device);
+            qreal advance(const QString &text);
+            QFontMetricsF metrics;
+            QHash<char16_t, qreal> chars;
+        };
+        Measure team_measure, value_measure;
+        QString team, value;
+        qreal team_adv = -1, value_adv = -1;
+    };
     /// The room of a row's content in list, found as the painting finds it: the item's text
     /// rectangle inside the style sheet's item padding (remembered for the row height).
     int measure_room(const QListWidget *list);
@@ -81,6 +101,12 @@ private:
     int slot_width = 0;    ///< room of a row's content as last fitted; 0 before the first fit
     int positions = 0;     ///< widest position drawn; 0 for the list's row count
     int measured_room = 0; ///< the room found by the last measure_room
-    int pad_top = 0;       ///< the style's item padding above and below the row, as last fitted
+    int pad_left = 0;      ///< the style's item padding left and right, as last measured
+    int pad_right = 0;
+    /// The fonts and gaps of the current scale, made once for every row painted at it.
+    struct PaintType;
+    mutable std::shared_ptr<const PaintType> paint_type;
+    const PaintType &_paint_type() const;
+    int pad_top = 0; ///< the style's item padding above and below the row, as last fitted
     int pad_bottom = 0;
 };
