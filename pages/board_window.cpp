@@ -57,16 +57,18 @@ BoardWindow::BoardWindow(QWidget *parent)
         list->setSelectionMode(QAbstractItemView::NoSelection);
     }
 
-    footer = new QLabel(this);
+    // The strip's texts shrink, and at the smallest size shorten with "…", before they would
+    // widen the window beyond a small projector's screen.
+    footer = new FittedLabel(QString(), this);
     footer->setObjectName(QStringLiteral("boardFooter"));
     footer->setAlignment(Qt::AlignCenter);
     footer->setProperty("failed", false);
 
     page_label = new QLabel(this);
     page_label->setObjectName(QStringLiteral("boardPage"));
-    to_come = new QLabel(this);
+    to_come = new FittedLabel(QString(), this);
     to_come->setObjectName(QStringLiteral("boardFooter"));
-    results_label = new QLabel(this);
+    results_label = new FittedLabel(QString(), this);
     results_label->setObjectName(QStringLiteral("boardPage"));
     interval_btn = new QPushButton(this);
     interval_btn->setObjectName(QStringLiteral("hdrBtn"));

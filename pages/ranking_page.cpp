@@ -172,8 +172,7 @@ void RankingPage::_after_fill(const QStringList &names) {
         auto it = pagers.find(name);
         if (it == pagers.end())
             continue;
-        const int pages = std::max(1, (list->count() + it->size - 1) / it->size);
-        it->page = fill_keeps_page ? std::min(it->page, pages - 1) : 0;
+        it->page = 0;
         if (it->timer->isActive() && list->count() > 0)
             list->scrollToItem(list->item(it->page * it->size), QAbstractItemView::PositionAtTop);
     }

@@ -39,9 +39,6 @@ public:
     QMap<QString, QListWidget *> cols;
     QMap<QString, QLabel *> hdrs;
     QMap<QString, Pager> pagers; ///< an entry appears on the first press on that header
-    /// Whether filling a column keeps its pager's page (the board window, refreshed after every
-    /// save) instead of going back to the first (the RANKING tab, refreshed when it is opened).
-    bool fill_keeps_page = false;
 
     /// Fills the column with this title (exact, else first letter upper and the rest lower).
     void set_column(const QString &title, const std::vector<RankingRow> &rows);

@@ -16,6 +16,7 @@
 #include "support/window_fixture.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -312,8 +313,18 @@ void TestScreenSizes::board_pages_whole_rows() {
     std::vector<RankingColumn> columns;
     for (const QString &title : RankingPage::TITLES)
         columns.push_back(generated_column(title, title == QLatin1String("Trial") ? crews / 2 : crews));
-    board.show_ranking(QStringLiteral("Raduno"), columns, QStringLiteral("10:00:00"));
+    // Every text of the strip at once: the window stays the screen's size, the texts whole or
+    // visibly shortened.
+    BoardStatus status;
+    status.at = QStringLiteral("10:00:00");
+    status.to_scan = crews;
+    status.to_ride = crews;
+    status.results = QStringLiteral("PROVVISORIA n. 12 \u2014 emessa alle 11:05");
+    board.show_rankings(QStringLiteral("Raduno"), columns, status);
     QCoreApplication::processEvents();
+    QCOMPARE(board.geometry(), s->geometry());
+    for (const QLabel *label : {board.footer, board.to_come, board.results_label, board.page_label})
+        QVERIFY2(label->width() >= label->minimumSizeHint().width(), qPrintable(label->text()));
 
     RankingPage *page = board.board;
     const QListWidget *first = page->cols.value(RankingPage::TITLES.front());
