@@ -167,10 +167,10 @@ int main(int argc, char *argv[]) {
         settle();
         RankingPage *pages = board.board;
         const int per_page = pages->rows_per_page();
-        const double turn = median_ms(runs, [&] {
+        const auto page_turn = [&] {
             pages->show_page(pages->current_page() + 1);
             settle();
-        });
+        };
         // A save changes the rankings: computed again and shown on the page the board is on.
         const double refresh_after_save = median_ms(runs, [&] {
             board.show_rankings(QStringLiteral("Bench"), build_ranking_columns(db),
@@ -182,7 +182,7 @@ int main(int argc, char *argv[]) {
             settle();
         });
         // The same page's rows as plain items in the plain lists.
-        const double plain_page = median_ms(runs, [&] {
+        const auto plain_page_fill = [&] {
             const int first = pages->current_page() * per_page;
             for (size_t i = 0; i < columns.size(); ++i) {
                 QListWidget *l = plain.lists[i];
@@ -196,7 +196,18 @@ int main(int argc, char *argv[]) {
                 }
             }
             settle();
-        });
+        };
+        // A few milliseconds each: many runs, the two in turn, so that the machine's load falls
+        // on both alike.
+        std::vector<double> turns, plain_pages;
+        for (int r = 0; r < 15 * runs; ++r) {
+            turns.push_back(median_ms(1, page_turn));
+            plain_pages.push_back(median_ms(1, plain_page_fill));
+        }
+        std::sort(turns.begin(), turns.end());
+        std::sort(plain_pages.begin(), plain_pages.end());
+        const double turn = turns[turns.size() / 2];
+        const double plain_page = plain_pages[plain_pages.size() / 2];
         std::printf("board window, 1920 x 1080, %d rows a page, %d pages\n", per_page, pages->page_count());
         std::printf("  page turn + paint                        %9.2f\n", turn);
         std::printf("  the page's rows as plain items + paint   %9.2f\n", plain_page);
