@@ -16,6 +16,7 @@
 inline constexpr const char *REMOVE_SCAN = "remove_scan";
 inline constexpr const char *LATE_CREW = "late_crew";
 inline constexpr const char *RESET_TRIAL = "reset_trial";
+inline constexpr const char *REMOVE_TEAM = "remove_team";
 
 /// True when a correction can be recorded: `corrections` is absent or an array. Anything else is
 /// not this program's and is left alone, so no correction is made.
@@ -26,8 +27,14 @@ bool corrections_recordable(const Json &db);
 /// unchanged, when that team has no scan.
 bool remove_scan(Json &db, const QString &key);
 
+/// Removes the entry of team key that was entered on the TRIAL page but never scanned, with
+/// whatever trial it holds (all of it goes on the record). False, with db unchanged, when there
+/// is no such entry or the team has a scan (that is removed with remove_scan()).
+bool remove_unscanned_team(Json &db, const QString &key);
+
 /// A crew added after the scan was closed: the META line through take_scan_line(), exactly as a
-/// scan. A stored line is recorded with nothing replaced; `scan_closed` stays as it is.
+/// scan. A stored line is recorded with nothing replaced; `scan_closed` stays as it is. Refused
+/// while the results are final.
 ScanLineResult add_late_crew(Json &db, const QString &meta_text);
 
 /// Resets team key's trial to that of a team that has not ridden: `states` and `points` nine
@@ -68,3 +75,7 @@ struct CorrectionInWords {
 /// The records of `corrections` in the order they were made; records that are not objects are
 /// shown with what can be read of them.
 std::vector<CorrectionInWords> corrections_in_words(const Json &db);
+
+/// The records of corrections that touched team key, in words, in the order they were made: its
+/// own (`team` is the key) and the merges that brought in or decided something of it.
+std::vector<CorrectionInWords> corrections_of_team(const Json &db, const QString &key);

@@ -2,16 +2,18 @@
 # Sourced by scripts/run and scripts/test.
 
 VZ_PACKAGES=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config lld
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-tools-dev qt6-l10n-tools
     nlohmann-json3-dev libcsv-dev
-    fonts-liberation poppler-utils
-    dpkg-dev file desktop-file-utils appstream
+    fonts-liberation poppler-utils qt6-translations-l10n
+    dpkg-dev file desktop-file-utils appstream shared-mime-info lintian man-db
     clang-format
+    libmicrohttpd-dev
+    chromium chromium-driver
 )
 
 # What scripts/bench needs beyond the build.
-VZ_BENCH_PACKAGES=(libbenchmark-dev)
+VZ_BENCH_PACKAGES=(libbenchmark-dev wrk curl)
 
 vz_install_missing() {
     local missing=()
@@ -36,7 +38,8 @@ vz_install_missing() {
         fi
     fi
     export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq || { echo "error: apt-get update failed" >&2; exit 1; }
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+    # Waits for another installation running at the same time instead of failing on its lock.
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq || { echo "error: apt-get update failed" >&2; exit 1; }
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" ||
         { echo "error: could not install: ${missing[*]}" >&2; exit 1; }
 }
