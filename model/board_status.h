@@ -10,9 +10,9 @@ struct BoardStatus {
     int to_scan =
         -1; ///< crews of the entry list not scanned yet; -1 without a list or once the scan is closed
     int to_ride = -1; ///< scanned crews without a trial result; -1 without a trial or once it is closed
-    QString results;  ///< the issued results' state ("PROVVISORIA n. 2 — emessa alle 11:05"); empty if none
+    QString results;  ///< the issued results' stamp and protest time; empty when none was issued
 };
 
 /// The board's status of an event at the time at. Crews that did not start or retired are not
-/// waited for. A `results` member not as this program writes it shows no state.
+/// waited for.
 BoardStatus board_status(const Json &db, const QString &at);

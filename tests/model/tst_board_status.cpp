@@ -1,7 +1,9 @@
 // What the board says beside the rankings: the crews still to scan and to ride, and the issued
-// results' state.
+// results' stamp.
 
 #include "model/board_status.h"
+#include "model/clock.h"
+#include "model/results_issue.h"
 
 #include <QTest>
 
@@ -43,9 +45,6 @@ void TestBoardStatus::status_data() {
     QTest::addColumn<int>("to_ride");
     QTest::addColumn<QString>("results");
 
-    const Json provisional = Json::parse(R"({"state": "provisional", "number": 2,
-        "issues": [{"state": "provisional", "number": 1, "at": "2024-05-25T10:30:00"},
-                   {"state": "provisional", "number": 2, "at": "2024-05-25T11:05:09"}]})");
     Json no_list = sample_event();
     no_list.erase("entries");
     Json trial_off = sample_event();
@@ -58,24 +57,22 @@ void TestBoardStatus::status_data() {
     QTest::newRow("scan closed") << with(sample_event(), "scan_closed", true) << -1 << 1 << QString();
     QTest::newRow("trial closed") << with(sample_event(), "trial_closed", true) << 2 << -1 << QString();
     QTest::newRow("trial off") << trial_off << 2 << -1 << QString();
-    QTest::newRow("provisional") << with(sample_event(), "results", provisional) << 2 << 1
-                                 << u"PROVVISORIA n. 2 \u2014 emessa alle 11:05"_s;
-    QTest::newRow("final") << with(sample_event(), "results", Json::parse(R"({"state": "final", "number": 2,
-        "issues": [{"state": "final", "at": "2024-05-25T12:00:00"}]})"))
-                           << 2 << 1 << u"DEFINITIVA \u2014 12:00"_s;
-    QTest::newRow("final without issues")
-        << with(sample_event(), "results", Json::parse(R"({"state": "final"})")) << 2 << 1 << u"DEFINITIVA"_s;
-    QTest::newRow("reopened") << with(sample_event(), "results",
-                                      Json::parse(R"({"state": "reopened", "number": 2})"))
-                              << 2 << 1 << QString();
-    QTest::newRow("provisional without number")
-        << with(sample_event(), "results", Json::parse(R"({"state": "provisional"})")) << 2 << 1 << QString();
-    QTest::newRow("results not an object") << with(sample_event(), "results", "final") << 2 << 1 << QString();
-    QTest::newRow("state not a text")
-        << with(sample_event(), "results", Json::parse(R"({"state": 1})")) << 2 << 1 << QString();
-    QTest::newRow("issue time not a time")
-        << with(sample_event(), "results", Json::parse(R"({"state": "final", "issues": [{"at": 5}, "x"]})"))
-        << 2 << 1 << u"DEFINITIVA"_s;
+    // Issued results: the stamp as everywhere else, with the protest time.
+    set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(11, 5, 0)));
+    Json provisional = sample_event();
+    QVERIFY(issue_provisional(provisional).done());
+    Json protest = sample_event();
+    QVERIFY(issue_provisional(protest, 30).done());
+    set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(12, 0, 0)));
+    Json final_results = provisional;
+    QVERIFY(declare_final(final_results).done());
+    set_fixed_clock(QDateTime());
+    QTest::newRow("provisional") << provisional << 2 << 1 << u"PROVVISORIA n. 1 \u2014 emessa alle 11:05"_s;
+    QTest::newRow("protest time")
+        << protest << 2 << 1 << u"PROVVISORIA n. 1 \u2014 emessa alle 11:05 \u00b7 reclami fino alle 11:35"_s;
+    QTest::newRow("final") << final_results << 2 << 1 << u"DEFINITIVA \u2014 12:00"_s;
+    QTest::newRow("results not this program's")
+        << with(sample_event(), "results", "final") << 2 << 1 << QString();
 }
 
 void TestBoardStatus::status() {
