@@ -562,7 +562,7 @@ void TestRankingBoard::pager_short_list_never_scrolls() {
     page->toggle_pager(u"Trial"_s);
     QCOMPARE(page->hdrs.value(u"Trial"_s)->property("active").toBool(), true);
     for (int tick = 0; tick < 3; ++tick) {
-        page->next_page(u"Trial"_s);
+        page->step_pager(u"Trial"_s);
         QCOMPARE(top_row(page->cols.value(u"Trial"_s)), 0);
         QCOMPARE(page->pagers().value(u"Trial"_s).page, 0);
     }
@@ -616,7 +616,7 @@ void TestRankingBoard::pager_shows_every_row() {
         seen.insert(r);
     const int ticks = (25 + step - 1) / step;
     for (int tick = 1; tick <= ticks; ++tick) {
-        page->next_page(u"Speed"_s);
+        page->step_pager(u"Speed"_s);
         const int expected = (tick * step) % (ticks * step);
         QCOMPARE(top_row(list), reachable_top(list, expected));
         for (const int r : shown_rows(list))
@@ -631,7 +631,7 @@ void TestRankingBoard::pager_off_and_on_again() {
     page->set_column(u"CAP"_s, numbered_rows(25));
     const QListWidget *list = page->cols.value(u"CAP"_s);
     page->toggle_pager(u"CAP"_s);
-    page->next_page(u"CAP"_s);
+    page->step_pager(u"CAP"_s);
     QCOMPARE(top_row(list), reachable_top(list, 10));
     page->toggle_pager(u"CAP"_s); // off: stays where it is
     QCOMPARE(top_row(list), reachable_top(list, 10));
@@ -639,7 +639,7 @@ void TestRankingBoard::pager_off_and_on_again() {
     page->toggle_pager(u"CAP"_s); // on again: page 0, no scrolling
     QCOMPARE(page->pagers().value(u"CAP"_s).page, 0);
     QCOMPARE(top_row(list), reachable_top(list, 10));
-    page->next_page(u"CAP"_s);
+    page->step_pager(u"CAP"_s);
     QCOMPARE(top_row(list), reachable_top(list, 10));
 }
 
@@ -648,14 +648,14 @@ void TestRankingBoard::refill_while_paging_returns_to_top() {
     page->set_column(u"RANKING"_s, numbered_rows(25));
     const QListWidget *list = page->cols.value(u"RANKING"_s);
     page->toggle_pager(u"RANKING"_s);
-    page->next_page(u"RANKING"_s);
-    page->next_page(u"RANKING"_s);
+    page->step_pager(u"RANKING"_s);
+    page->step_pager(u"RANKING"_s);
     QCOMPARE(top_row(list), reachable_top(list, 20));
     page->set_column(u"RANKING"_s, numbered_rows(25));
     QCOMPARE(top_row(list), 0);
     QCOMPARE(page->pagers().value(u"RANKING"_s).page, 0);
     QVERIFY(page->pagers().value(u"RANKING"_s).timer->isActive());
-    page->next_page(u"RANKING"_s);
+    page->step_pager(u"RANKING"_s);
     QCOMPARE(top_row(list), reachable_top(list, 10));
 }
 
