@@ -1,6 +1,9 @@
 #include "app/confirm_dialog.h"
 
+#include "model/clock.h"
+
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -35,6 +38,13 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     connect(yes_btn, &QPushButton::clicked, this, &QDialog::accept);
     connect(no_btn, &QPushButton::clicked, this, &QDialog::reject);
 
+    scan_notice = new QLabel(this);
+    scan_notice->setObjectName(QStringLiteral("confirmScanNotice"));
+    scan_notice->setWordWrap(true);
+    scan_notice->setTextFormat(Qt::PlainText);
+    scan_notice->setStyleSheet(QStringLiteral("color:#e00000; font-weight:bold; font-size:13pt;"));
+    scan_notice->hide();
+
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(yes_btn);
@@ -44,6 +54,7 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     lay->setSpacing(24);
     lay->setSizeConstraint(QLayout::SetFixedSize);
     lay->addWidget(text_label);
+    lay->addWidget(scan_notice);
     lay->addLayout(buttons);
 
     // Key presses reach the focused button before the dialog: watch both buttons.
@@ -54,37 +65,54 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
 
 void ConfirmDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    _shown.start();
+    _shown_at = steady_ms();
     no_btn->setFocus();
 }
 
 bool ConfirmDialog::_in_guard_time() const {
-    return !_shown.isValid() || _shown.elapsed() < guard_ms;
+    return _shown_at < 0 || steady_ms() - _shown_at < guard_ms;
 }
 
-bool ConfirmDialog::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
-        event->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(event);
+bool ConfirmDialog::_take_key(QKeyEvent *key) {
+    const QString text = key->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier)) {
+        // Only a Space of its own presses the focused button: one inside a code is the code's.
+        const bool inside_code = _burst.gathering();
+        _burst.add(text);
+        return text != QStringLiteral(" ") || inside_code || _in_guard_time();
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        const QString line = _burst.take_scanned_line();
+        if (!line.isEmpty()) {
+            // A code scanned now belongs to no question and cannot be stored before the answer.
+            scan_notice->setText(tr("Un QR letto mentre questa domanda è aperta NON è stato "
+                                    "registrato: %1\nRispondi alla domanda, poi scansionalo di nuovo.")
+                                     .arg(line));
+            scan_notice->show();
+            QApplication::beep();
+            return true;
+        }
         if (_in_guard_time())
             return true;
         // Return on a focused Yes would answer Yes: it always means No here.
-        if (event->type() == QEvent::KeyPress &&
-            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            reject();
-            return true;
-        }
+        reject();
+        return true;
     }
+    return _in_guard_time();
+}
+
+bool ConfirmDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress)
+        return _take_key(static_cast<QKeyEvent *>(event));
+    if ((event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride) &&
+        _in_guard_time())
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
 void ConfirmDialog::keyPressEvent(QKeyEvent *event) {
-    if (_in_guard_time()) {
+    if (_take_key(event)) {
         event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        reject();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QtCore/QElapsedTimer>
+#include "pages/scanner_burst.h"
+
 #include <QtWidgets/QDialog>
 
 class QLabel;
@@ -11,7 +12,8 @@ class QPushButton;
 /// No is the default and takes the focus. Return and Enter always answer No, the Yes button has no
 /// mnemonic, and every key is ignored for `guard_ms` after the question appears, so a code plus
 /// Return typed in one burst while it is up never answers Yes. Yes takes a click (or Tab to it and
-/// Space once the guard time is over).
+/// Space once the guard time is over). A scanner's whole code typed while it is up answers
+/// nothing: the question stays and says that the code was not stored.
 class ConfirmDialog : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +25,9 @@ public:
     QLabel *text_label = nullptr;
     QPushButton *yes_btn = nullptr;
     QPushButton *no_btn = nullptr;
+    /// Shown once a scanner's code arrived while the question was up (object name
+    /// `confirmScanNotice`).
+    QLabel *scan_notice = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -31,5 +36,8 @@ protected:
 
 private:
     bool _in_guard_time() const;
-    QElapsedTimer _shown;
+    /// Every key press reaches this first; true when it is used up here.
+    bool _take_key(QKeyEvent *key);
+    ScannerBurst _burst;
+    qint64 _shown_at = -1; ///< steady_ms() when shown
 };

@@ -2,11 +2,9 @@
 
 #include "app/confirm_dialog.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QUrl>
 
 namespace {
 Dialogs::Answerer &answerer() {
@@ -32,7 +30,7 @@ void Dialogs::set_answerer(Answerer a) {
 QString Dialogs::choose_folder(QWidget *parent, const QString &title, const QString &start) {
     const Showing showing;
     if (answerer())
-        return answerer()({QStringLiteral("folder"), title, start, QString()});
+        return answerer()({QStringLiteral("folder"), title, start, QString(), parent});
     return QFileDialog::getExistingDirectory(parent, title, start);
 }
 
@@ -40,7 +38,7 @@ QString Dialogs::open_file(QWidget *parent, const QString &title, const QString 
                            const QString &filter) {
     const Showing showing;
     if (answerer())
-        return answerer()({QStringLiteral("open"), title, start, filter});
+        return answerer()({QStringLiteral("open"), title, start, filter, parent});
     return QFileDialog::getOpenFileName(parent, title, start, filter);
 }
 
@@ -48,14 +46,14 @@ QString Dialogs::save_file(QWidget *parent, const QString &title, const QString 
                            const QString &filter) {
     const Showing showing;
     if (answerer())
-        return answerer()({QStringLiteral("save"), title, start, filter});
+        return answerer()({QStringLiteral("save"), title, start, filter, parent});
     return QFileDialog::getSaveFileName(parent, title, start, filter);
 }
 
 void Dialogs::warning(QWidget *parent, const QString &title, const QString &text) {
     const Showing showing;
     if (answerer()) {
-        answerer()({QStringLiteral("warning"), title, text, QString()});
+        answerer()({QStringLiteral("warning"), title, text, QString(), parent});
         return;
     }
     QMessageBox::warning(parent, title, text);
@@ -64,7 +62,8 @@ void Dialogs::warning(QWidget *parent, const QString &title, const QString &text
 bool Dialogs::question(QWidget *parent, const QString &title, const QString &text, bool default_yes) {
     const Showing showing;
     if (answerer())
-        return answerer()({QStringLiteral("question"), title, text, QString()}) == QStringLiteral("yes");
+        return answerer()({QStringLiteral("question"), title, text, QString(), parent}) ==
+               QStringLiteral("yes");
     const auto def = default_yes ? QMessageBox::Yes : QMessageBox::No;
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, def) ==
            QMessageBox::Yes;
@@ -73,7 +72,8 @@ bool Dialogs::question(QWidget *parent, const QString &title, const QString &tex
 bool Dialogs::confirm(QWidget *parent, const QString &title, const QString &text, const QString &yes_text) {
     const Showing showing;
     if (answerer())
-        return answerer()({QStringLiteral("confirm"), title, text, QString()}) == QStringLiteral("yes");
+        return answerer()({QStringLiteral("confirm"), title, text, QString(), parent}) ==
+               QStringLiteral("yes");
     ConfirmDialog dialog(title, text, yes_text, parent);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -81,7 +81,7 @@ bool Dialogs::confirm(QWidget *parent, const QString &title, const QString &text
 QString Dialogs::text_line(QWidget *parent, const QString &title, const QString &label) {
     const Showing showing;
     if (answerer())
-        return answerer()({QStringLiteral("line"), title, label, QString()});
+        return answerer()({QStringLiteral("line"), title, label, QString(), parent});
     bool ok = false;
     const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
     return ok ? text : QString();
@@ -91,7 +91,7 @@ int Dialogs::choose_item(QWidget *parent, const QString &title, const QString &l
                          const QStringList &items, int current) {
     const Showing showing;
     if (answerer())
-        return int(items.indexOf(answerer()({QStringLiteral("item"), title, label, QString()})));
+        return int(items.indexOf(answerer()({QStringLiteral("item"), title, label, QString(), parent})));
     bool ok = false;
     const QString chosen = QInputDialog::getItem(parent, title, label, items, current, false, &ok);
     return ok ? int(items.indexOf(chosen)) : -1;
@@ -104,14 +104,8 @@ bool Dialogs::showing() {
 void Dialogs::about(QWidget *parent, const QString &title, const QString &text) {
     const Showing showing;
     if (answerer()) {
-        answerer()({QStringLiteral("about"), title, text, QString()});
+        answerer()({QStringLiteral("about"), title, text, QString(), parent});
         return;
     }
     QMessageBox::about(parent, title, text);
-}
-
-bool Dialogs::open_document(const QString &path) {
-    if (answerer())
-        return answerer()({QStringLiteral("document"), QString(), path, QString()}) != QStringLiteral("fail");
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -42,8 +42,6 @@ public:
 
     /// The About box (one OK button).
     static void about(QWidget *parent, const QString &title, const QString &text);
-    /// Opens a document (the user guide) with the desktop's program for it; false when none opened it.
-    static bool open_document(const QString &path);
 
     /// What a test sees of one dialog call.
     struct Call {
@@ -51,6 +49,7 @@ public:
         QString title;
         QString text; ///< message text, or the start folder of a file dialog
         QString filter;
+        QWidget *parent = nullptr; ///< the window the dialog opens over
     };
     /// A test answer: returns the file/folder name or the typed line (empty = cancel), "yes"/"no"
     /// for questions and confirmations, or the item chosen (its text; empty = cancel).

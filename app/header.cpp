@@ -40,13 +40,13 @@ Header::Header(QWidget *parent)
     counter->setFixedSize(96, 52);
     counter->setAlignment(Qt::AlignCenter);
     counter->setReadOnly(true);
-    counter->setAccessibleName(tr("Crews scanned"));
+    counter->setAccessibleName(tr("Equipaggi scansionati"));
     counter->setFocusPolicy(Qt::NoFocus); // display only: keystrokes typed here would vanish
 
     open_btn = new QPushButton(tr("OPEN\u2026"), this);
     open_btn->setObjectName(QStringLiteral("hdrBtn"));
     open_btn->setFixedHeight(28);
-    open_btn->setAccessibleName(tr("Open event"));
+    open_btn->setAccessibleName(tr("Apri evento"));
     open_btn->setFocusPolicy(Qt::NoFocus); // a blank in a scanned code would press it
 
     recent_btn = new QToolButton(this);
@@ -55,13 +55,13 @@ Header::Header(QWidget *parent)
     recent_btn->setFocusPolicy(Qt::NoFocus);
     recent_btn->setPopupMode(QToolButton::MenuButtonPopup);
     recent_btn->setMenu(new QMenu(recent_btn));
-    recent_btn->setAccessibleName(tr("Reopen a recent event"));
+    recent_btn->setAccessibleName(tr("Riapri un evento recente"));
 
     about_btn = new QPushButton(tr("INFO"), this);
     about_btn->setObjectName(QStringLiteral("hdrBtn"));
     about_btn->setFixedHeight(28);
     about_btn->setFocusPolicy(Qt::NoFocus);
-    about_btn->setAccessibleName(tr("About the program"));
+    about_btn->setAccessibleName(tr("Informazioni sul programma"));
 
     board_btn = new QPushButton(tr("BOARD"), this);
     board_btn->setObjectName(QStringLiteral("hdrBtn"));
@@ -70,25 +70,25 @@ Header::Header(QWidget *parent)
     // A click must leave the focus where the scanner types.
     board_btn->setFocusPolicy(Qt::NoFocus);
     board_btn->setToolTip(tr("Ctrl+B"));
-    board_btn->setAccessibleName(tr("Show or hide the ranking board window (second screen)"));
+    board_btn->setAccessibleName(tr("Mostra o nascondi la finestra delle classifiche (secondo schermo)"));
 
     csv_btn = new QPushButton(tr("CSV"), this);
     csv_btn->setObjectName(QStringLiteral("hdrBtn"));
     csv_btn->setFixedHeight(28);
     csv_btn->setFocusPolicy(Qt::NoFocus);
     csv_btn->setToolTip(tr("Ctrl+E"));
-    csv_btn->setAccessibleName(tr("Export the rankings as CSV"));
+    csv_btn->setAccessibleName(tr("Esporta le classifiche in CSV"));
     corrections_btn = new QPushButton(tr("CORREZIONI"), this);
     corrections_btn->setObjectName(QStringLiteral("hdrBtn"));
     corrections_btn->setFixedHeight(28);
     corrections_btn->setFocusPolicy(Qt::NoFocus);
-    corrections_btn->setAccessibleName(tr("Show the corrections of the event"));
+    corrections_btn->setAccessibleName(tr("Mostra le correzioni dell'evento"));
 
     scanner_btn = new QPushButton(tr("SCANNER"), this);
     scanner_btn->setObjectName(QStringLiteral("hdrBtn"));
     scanner_btn->setFixedHeight(28);
     scanner_btn->setFocusPolicy(Qt::NoFocus);
-    scanner_btn->setAccessibleName(tr("Choose the scanner: keyboard or serial port"));
+    scanner_btn->setAccessibleName(tr("Scegli lo scanner: tastiera o porta seriale"));
 
     date_label = new QLabel(tr("DATE"), this);
     date_label->setObjectName(QStringLiteral("trialLabel"));
@@ -101,7 +101,7 @@ Header::Header(QWidget *parent)
     event_date->setInputMask(QStringLiteral("99/99/99"));
     event_date->setPlaceholderText(tr("DD/MM/YY"));
     event_date->setProperty("required", true);
-    event_date->setAccessibleName(tr("Event date"));
+    event_date->setAccessibleName(tr("Data dell'evento"));
 
     event_title = new QLineEdit(this);
     event_title->setObjectName(QStringLiteral("eventTitle"));
@@ -109,7 +109,7 @@ Header::Header(QWidget *parent)
     event_title->setAlignment(Qt::AlignCenter);
     event_title->setPlaceholderText(tr("TITLE"));
     event_title->setProperty("required", true);
-    event_title->setAccessibleName(tr("Event title"));
+    event_title->setAccessibleName(tr("Titolo dell'evento"));
 
     auto *names = new QVBoxLayout;
     names->setSpacing(0);

@@ -2,6 +2,7 @@
 
 #include "app/data_files.h"
 #include "app/dialogs.h"
+#include "app/guide_window.h"
 #include "app/header.h"
 #include "model/db_reader.h"
 #include "model/db_writer.h"
@@ -13,6 +14,7 @@
 #include "model/trial_store.h"
 #include "model/value_text.h"
 #include "pages/board_window.h"
+#include "pages/corrections_window.h"
 #include "pages/crews_panel.h"
 #include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
@@ -30,6 +32,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -40,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 MainWindow::MainWindow() {
@@ -62,6 +66,7 @@ MainWindow::MainWindow() {
         [this](int row_idx, int state, int points) { on_trial_row_update(row_idx, state, points); }, this);
     page_trial->is_team_completed = [this](const QString &team) { return _is_team_completed(team); };
     page_trial->on_team_completed = [this](const QString &team) { _mark_team_completed(team); };
+    page_trial->confirm_team = [this](const QString &team) { return _confirm_trial_team(team); };
 
     page_ranking = new RankingPage(this);
 
@@ -83,9 +88,14 @@ MainWindow::MainWindow() {
     };
     for (const auto &[key, handler] : standard_keys) {
         QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
-        // A desktop whose key scheme has no Quit (as the Windows one) still gets the usual key.
+        // A desktop whose key scheme lacks one of these (Quit on Windows, full screen on some
+        // others) still gets the usual key; F11 is full screen on every desktop.
         if (bindings.isEmpty() && key == QKeySequence::Quit)
             bindings << QKeySequence(QStringLiteral("Ctrl+Q"));
+        if (bindings.isEmpty() && key == QKeySequence::HelpContents)
+            bindings << QKeySequence(Qt::Key_F1);
+        if (key == QKeySequence::FullScreen && !bindings.contains(QKeySequence(Qt::Key_F11)))
+            bindings << QKeySequence(Qt::Key_F11);
         for (const QKeySequence &seq : bindings) {
             auto *shortcut = new QShortcut(seq, this);
             shortcut->setContext(Qt::WindowShortcut);
@@ -128,7 +138,7 @@ MainWindow::MainWindow() {
 
     save_notice = new QLabel(this);
     save_notice->setObjectName(QStringLiteral("saveNotice"));
-    save_notice->setAccessibleName(tr("Save failure"));
+    save_notice->setAccessibleName(tr("Salvataggio non riuscito"));
     save_notice->setWordWrap(true);
     save_notice->setFocusPolicy(Qt::NoFocus);
     save_notice->hide();
@@ -234,46 +244,111 @@ void MainWindow::_keep_scan_focus() {
     input->setFocus(Qt::OtherFocusReason);
 }
 
+bool MainWindow::_scan_is_open() const {
+    return event_is_open(db) && !scan_closed(db) && tabs->isTabEnabled(TAB_SCAN);
+}
+
 bool MainWindow::_stray_keys_go_to_scan() const {
-    return event_is_open(db) && !scan_closed(db) && tabs->isTabEnabled(TAB_SCAN) &&
-           tabs->currentIndex() != TAB_SCAN;
+    return _scan_is_open() && tabs->currentIndex() != TAB_SCAN;
+}
+
+bool MainWindow::_is_window_shortcut(const QKeyEvent *key) const {
+    const QKeySequence pressed(key->keyCombination());
+    for (const QShortcut *shortcut : findChildren<QShortcut *>(Qt::FindDirectChildrenOnly)) {
+        if (shortcut->isEnabled() && shortcut->keys().contains(pressed))
+            return true;
+    }
+    return false;
 }
 
 // A scanner types into whatever has the focus. With TRIAL on, creation lands on the TRIAL tab
 // while the scan is open, and a crew's code typed there reached no input and was lost. Keys that
-// no text field of this window takes are gathered instead; their Return hands the line to the
-// SCAN tab exactly as if it had been typed into the scan input.
+// no text field of this window takes are gathered instead; when their Return ends what a scanner
+// typed, the line goes to the SCAN tab exactly as if it had been typed into the scan input. A
+// person's keystrokes (a digit pressed on a button of TRIAL) are not a code and go nowhere.
+// The corrections window and the board window are watched the same way, so a code scanned while
+// one of them is in front is stored or refused in words, never dropped.
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
     // A key reaches the window's QWindow first and its widget next: only the widget counts.
     auto *target = qobject_cast<QWidget *>(watched);
     if (!target)
         return false;
-    if (target->window() != this || !_stray_keys_go_to_scan()) {
+    QWidget *const from = target->window();
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // A line edit claims keys such as Ctrl+E (end of line) before the window's shortcuts:
+        // the window's keys work from every widget of it.
+        if (from == this && _is_window_shortcut(key)) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+    bool gathers = false;
+    if (from == this)
+        gathers = _stray_keys_go_to_scan();
+    else if (corrections_window && from == corrections_window)
+        gathers = true; // refused there in words while no scan is open
+    else if ((board_window && from == board_window.get()) || qobject_cast<GuideWindow *>(from))
+        gathers = _scan_is_open(); // windows that only show: a code read meanwhile is scanned
+    else if (qobject_cast<QMessageBox *>(from))
+        gathers = true; // a box of this program: its Return would close it and the code be lost
+    if (!gathers) {
         _stray_scan.clear();
         return false;
     }
     const auto *line_edit = qobject_cast<QLineEdit *>(target);
     if ((line_edit && !line_edit->isReadOnly()) || qobject_cast<QAbstractSpinBox *>(target))
-        return false; // typing meant for a field of the page
-    const auto *key = static_cast<QKeyEvent *>(event);
+        return false; // typing meant for a field
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false; // shortcuts keep working
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        if (_stray_scan.isEmpty())
+        const QString line = _stray_scan.take_scanned_line();
+        if (line.isEmpty())
             return false;
-        const QString line = std::exchange(_stray_scan, QString());
-        tabs->setCurrentIndex(TAB_SCAN);
-        page_scan->scan_input->setText(line);
-        page_scan->_do_scan();
+        if (auto *box = qobject_cast<QMessageBox *>(from)) {
+            // The box stays up, and says so: nothing can be stored before it is read and closed.
+            box->setInformativeText(tr("Un QR letto mentre questo messaggio è aperto NON è stato "
+                                       "registrato: %1\nChiudi il messaggio, poi scansionalo di nuovo.")
+                                        .arg(line));
+            QApplication::beep();
+            return true;
+        }
+        _take_code_from(from, line);
         return true;
     }
     const QString text = key->text();
     if (text.isEmpty() || !text.at(0).isPrint())
         return false;
-    _stray_scan += text;
-    return true;
+    // Space presses a focused button: a Space of its own stays the operator's.
+    const bool inside_code = _stray_scan.gathering();
+    _stray_scan.add(text);
+    return from == this || text != QStringLiteral(" ") || inside_code;
+}
+
+void MainWindow::_take_code_from(QWidget *from, const QString &line) {
+    if (_scan_is_open()) {
+        tabs->setCurrentIndex(TAB_SCAN);
+        page_scan->scan_input->setText(line);
+        page_scan->_do_scan();
+        if (corrections_window && from == corrections_window)
+            corrections_window->show_scan_outcome(page_scan->outcome_label->text(),
+                                                  page_scan->outcome_label->property("outcome").toString() ==
+                                                      QLatin1String("accepted"));
+        return;
+    }
+    // Only the corrections window gathers while no scan is open: say there why nothing was stored.
+    const QString why = !event_is_open(db)
+                            ? tr("NESSUN EVENTO APERTO \u2014 QR rifiutato: %1").arg(line)
+                            : tr("SCAN chiuso \u2014 QR non registrato: %1. Un equipaggio arrivato in "
+                                 "ritardo si aggiunge con \u00abAggiungi equipaggio\u2026\u00bb.")
+                                  .arg(line);
+    if (corrections_window)
+        corrections_window->show_scan_outcome(why, false);
+    if (page_scan->alert_sound)
+        page_scan->alert_sound();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event) {
@@ -325,7 +400,7 @@ void MainWindow::_show_save_result(const QString &failure, SaveReport report, qi
         save_notice->setAccessibleDescription(save_notice->text());
         save_notice->show();
         if (report == SaveReport::bar_and_box)
-            Dialogs::warning(this, tr("Salvataggio non riuscito"),
+            Dialogs::warning(_question_parent(), tr("Salvataggio non riuscito"),
                              tr("L'evento non è stato salvato su disco.\n\n%1").arg(save_failure));
         return;
     }
@@ -432,9 +507,20 @@ void MainWindow::show_guide() {
                          tr("La guida (doc/guide.md) non è installata con il programma."));
         return;
     }
-    if (!Dialogs::open_document(guide))
-        Dialogs::warning(this, tr("Guida non aperta"),
-                         tr("Nessun programma apre la guida %1.").arg(QDir::toNativeSeparators(guide)));
+    // The guide's section on each tab, by the anchor of its heading.
+    static const char *const tab_sections[] = {"1-create-the-event-criteria",
+                                               "2-read-the-crews-qr-codes-scan", "3-score-the-trial-trial",
+                                               "4-show-the-rankings-ranking"};
+    const int tab = tabs->currentIndex();
+    const QString section =
+        tab >= 0 && tab < int(std::size(tab_sections)) ? QString::fromLatin1(tab_sections[tab]) : QString();
+    auto *window = findChild<GuideWindow *>();
+    if (!window)
+        window = new GuideWindow(this);
+    window->show_section(guide, section);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void MainWindow::show_about() {

@@ -2,7 +2,9 @@
 
 #include "model/event_json.h"
 #include "model/ranking.h"
+#include "pages/scanner_burst.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 #include <memory>
@@ -13,6 +15,7 @@ class CorrectionsWindow;
 class EventLock;
 class Header;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QPrinter;
 class QPushButton;
@@ -110,11 +113,15 @@ public:
     /// True while a code typed outside the scan input would be lost: an event is open, its scan
     /// is open, and another tab is current.
     bool _stray_keys_go_to_scan() const;
+    /// An event is open and its scan too: a scanned code can be stored.
+    bool _scan_is_open() const;
 
     // Trial flow.
     void on_trial_team_change(const QString &team, bool only_setup = false);
     void on_trial_row_update(int row_idx, int state, int points);
     bool _is_team_completed(const QString &team) const;
+    /// A team never met before (no scan, no entry) is entered only when the operator says so.
+    bool _confirm_trial_team(const QString &team);
     void _mark_team_completed(const QString &team);
 
     // Opening a saved event.
@@ -130,7 +137,8 @@ public:
 
     // Desktop conventions.
     void toggle_full_screen();
-    /// F1: the user guide, installed with the program.
+    /// F1: the user guide, installed with the program, in a window of its own at the section of
+    /// the current tab.
     void show_guide();
     void show_about();
     void _quit();
@@ -164,6 +172,8 @@ public:
     void add_late_crew_dialog();
     /// Asks for a team whose trial counts as completed and resets it, so it can be scored again.
     void reset_trial_dialog();
+    /// Asks for a team entered on TRIAL that was never scanned and removes it.
+    void remove_unscanned_team_dialog();
     void show_corrections_window();
     /// The crews lists and the corrections record, from db; after every save and every opening.
     void _refresh_correction_views();
@@ -189,8 +199,15 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    /// Text of a code typed outside the scan input, until its Return.
-    QString _stray_scan;
+    /// The window every question of the correction under way opens over, chosen when it starts:
+    /// while one of its dialogs closes, no window of the program is the active one.
+    QPointer<QWidget> _asker;
+    /// A code typed outside the scan input (or in the corrections or board window), until its Return.
+    ScannerBurst _stray_scan;
+    /// A scanner's line typed outside the scan input: scanned, or refused in words where it was typed.
+    void _take_code_from(QWidget *from, const QString &line);
+    /// True when key is one of this window's own shortcuts.
+    bool _is_window_shortcut(const QKeyEvent *key) const;
     QFrame *_hline();
     QScrollArea *_scrollable(QWidget *page);
     /// The page shown by tab idx (inside its scroll area).
@@ -223,6 +240,10 @@ private:
     void _show_scan_count();
     /// After a correction is saved: the RANKING tab rebuilt when it is the one shown.
     void _show_corrected_ranking();
+    /// The window a question is asked over: the corrections window while it is the active one.
+    QWidget *_question_parent();
+    /// After a correction removed team key's scan or entry: the TRIAL page no longer scores it.
+    void _end_trial_team_of(const QString &key);
     /// The serial scanner as the settings choose it, its amber bar and its wiring.
     void _build_serial_scanner();
     /// A serial code that cannot be scanned now: told on SCAN as a refusal, and in the amber bar.

@@ -14,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 // Every correction is worked out on a copy of the document first: the question can then name
@@ -28,10 +29,20 @@ QString last_replaced_in_words(const Json &db) {
 }
 } // namespace
 
+QWidget *MainWindow::_question_parent() {
+    if (_asker)
+        return _asker;
+    // A question asked from the corrections window opens over it, and the window it goes back
+    // to after the answer is that one, not the main window behind.
+    if (corrections_window && corrections_window->isVisible() && corrections_window->isActiveWindow())
+        return corrections_window;
+    return this;
+}
+
 bool MainWindow::_corrections_recordable() {
     if (corrections_recordable(db))
         return true;
-    Dialogs::warning(this, tr("Correzione non possibile"),
+    Dialogs::warning(_question_parent(), tr("Correzione non possibile"),
                      tr("Il file dell'evento ha un elenco \"corrections\" che questo programma "
                         "non sa leggere: nessuna correzione viene fatta, perché non potrebbe "
                         "essere registrata."));
@@ -44,7 +55,8 @@ void MainWindow::_show_scan_count() {
     // A closed scan has nothing left for FINISH to close.
     if (scan_closed(db))
         page_scan->finish_btn->setEnabled(false);
-    _set_counter(scan_count);
+    // The crews of the event, as the rankings count them (a team entered on TRIAL is one too).
+    _set_counter(team_count(db));
 }
 
 void MainWindow::_show_corrected_ranking() {
@@ -55,11 +67,12 @@ void MainWindow::_show_corrected_ranking() {
 }
 
 void MainWindow::remove_scan_of(const QString &key) {
+    const QScopedValueRollback<QPointer<QWidget>> asking(_asker, _question_parent());
     if (!event_is_open(db) || key.isEmpty() || !_corrections_recordable())
         return;
     Json next = db;
     if (!remove_scan(next, key)) {
-        Dialogs::warning(this, tr("Nessuna scansione"),
+        Dialogs::warning(_question_parent(), tr("Nessuna scansione"),
                          tr("TEAM %1 non risulta scansionato: non c'è nulla da rimuovere.").arg(key));
         return;
     }
@@ -71,22 +84,66 @@ void MainWindow::remove_scan_of(const QString &key) {
         scan_closed(db) ? tr("Lo SCAN resta chiuso: il TEAM si può aggiungere di nuovo con "
                              "\u00abAggiungi equipaggio\u2026\u00bb.")
                         : tr("Il TEAM si potrà scansionare di nuovo.")};
-    if (!Dialogs::confirm(this, tr("Rimuovere la scansione?"), lines.join(QStringLiteral("\n\n")),
-                          tr("Rimuovi la scansione")))
+    if (!Dialogs::confirm(_question_parent(), tr("Rimuovere la scansione?"),
+                          lines.join(QStringLiteral("\n\n")), tr("Rimuovi la scansione")))
         return;
     db = std::move(next);
     if (!_save_db())
         return;
     _show_scan_count();
+    // Scored on, the rows would write the removed crew back as a team of its own.
+    _end_trial_team_of(key);
+    _show_corrected_ranking();
+}
+
+void MainWindow::_end_trial_team_of(const QString &key) {
+    if (page_trial->_current_team && team_key(*page_trial->_current_team) == key)
+        page_trial->end_team();
+    if (!has_team_entry(db, key))
+        page_trial->forget_team(key);
+}
+
+void MainWindow::remove_unscanned_team_dialog() {
+    const QScopedValueRollback<QPointer<QWidget>> asking(_asker, _question_parent());
+    if (!event_is_open(db) || !_corrections_recordable())
+        return;
+    const QString typed =
+        Dialogs::text_line(_question_parent(), tr("Rimuovi TEAM senza scansione"),
+                           tr("Numero del TEAM scritto nella pagina TRIAL ma mai scansionato:"))
+            .trimmed();
+    if (typed.isEmpty())
+        return;
+    const QString key = team_key(typed);
+    Json next = db;
+    if (!remove_unscanned_team(next, key)) {
+        Dialogs::warning(_question_parent(), tr("Nessun TEAM senza scansione"),
+                         has_team_entry(db, key)
+                             ? tr("TEAM %1 è stato scansionato: si toglie con \u00abRimuovi "
+                                  "scansione\u2026\u00bb.")
+                                   .arg(key)
+                             : tr("TEAM %1 non è nell'evento: non c'è nulla da rimuovere.").arg(key));
+        return;
+    }
+    const QString text = tr("Il TEAM %1 non è mai stato scansionato: era stato scritto nella pagina "
+                            "TRIAL. Esce dall'evento e dalle classifiche. Va perso: %2.")
+                             .arg(key, last_replaced_in_words(next));
+    if (!Dialogs::confirm(_question_parent(), tr("Rimuovere il TEAM?"), text, tr("Rimuovi TEAM %1").arg(key)))
+        return;
+    db = std::move(next);
+    if (!_save_db())
+        return;
+    _show_scan_count();
+    _end_trial_team_of(key);
     _show_corrected_ranking();
 }
 
 void MainWindow::add_late_crew_dialog() {
+    const QScopedValueRollback<QPointer<QWidget>> asking(_asker, _question_parent());
     if (!event_is_open(db) || !scan_closed(db) || !_corrections_recordable())
         return;
     const QString line =
         trim_white_space(
-            Dialogs::text_line(this, tr("Aggiungi equipaggio"),
+            Dialogs::text_line(_question_parent(), tr("Aggiungi equipaggio"),
                                tr("Lo SCAN è chiuso. Scansiona qui il QR dell'equipaggio arrivato "
                                   "in ritardo, o scrivi la sua riga META, e premi Invio:")))
             .toString();
@@ -95,7 +152,7 @@ void MainWindow::add_late_crew_dialog() {
     Json next = db;
     const ScanLineResult result = add_late_crew(next, line);
     if (!result.stored) {
-        Dialogs::warning(this, tr("Equipaggio non aggiunto"), result.rejection);
+        Dialogs::warning(_question_parent(), tr("Equipaggio non aggiunto"), result.rejection);
         return;
     }
     const Json meta = team_meta(next, result.team);
@@ -104,7 +161,7 @@ void MainWindow::add_late_crew_dialog() {
            "come con una scansione; entra nelle classifiche.\n\nLo SCAN resta chiuso. Non si "
            "perde nulla.")
             .arg(result.team, meta_in_words(meta));
-    if (!Dialogs::confirm(this, tr("Aggiungere l'equipaggio?"), text,
+    if (!Dialogs::confirm(_question_parent(), tr("Aggiungere l'equipaggio?"), text,
                           tr("Aggiungi TEAM %1").arg(result.team)))
         return;
     db = std::move(next);
@@ -115,10 +172,11 @@ void MainWindow::add_late_crew_dialog() {
 }
 
 void MainWindow::reset_trial_dialog() {
+    const QScopedValueRollback<QPointer<QWidget>> asking(_asker, _question_parent());
     if (!event_is_open(db) || trial_finished || !_corrections_recordable())
         return;
     const QString typed =
-        trim_white_space(Dialogs::text_line(this, tr("Rifai il trial"),
+        trim_white_space(Dialogs::text_line(_question_parent(), tr("Rifai il trial"),
                                             tr("Numero del TEAM il cui trial va valutato di nuovo:")))
             .toString();
     if (typed.isEmpty())
@@ -126,7 +184,7 @@ void MainWindow::reset_trial_dialog() {
     const QString key = team_key(typed);
     Json next = db;
     if (!reset_team_trial(next, key)) {
-        Dialogs::warning(this, tr("Nessun trial da rifare"),
+        Dialogs::warning(_question_parent(), tr("Nessun trial da rifare"),
                          tr("TEAM %1 non ha un trial valutato: si valuta dalla pagina TRIAL come "
                             "ogni altro TEAM.")
                              .arg(key));
@@ -136,7 +194,8 @@ void MainWindow::reset_trial_dialog() {
         tr("Il trial del TEAM %1 torna a quello di un TEAM che non ha ancora corso. Va perso: %2."
            "\n\nPoi il TEAM si valuta di nuovo dall'ostacolo 1, scrivendolo nella pagina TRIAL.")
             .arg(key, last_replaced_in_words(next));
-    if (!Dialogs::confirm(this, tr("Rifare il trial?"), text, tr("Azzera il trial del TEAM %1").arg(key)))
+    if (!Dialogs::confirm(_question_parent(), tr("Rifare il trial?"), text,
+                          tr("Azzera il trial del TEAM %1").arg(key)))
         return;
     db = std::move(next);
     if (!_save_db())
@@ -157,6 +216,8 @@ void MainWindow::show_corrections_window() {
         corrections_window->crews->pass_scanner_text = [this](const QString &text, bool ended) {
             return page_scan->take_scanner_text(text, ended);
         };
+        connect(corrections_window, &CorrectionsWindow::remove_unscanned_requested, this,
+                &MainWindow::remove_unscanned_team_dialog);
         _refresh_correction_views();
     }
     corrections_window->show();

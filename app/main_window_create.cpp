@@ -56,13 +56,13 @@ void MainWindow::_build_criteria_page() {
     trial_n_spin->setFixedWidth(80);
     trial_n_spin->setAlignment(Qt::AlignCenter);
     trial_n_spin->setEnabled(false);
-    trial_n_spin->setAccessibleName(tr("Number of obstacles"));
+    trial_n_spin->setAccessibleName(tr("Numero di ostacoli"));
     connect(card_trial->button, &QPushButton::toggled, trial_n_spin, &QSpinBox::setEnabled);
 
     ok_btn = new QPushButton(tr("OK"), page_criteria);
     ok_btn->setObjectName(QStringLiteral("okBtn"));
     ok_btn->setMinimumSize(220, 80);
-    ok_btn->setAccessibleName(tr("Create event"));
+    ok_btn->setAccessibleName(tr("Crea evento"));
 
     auto *count_row = new QHBoxLayout;
     count_row->setSpacing(8);

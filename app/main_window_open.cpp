@@ -89,7 +89,9 @@ void MainWindow::open_db_file(const QString &path) {
     // A merge of keys like 7 and 007 that dropped a scan recounted scan_count.
     _take_scan_count();
     const bool closed = scan_closed(db);
-    _set_counter(scan_count);
+    // The title is the file's now: nothing typed or scanned may change it.
+    Header::freeze(header->event_title);
+    _set_counter(team_count(db));
 
     page_trial->set_teams_to_ride(scanned_teams_without_trial_result(db));
     const QStringList completed = completed_teams(db);

@@ -5,6 +5,7 @@
 #include "model/event_db.h"
 #include "model/event_document.h"
 #include "model/number_conv.h"
+#include "pages/corrections_window.h"
 #include "pages/scan_pane.h"
 #include "scanner/scanner_ports.h"
 #include "scanner/serial_scanner.h"
@@ -55,7 +56,7 @@ void MainWindow::_build_serial_scanner() {
     serial_scanner->hold_lines = [] { return Dialogs::showing(); };
     connect(serial_scanner, &SerialScanner::line_read, this, &MainWindow::take_serial_line);
     connect(serial_scanner, &SerialScanner::line_refused, this, [this](const QString &message) {
-        if (event_is_open(db) && !scan_closed(db) && tabs->isTabEnabled(TAB_SCAN)) {
+        if (_scan_is_open()) {
             tabs->setCurrentIndex(TAB_SCAN);
             page_scan->show_rejected(message);
         } else {
@@ -72,28 +73,30 @@ void MainWindow::take_serial_line(const QString &line) {
     const QString text = trim_white_space(line).toString();
     if (text.isEmpty())
         return;
+    if (_scan_is_open()) {
+        // The same road as a code typed into the scan input, on the tab that shows its outcome;
+        // the corrections window, while shown, tells the outcome too.
+        const bool corrections_shown = corrections_window && corrections_window->isVisible();
+        _take_code_from(corrections_shown ? static_cast<QWidget *>(corrections_window) : this, text);
+        return;
+    }
     QString refusal;
     if (!event_is_open(db))
         refusal = tr("NESSUN EVENTO APERTO \u2014 QR rifiutato");
     else if (scan_closed(db))
         refusal = tr("SCANSIONE CHIUSA \u2014 QR rifiutato");
-    else if (!tabs->isTabEnabled(TAB_SCAN))
+    else
         refusal = trial_only(db) ? tr("EVENTO DI SOLO TRIAL: nessuno SCAN \u2014 QR rifiutato")
                                  : tr("SCAN NON DISPONIBILE ORA \u2014 QR rifiutato");
-    if (!refusal.isEmpty()) {
-        const QString code =
-            text.size() > CODE_SHOWN_CHARS ? text.left(CODE_SHOWN_CHARS) + QStringLiteral("\u2026") : text;
-        _refuse_serial_code(QStringLiteral("%1: %2").arg(refusal, code));
-        return;
-    }
-    // The same road as a code typed into the scan input, on the tab that shows its outcome.
-    tabs->setCurrentIndex(TAB_SCAN);
-    page_scan->scan_input->setText(text);
-    page_scan->_do_scan();
+    const QString code =
+        text.size() > CODE_SHOWN_CHARS ? text.left(CODE_SHOWN_CHARS) + QStringLiteral("\u2026") : text;
+    _refuse_serial_code(QStringLiteral("%1: %2").arg(refusal, code));
 }
 
 void MainWindow::_refuse_serial_code(const QString &message) {
     page_scan->show_rejected(message);
+    if (corrections_window && corrections_window->isVisible())
+        corrections_window->show_scan_outcome(message, false);
     // The SCAN tab cannot be shown now: the bar under the header says it on every tab.
     scanner_notice->setText(message);
     scanner_notice->setAccessibleDescription(message);

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/dialogs.h"
+#include "model/corrections.h"
 #include "model/event_db.h"
 #include "model/event_document.h"
 #include "model/number_conv.h"
@@ -52,6 +54,20 @@ void MainWindow::on_trial_row_update(int row_idx, int state, int points) {
     if (!_save_db())
         return;
     page_trial->load_team_points(team_trial_points(db, key));
+}
+
+bool MainWindow::_confirm_trial_team(const QString &team) {
+    const QString key = team_key(team);
+    // Without other criteria there is no scan: every team is first met here.
+    if (!event_is_open(db) || trial_only(db) || has_team_entry(db, key))
+        return true;
+    return Dialogs::confirm(
+        this, tr("TEAM mai scansionato"),
+        tr("Il TEAM %1 non è mai stato scansionato.\n\nInserito ora, entra nell'evento senza i dati "
+           "del QR e compare in tutte le classifiche. Se il numero è sbagliato, rispondi No e "
+           "scrivilo di nuovo.")
+            .arg(key),
+        tr("Inserisci TEAM %1").arg(key));
 }
 
 bool MainWindow::_is_team_completed(const QString &team) const {

@@ -11,6 +11,20 @@ target_compile_definitions(vz_common INTERFACE
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_DISABLE_DEPRECATED_BEFORE=0x060400
     VZ_VERSION="${PROJECT_VERSION}")
 
+# Hardening of every program: stack protector, read-only relocations bound at start, and (in the
+# optimised builds, where glibc can check them) the fortified string and memory functions. The
+# programs are position-independent executables (CMAKE_POSITION_INDEPENDENT_CODE, top level).
+target_compile_options(vz_common INTERFACE -fstack-protector-strong)
+target_compile_definitions(vz_common INTERFACE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+target_link_options(vz_common INTERFACE LINKER:-z,relro LINKER:-z,now)
+
+# lld links the many test programs several times faster than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld VZ_HAVE_LLD)
+if(VZ_HAVE_LLD)
+    target_link_options(vz_common INTERFACE -fuse-ld=lld)
+endif()
+
 # Each folder is one static library made of the sources listed in its CMakeLists.txt:
 #   vz_folder_library(NAME SOURCES a.cpp a.h ... LINKS lib ...)
 function(vz_folder_library name)
@@ -19,3 +33,14 @@ function(vz_folder_library name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC vz_common ${_arg_LINKS})
 endfunction()
+
+# The toolkit's and the JSON library's headers take most of the compile time of every source:
+# the ones most sources include are precompiled once per kind of target. Whole modules (<QtCore>,
+# <QtWidgets>) would make a header of hundreds of megabytes that costs every source seconds to
+# load. A target's precompiled header is made with its own defines, so one is shared only between
+# targets that link the same Qt modules.
+set(VZ_PCH_CORE <nlohmann/json.hpp> <QByteArray> <QDir> <QFile> <QFileInfo> <QList> <QObject>
+    <QString> <QStringList> <algorithm> <functional> <memory> <optional> <string> <vector>)
+set(VZ_PCH_WIDGETS ${VZ_PCH_CORE} <QApplication> <QLabel> <QLineEdit> <QPushButton> <QSpinBox>
+    <QTabWidget> <QListWidget> <QBoxLayout> <QWidget>)
+set(VZ_PCH_TEST <QTest> <QTemporaryDir>)

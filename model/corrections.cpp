@@ -1,4 +1,5 @@
 #include "model/corrections.h"
+#include "model/value_text.h"
 
 #include "model/clock.h"
 #include "model/event_merge.h"
@@ -98,7 +99,7 @@ QString replaced_text(const Json &replaced) {
         if (k == "meta")
             parts << QStringLiteral("META: %1").arg(members_text(*it));
         else if (k == "scanned_at")
-            parts << QStringLiteral("scansione del %1").arg(scalar_text(*it));
+            parts << QStringLiteral("scansione del %1").arg(stored_time_in_words(scalar_text(*it)));
         else if (k == "trial")
             parts << QStringLiteral("trial: %1").arg(trial_text(*it));
         else
@@ -116,6 +117,8 @@ QString action_in_words(const QString &action) {
         return QStringLiteral("Trial azzerato, da rifare");
     if (action == QLatin1String(MERGE))
         return QStringLiteral("Unione da un'altra stazione");
+    if (action == QLatin1String(REMOVE_TEAM))
+        return QStringLiteral("TEAM senza scansione rimosso");
     return action;
 }
 
@@ -147,6 +150,16 @@ bool remove_scan(Json &db, const QString &key) {
     }
     db["scan_count"] = count_scanned(db["teams"]);
     append_record(db, REMOVE_SCAN, key, std::move(replaced));
+    return true;
+}
+
+bool remove_unscanned_team(Json &db, const QString &key) {
+    Json *entry = team_entry(db, key);
+    if (!entry || team_scanned(*entry))
+        return false;
+    Json replaced = *entry;
+    db["teams"].erase(key.toStdString());
+    append_record(db, REMOVE_TEAM, key, std::move(replaced));
     return true;
 }
 

@@ -16,6 +16,7 @@
 inline constexpr const char *REMOVE_SCAN = "remove_scan";
 inline constexpr const char *LATE_CREW = "late_crew";
 inline constexpr const char *RESET_TRIAL = "reset_trial";
+inline constexpr const char *REMOVE_TEAM = "remove_team";
 
 /// True when a correction can be recorded: `corrections` is absent or an array. Anything else is
 /// not this program's and is left alone, so no correction is made.
@@ -25,6 +26,11 @@ bool corrections_recordable(const Json &db);
 /// trial has no result by the team-completed rule; `scan_count` is recounted. False, with db
 /// unchanged, when that team has no scan.
 bool remove_scan(Json &db, const QString &key);
+
+/// Removes the entry of team key that was entered on the TRIAL page but never scanned, with
+/// whatever trial it holds (all of it goes on the record). False, with db unchanged, when there
+/// is no such entry or the team has a scan (that is removed with remove_scan()).
+bool remove_unscanned_team(Json &db, const QString &key);
 
 /// A crew added after the scan was closed: the META line through take_scan_line(), exactly as a
 /// scan. A stored line is recorded with nothing replaced; `scan_closed` stays as it is.

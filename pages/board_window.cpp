@@ -5,6 +5,7 @@
 #include "style/app_style.h"
 #include "style/repolish.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -72,6 +74,8 @@ double BoardWindow::type_scale_for(int screen_height) {
 }
 
 void BoardWindow::open_beside(QScreen *main_screen) {
+    _keys_owner = QApplication::activeWindow();
+    _opened.start();
     QScreen *other = nullptr;
     for (QScreen *s : QGuiApplication::screens()) {
         if (s != main_screen) {
@@ -91,6 +95,12 @@ void BoardWindow::open_beside(QScreen *main_screen) {
         show();
     }
     _fit_type_to_screen();
+    _give_keys_back();
+}
+
+void BoardWindow::_give_keys_back() {
+    if (_keys_owner && _keys_owner != this && isActiveWindow())
+        _keys_owner->activateWindow();
 }
 
 void BoardWindow::show_ranking(const QString &event_title, const std::vector<RankingColumn> &columns,
@@ -156,6 +166,10 @@ void BoardWindow::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         _fit_type_to_screen();
+    // Full screen makes some window managers activate the window some time after it is shown.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && _opened.isValid() &&
+        _opened.elapsed() < OPENING_ACTIVATION_MS)
+        QTimer::singleShot(0, this, &BoardWindow::_give_keys_back);
 }
 
 void BoardWindow::resizeEvent(QResizeEvent *event) {

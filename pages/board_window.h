@@ -2,6 +2,8 @@
 
 #include "model/ranking.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
 class FittedLabel;
@@ -14,8 +16,9 @@ class RankingPage;
 /// are those of the RANKING tab; the event title is on top, a footer says how many crews are
 /// counted and when the board was last updated, or why it could not be.
 ///
-/// The window never takes the focus by itself: it is shown without activation, so the scanner
-/// keeps typing into the main window.
+/// The window never takes the focus by itself: it is shown without activation, and where the
+/// platform or its window manager activates it all the same, the keyboard goes straight back to
+/// the window that had it, so the scanner keeps typing into the main window.
 class BoardWindow : public QWidget {
     Q_OBJECT
 public:
@@ -56,6 +59,13 @@ private:
     void _toggle_full_screen();
     void _fit_type_to_screen();
     void _set_footer(const QString &text, bool failed);
+    /// Activates again the window that had the keyboard before the opening, if this took it.
+    void _give_keys_back();
+
+    /// How long after an opening an activation counts as the opening's, not as the operator's click.
+    static constexpr int OPENING_ACTIVATION_MS = 2000;
+    QPointer<QWidget> _keys_owner; ///< the active window when the board was opened
+    QElapsedTimer _opened;
 
     QString last_update; ///< footer text of the last shown ranking, kept under a failure
 };

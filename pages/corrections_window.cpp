@@ -3,10 +3,12 @@
 #include "model/value_text.h"
 #include "pages/crews_panel.h"
 #include "style/app_style.h"
+#include "style/repolish.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -49,7 +51,7 @@ CorrectionsWindow::CorrectionsWindow(QWidget *parent)
 
     records = new QTreeWidget(this);
     records->setObjectName(QStringLiteral("correctionsList"));
-    records->setAccessibleName(tr("Corrections of the event"));
+    records->setAccessibleName(tr("Correzioni dell'evento"));
     records->setRootIsDecorated(false);
     records->setTextElideMode(Qt::ElideNone);
     records->setSelectionMode(QAbstractItemView::NoSelection);
@@ -59,14 +61,29 @@ CorrectionsWindow::CorrectionsWindow(QWidget *parent)
     for (int col = 0; col < 3; ++col)
         records->header()->setSectionResizeMode(col, QHeaderView::ResizeToContents);
 
+    scan_outcome = new QLabel(this);
+    scan_outcome->setObjectName(QStringLiteral("correctionsScanOutcome"));
+    scan_outcome->setWordWrap(true);
+    scan_outcome->setTextFormat(Qt::PlainText);
+    scan_outcome->setFocusPolicy(Qt::NoFocus);
+    scan_outcome->hide();
+
+    remove_team_btn = new QPushButton(tr("Rimuovi TEAM senza scansione\u2026"), this);
+    remove_team_btn->setObjectName(QStringLiteral("removeUnscannedBtn"));
+    // A click opens a question; no key of a scanned code may press it.
+    remove_team_btn->setFocusPolicy(Qt::NoFocus);
+    connect(remove_team_btn, &QPushButton::clicked, this, &CorrectionsWindow::remove_unscanned_requested);
+
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(24, 24, 24, 24);
     lay->setSpacing(10);
+    lay->addWidget(scan_outcome);
     lay->addWidget(caption(tr("Equipaggi scansionati"), this));
     lay->addWidget(crews, 1);
     lay->addSpacing(12);
     lay->addWidget(caption(tr("Correzioni dell'evento"), this));
     lay->addWidget(records, 1);
+    lay->addWidget(remove_team_btn, 0, Qt::AlignLeft);
 
     // Inside the room of its screen, with the frame and title bar the desktop adds: wider than a
     // 1024-pixel screen, its lists would be cut.
@@ -84,6 +101,13 @@ void CorrectionsWindow::show_event(const std::vector<ScannedCrew> &crew_list, bo
         item->setToolTip(0, c.at);
         item->setToolTip(3, c.replaced);
     }
+}
+
+void CorrectionsWindow::show_scan_outcome(const QString &text, bool accepted) {
+    scan_outcome->setText(text);
+    scan_outcome->setProperty("outcome", accepted ? QStringLiteral("accepted") : QStringLiteral("rejected"));
+    repolish(scan_outcome);
+    scan_outcome->show();
 }
 
 void CorrectionsWindow::keyPressEvent(QKeyEvent *event) {

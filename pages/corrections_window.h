@@ -6,6 +6,8 @@
 #include <vector>
 
 class CrewsPanel;
+class QLabel;
+class QPushButton;
 class QTreeWidget;
 
 /// The corrections of the event in a window of their own, reachable in every phase (also once
@@ -21,8 +23,19 @@ public:
     void show_event(const std::vector<ScannedCrew> &crews, bool late_crew_allowed,
                     const std::vector<CorrectionInWords> &corrections);
 
+    /// What became of a code scanned while this window was in front (accepted or refused), so
+    /// that it is read here and not only on the SCAN tab behind.
+    void show_scan_outcome(const QString &text, bool accepted);
+
     CrewsPanel *crews = nullptr;
     QTreeWidget *records = nullptr;
+    /// Hidden until a code is scanned here; dynamic property `outcome` "accepted" or "rejected".
+    QLabel *scan_outcome = nullptr;
+    /// Asks for a team that was entered on the TRIAL page but never scanned, to remove it.
+    QPushButton *remove_team_btn = nullptr;
+
+signals:
+    void remove_unscanned_requested();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -40,7 +40,7 @@ CrewsPanel::CrewsPanel(QWidget *parent)
     : QWidget(parent) {
     crews_list = new QListWidget(this);
     crews_list->setObjectName(QStringLiteral("crewsList"));
-    crews_list->setAccessibleName(tr("Crews scanned"));
+    crews_list->setAccessibleName(tr("Equipaggi scansionati"));
     crews_list->setFocusPolicy(Qt::NoFocus);
     crews_list->setSelectionMode(QAbstractItemView::SingleSelection);
     crews_list->setUniformItemSizes(true);
@@ -53,15 +53,15 @@ CrewsPanel::CrewsPanel(QWidget *parent)
     team_filter = new QLineEdit(this);
     team_filter->setObjectName(QStringLiteral("crewFilter"));
     team_filter->setPlaceholderText(tr("Filtra per TEAM"));
-    team_filter->setAccessibleName(tr("Filter the crews by team number"));
+    team_filter->setAccessibleName(tr("Filtra gli equipaggi per numero di TEAM"));
     // Never reached with Tab or by the window's focus rules: only a click puts the caret here.
     team_filter->setFocusPolicy(Qt::ClickFocus);
     team_filter->installEventFilter(this);
 
     remove_btn = side_button(tr("Rimuovi scansione\u2026"), "removeScanBtn", this);
-    remove_btn->setAccessibleName(tr("Remove the selected crew's scan"));
+    remove_btn->setAccessibleName(tr("Rimuovi la scansione dell'equipaggio selezionato"));
     add_btn = side_button(tr("Aggiungi equipaggio\u2026"), "addCrewBtn", this);
-    add_btn->setAccessibleName(tr("Add a crew after the scan was closed"));
+    add_btn->setAccessibleName(tr("Aggiungi un equipaggio dopo la chiusura dello SCAN"));
     add_btn->setToolTip(tr("Dopo la chiusura dello SCAN"));
 
     auto *buttons = new QVBoxLayout;

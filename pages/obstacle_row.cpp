@@ -27,10 +27,11 @@ QPushButton *make_attempt_button(QWidget *parent, int row, int attempt, const QS
     b->setProperty("attempt", attempt);
     b->setProperty("row", row);
     // The buttons carry no text: screen readers get what the colour says.
-    b->setAccessibleName(QCoreApplication::translate("ObstacleRow", "Obstacle %1, attempt %2, %3")
+    b->setAccessibleName(QCoreApplication::translate("ObstacleRow", "Ostacolo %1, tentativo %2, %3")
                              .arg(row + 1)
                              .arg(attempt)
-                             .arg(role));
+                             .arg(role == u"pass" ? QCoreApplication::translate("ObstacleRow", "superato")
+                                                  : QCoreApplication::translate("ObstacleRow", "fallito")));
     // The sheet tests only "role", set here before the button is first polished; checked and
     // disabled are states the sheet reads when it paints. So no look change below re-polishes
     // a button: re-polishing the 54 buttons cost more than the save of a team.
@@ -70,7 +71,7 @@ ObstacleRow::ObstacleRow(int index, QWidget *parent) {
     name->setMinimumHeight(34);
     name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     name->setAlignment(Qt::AlignCenter);
-    name->setAccessibleName(tr("Obstacle %1 name").arg(n));
+    name->setAccessibleName(tr("Nome ostacolo %1").arg(n));
     lay->addWidget(name);
     lay->addSpacing(2);
 
@@ -90,10 +91,10 @@ ObstacleRow::ObstacleRow(int index, QWidget *parent) {
     }
     lay->addSpacing(6);
 
-    kd = make_counter(widget, tr("Obstacle %1 knock-downs").arg(n));
+    kd = make_counter(widget, tr("Abbattimenti ostacolo %1").arg(n));
     lay->addWidget(kd);
     lay->addSpacing(16);
-    rv = make_counter(widget, tr("Obstacle %1 reverses").arg(n));
+    rv = make_counter(widget, tr("Retromarce ostacolo %1").arg(n));
     lay->addWidget(rv);
 
     auto *caption = new QLabel(tr("Punti:"), widget);

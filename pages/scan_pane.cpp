@@ -19,14 +19,14 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     scan_input = new QLineEdit(this);
     scan_input->setObjectName(QStringLiteral("scanInput"));
     scan_input->setPlaceholderText(tr("SCAN THE QR"));
-    scan_input->setAccessibleName(tr("Scan input"));
+    scan_input->setAccessibleName(tr("Ingresso della scansione"));
     new ScannerKeyFilter(scan_input);
 
     meta_box = new QLineEdit(this);
     meta_box->setObjectName(QStringLiteral("metaBox"));
     meta_box->setReadOnly(true);
     meta_box->setPlaceholderText(tr("Preview META\u2026"));
-    meta_box->setAccessibleName(tr("META preview"));
+    meta_box->setAccessibleName(tr("Anteprima META"));
     // Display only: a click to read it must not take the scanner's keystrokes away from the input.
     meta_box->setFocusPolicy(Qt::NoFocus);
 
@@ -51,7 +51,7 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     finish_btn = new QPushButton(tr("FINISH"), this);
     finish_btn->setObjectName(QStringLiteral("finishBtn"));
     finish_btn->setMinimumSize(220, 80);
-    finish_btn->setAccessibleName(tr("Finish scan"));
+    finish_btn->setAccessibleName(tr("Chiudi lo SCAN"));
 
     crews = new CrewsPanel(this);
 
@@ -129,5 +129,5 @@ void ScanPane::_show_outcome(const QString &text, const QString &kind) {
 }
 
 QString ScanPane::_count_name(long long n) {
-    return tr("Crews scanned count: %1").arg(n);
+    return tr("Numero di equipaggi scansionati: %1").arg(n);
 }

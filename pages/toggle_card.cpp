@@ -27,13 +27,13 @@ ToggleCard::ToggleCard(const QString &title, const QString &kind_, QWidget *pare
     button->setCheckable(true);
     button->setMinimumSize(160, 150);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setAccessibleName(tr("%1 criterion").arg(title));
+    button->setAccessibleName(tr("Criterio %1").arg(title));
 
     if (kind == QLatin1String("mult")) {
         auto *mult = new MultiplierControl(1.0, this);
-        mult->spin->setAccessibleName(tr("%1 multiplier").arg(title));
-        mult->btn_minus->setAccessibleName(tr("Decrease %1 multiplier").arg(title));
-        mult->btn_plus->setAccessibleName(tr("Increase %1 multiplier").arg(title));
+        mult->spin->setAccessibleName(tr("Moltiplicatore %1").arg(title));
+        mult->btn_minus->setAccessibleName(tr("Diminuisci moltiplicatore %1").arg(title));
+        mult->btn_plus->setAccessibleName(tr("Aumenta moltiplicatore %1").arg(title));
         control = mult;
     } else if (kind == QLatin1String("regularity")) {
         auto *speed = new QDoubleSpinBox(this);
@@ -49,7 +49,7 @@ ToggleCard::ToggleCard(const QString &title, const QString &kind_, QWidget *pare
         speed_edit->installEventFilter(dot);
         speed->installEventFilter(dot);
         speed->setFixedWidth(120);
-        speed->setAccessibleName(tr("Average speed"));
+        speed->setAccessibleName(tr("Velocità media"));
         control = speed;
     }
 

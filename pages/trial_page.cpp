@@ -110,6 +110,8 @@ TrialPage::TrialPage(TeamChangeCallback team_change, RowUpdateCallback row_updat
 
     // The team-change handler loads the rows before the page colours the list.
     connect(team_big, &QLineEdit::editingFinished, this, [this] {
+        if (!_team_confirmed(_typed_team()))
+            return;
         _team_changed();
         _on_team_entered();
     });
@@ -177,7 +179,7 @@ QWidget *TrialPage::_build_left_column() {
     team_big->setObjectName(QStringLiteral("trialTeamBox"));
     team_big->setAlignment(Qt::AlignCenter);
     team_big->setFixedSize(220, 80);
-    team_big->setAccessibleName(tr("Trial team"));
+    team_big->setAccessibleName(tr("TEAM del trial"));
     lay->addWidget(team_big, 0, Qt::AlignHCenter);
 
     team_notice = new QLabel(col);
@@ -194,7 +196,7 @@ QWidget *TrialPage::_build_left_column() {
     total_big->setReadOnly(true);
     total_big->setAlignment(Qt::AlignCenter);
     total_big->setFixedSize(220, 80);
-    total_big->setAccessibleName(tr("Trial total"));
+    total_big->setAccessibleName(tr("Totale del trial"));
     lay->addWidget(total_big, 0, Qt::AlignHCenter);
     lay->addSpacing(8);
 
@@ -202,7 +204,7 @@ QWidget *TrialPage::_build_left_column() {
     ok_team_btn->setObjectName(QStringLiteral("trialOkTeamBtn"));
     ok_team_btn->setFixedSize(220, 60);
     ok_team_btn->setEnabled(false);
-    ok_team_btn->setAccessibleName(tr("Confirm team"));
+    ok_team_btn->setAccessibleName(tr("Conferma TEAM"));
     lay->addWidget(ok_team_btn, 0, Qt::AlignHCenter);
     lay->addStretch(2);
 
@@ -210,7 +212,7 @@ QWidget *TrialPage::_build_left_column() {
     finish_trial_btn->setObjectName(QStringLiteral("trialFinishBtn"));
     finish_trial_btn->setFixedSize(220, 60);
     finish_trial_btn->setEnabled(false);
-    finish_trial_btn->setAccessibleName(tr("Finish trial"));
+    finish_trial_btn->setAccessibleName(tr("Chiudi il trial"));
     lay->addWidget(finish_trial_btn, 0, Qt::AlignHCenter);
     lay->addSpacing(40);
     return col;
@@ -264,7 +266,7 @@ QWidget *TrialPage::_build_teams_column() {
     scanned_list->setUniformItemSizes(true);
     scanned_list->setStyleSheet(
         QStringLiteral("QListWidget{background:#111;color:#eee;border:1px solid #333; font: 16pt 'Arial';}"));
-    scanned_list->setAccessibleName(tr("Teams"));
+    scanned_list->setAccessibleName(tr("TEAM"));
     // The team being scored is the selected item: its highlight shows the yellow look.
     QPalette pal = scanned_list->palette();
     for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
@@ -288,7 +290,7 @@ QWidget *TrialPage::_build_teams_column() {
     to_ride_list->setUniformItemSizes(true);
     to_ride_list->setStyleSheet(QStringLiteral(
         "QListWidget{background:#111;color:#ff9f0a;border:1px solid #333; font: 16pt 'Arial';}"));
-    to_ride_list->setAccessibleName(tr("Scanned teams without a trial result"));
+    to_ride_list->setAccessibleName(tr("TEAM scansionati senza risultato del trial"));
     to_ride_list->setFocusPolicy(Qt::NoFocus);
     to_ride_list->setSelectionMode(QAbstractItemView::NoSelection);
     lay->addWidget(to_ride_list, 1);
@@ -297,7 +299,7 @@ QWidget *TrialPage::_build_teams_column() {
     reset_trial_btn->setObjectName(QStringLiteral("trialResetBtn"));
     reset_trial_btn->setFixedWidth(120);
     reset_trial_btn->setToolTip(tr("Azzera il trial di un TEAM già valutato, per valutarlo di nuovo"));
-    reset_trial_btn->setAccessibleName(tr("Score a team's trial again"));
+    reset_trial_btn->setAccessibleName(tr("Rifai il trial di un TEAM"));
     // The click opens a question; the keyboard stays in the team box.
     reset_trial_btn->setFocusPolicy(Qt::NoFocus);
     connect(reset_trial_btn, &QPushButton::clicked, this, &TrialPage::reset_requested);

@@ -68,6 +68,9 @@ public:
     /// Ends the team being scored without storing anything: team box cleared, no current team,
     /// scoring reset. Called when another event takes the open one's place.
     void end_team();
+    /// The team (given by its key) is no longer in the event: ended if being scored, and out of
+    /// the TEAMS list.
+    void forget_team(const QString &key);
     void _team_changed();
     void _on_team_entered();
     void _on_ok_team_clicked();
@@ -89,6 +92,9 @@ public:
     std::function<bool()> confirm_finish;
     /// OK TEAM hands the team to the main window, which marks it completed and saves.
     TeamCompletedCallback on_team_completed;
+    /// Asked before a team typed in the team box is entered; false leaves it out, the box emptied.
+    /// Unset, every team is entered.
+    TeamQuery confirm_team;
 
     // Setup header.
     QSpinBox *p1 = nullptr;
@@ -146,6 +152,9 @@ private:
     QWidget *_build_right_column();
     QWidget *_build_teams_column();
     QString _typed_team() const;
+    /// True when the typed team t may be entered (confirm_team asked unless t is already current).
+    bool _team_confirmed(const QString &t);
+    bool _asking_team = false;
     bool _completed(const QString &team) const;
     /// The sum of the points the first count rows show.
     QString _points_total(int count) const;

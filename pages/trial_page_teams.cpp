@@ -1,5 +1,6 @@
 #include "pages/trial_page.h"
 
+#include "model/event_db.h"
 #include "model/trial_store.h"
 
 #include <QLabel>
@@ -54,6 +55,22 @@ void TrialPage::_team_changed() {
         on_team_change(t, false);
 }
 
+bool TrialPage::_team_confirmed(const QString &t) {
+    // The question takes the focus from the box, which reports its editing finished once more.
+    if (_asking_team)
+        return false;
+    if (t.isEmpty() || !confirm_team || (_current_team && *_current_team == t))
+        return true;
+    _asking_team = true;
+    const bool yes = confirm_team(t);
+    _asking_team = false;
+    if (!yes) {
+        team_big->clear();
+        team_notice->setText(tr("TEAM %1 non inserito").arg(t));
+    }
+    return yes;
+}
+
 void TrialPage::_on_team_entered() {
     const QString t = _typed_team();
     if (t.isEmpty())
@@ -104,6 +121,23 @@ void TrialPage::end_team() {
     team_notice->clear();
     _reset_scoring();
     _update_ok_team_enabled();
+}
+
+void TrialPage::forget_team(const QString &key) {
+    if (_current_team && team_key(*_current_team) == key)
+        end_team();
+    QStringList kept;
+    for (int k = 0; k < scanned_list->count(); ++k) {
+        const QString text = scanned_list->item(k)->text();
+        if (team_key(text) != key)
+            kept << text;
+    }
+    if (kept.size() == scanned_list->count())
+        return;
+    _clear_items();
+    for (const QString &t : kept)
+        _add_item(t);
+    _resort_list_numeric(); // colours from the event's state
 }
 
 void TrialPage::_reset_scoring() {

@@ -2,12 +2,12 @@
 # Sourced by scripts/run and scripts/test.
 
 VZ_PACKAGES=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config lld
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-tools-dev qt6-l10n-tools
     qt6-serialport-dev
     nlohmann-json3-dev libcsv-dev
-    fonts-liberation poppler-utils
-    dpkg-dev file desktop-file-utils appstream
+    fonts-liberation poppler-utils qt6-translations-l10n
+    dpkg-dev file desktop-file-utils appstream shared-mime-info lintian man-db
     clang-format
 )
 
@@ -37,7 +37,8 @@ vz_install_missing() {
         fi
     fi
     export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq || { echo "error: apt-get update failed" >&2; exit 1; }
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+    # Waits for another installation running at the same time instead of failing on its lock.
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq || { echo "error: apt-get update failed" >&2; exit 1; }
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" ||
         { echo "error: could not install: ${missing[*]}" >&2; exit 1; }
 }

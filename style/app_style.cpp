@@ -32,6 +32,7 @@ QDoubleSpinBox { background:#d5ffd5; border:1px solid #0a0; padding:4px 6px; bor
 QPushButton#pmBtn { background:#1f1f1f; color:#eee; border:1px solid #3a3a3a; border-radius:4px; font:bold 14pt; padding:0; }
 QLineEdit#scanInput { background:#111; color:#ddd; border:1px solid #444; padding:10px; font:12pt; }
 QLineEdit#metaBox { background:#111; color:#ddd; border:1px solid #333; padding:10px; font:11pt; }
+QLineEdit#crewFilter { background:#111; color:#ddd; border:1px solid #444; padding:6px 10px; font:12pt; }
 QLabel#saveNotice { background:#c00; color:#fff; padding:10px 14px; font:bold 14pt "Arial"; }
 QLabel#scannedLabel { background:#1db954; color:#000; font:36pt "Arial Black"; }
 QLabel#scannerNotice { background:#ffb000; color:#000; padding:8px 14px; font:bold 14pt "Arial"; }
@@ -39,6 +40,9 @@ QLabel#doneNotice { background:#1db954; color:#000; padding:6px 12px; font: bold
 QLabel#scanOutcome { padding:8px 16px; border-radius:6px; }
 QLabel#scanOutcome[outcome="rejected"] { background:#ff3b30; color:#fff; font:30pt "Arial Black"; }
 QLabel#scanOutcome[outcome="accepted"] { background:#111; color:#1db954; border:2px solid #1db954; font:22pt "Arial"; }
+QLabel#correctionsScanOutcome { padding:8px 16px; border-radius:6px; font:bold 16pt "Arial"; }
+QLabel#correctionsScanOutcome[outcome="rejected"] { background:#ff3b30; color:#fff; }
+QLabel#correctionsScanOutcome[outcome="accepted"] { background:#111; color:#1db954; border:2px solid #1db954; }
 QPushButton#finishBtn { padding:16px 24px; }
 QSpinBox { background:#ffffff; color:#000; border:1px solid #444; border-radius:6px; padding:6px 16px; min-height: 34px; min-width: 96px; font: bold 15pt "Arial"; }
 QSpinBox::up-button, QSpinBox::down-button { width: 24px; }

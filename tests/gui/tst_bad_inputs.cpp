@@ -149,7 +149,15 @@ private slots:
     }
     void cleanup() { m_fixture.reset(); }
 
+    // The files in two halves, the even and the odd ones, which ctest runs side by side.
+    void open_every_file_data() {
+        QTest::addColumn<int>("first");
+        QTest::newRow("even") << 0;
+        QTest::newRow("odd") << 1;
+    }
+
     void open_every_file() {
+        QFETCH(int, first);
         WindowFixture &f = *m_fixture;
         MainWindow &w = *f.win;
         // Each opening saves the normalised file: in memory where the machine lets us mount, the
@@ -163,7 +171,9 @@ private slots:
         Watchdog watchdog(std::chrono::seconds(60));
         QStringList failures;
         int refused = 0;
-        for (std::size_t i = 0; i < files.size(); ++i) {
+        int tried = 0;
+        for (std::size_t i = std::size_t(first); i < files.size(); i += 2) {
+            ++tried;
             const BadEventFile &input = files[i];
             const QString path = materialise(input, corpus, int(i));
             QVERIFY2(!path.isEmpty(), qPrintable(input.name));
@@ -214,9 +224,9 @@ private slots:
             if (!wrong.isEmpty())
                 failures << QStringLiteral("%1: %2").arg(input.name, wrong);
         }
-        qInfo("%d files opened, %d refused", int(files.size()) - refused, refused);
+        qInfo("%d files opened, %d refused", tried - refused, refused);
         QVERIFY2(failures.isEmpty(),
-                 qPrintable(QStringLiteral("%1 of %2 files:\n").arg(failures.size()).arg(files.size()) +
+                 qPrintable(QStringLiteral("%1 of %2 files:\n").arg(failures.size()).arg(tried) +
                             failures.mid(0, 40).join(u'\n')));
     }
 

@@ -18,10 +18,15 @@ private slots:
         WindowFixture f;
         QScreen *main_screen = f.win->screen();
         QScreen *other = screens.at(0) == main_screen ? screens.at(1) : screens.at(0);
+        f.win->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
         f.win->toggle_board_window();
         BoardWindow *board = f.win->board_window.get();
         QVERIFY(board && board->isVisible());
         QTRY_VERIFY(board->isFullScreen());
+        // Full screen on its own screen, it leaves the keyboard where the scanner types.
+        QTest::qWait(50);
+        QCOMPARE(QApplication::activeWindow(), f.win.get());
         QCOMPARE(board->screen(), other);
         QTRY_COMPARE(board->geometry(), other->geometry());
         QCOMPARE(f.win->screen(), main_screen);

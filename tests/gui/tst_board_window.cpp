@@ -94,7 +94,7 @@ void TestBoardWindow::opened_and_closed_from_the_window() {
     const QByteArray file = read_file_bytes(f->event_file());
     const Json db = f->win->db;
     QPushButton *btn = f->win->header->board_btn;
-    QVERIFY(btn->accessibleName().contains(u"board window"_s));
+    QVERIFY(btn->accessibleName().contains(u"finestra delle classifiche"_s));
     QCOMPARE(btn->focusPolicy(), Qt::NoFocus);
 
     BoardWindow *board = open_board();

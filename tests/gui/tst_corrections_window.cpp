@@ -7,6 +7,7 @@
 #include "model/clock.h"
 #include "model/db_writer.h"
 #include "model/event_db.h"
+#include "pages/board_window.h"
 #include "pages/corrections_window.h"
 #include "pages/crews_panel.h"
 #include "pages/ranking_page.h"
@@ -119,6 +120,13 @@ private slots:
     void code_scanned_into_the_filter_data();
     void code_scanned_into_the_filter();
     void stored_corrections_are_kept();
+    void removed_scan_ends_the_team_on_trial();
+    void unscanned_team_asks_first_data();
+    void unscanned_team_asks_first();
+    void unscanned_team_removed();
+    void trial_only_event_asks_nothing();
+    void counter_and_board_count_the_same_crews();
+    void questions_open_over_the_corrections_window();
 };
 
 void TestCorrectionsWindow::remove_scan_data() {
@@ -166,7 +174,7 @@ void TestCorrectionsWindow::remove_scan() {
     panel->remove_btn->click();
     QCOMPARE(f.titles(QStringLiteral("confirm")).last(), QStringLiteral("Rimuovere la scansione?"));
     QVERIFY(f.calls.last().text.contains(QStringLiteral("TEAM 99")));
-    QVERIFY(f.calls.last().text.contains(QStringLiteral("scansione del 2024-05-25T10:00:00")));
+    QVERIFY(f.calls.last().text.contains(QStringLiteral("scansione del 25/05/24 10:00:00")));
     QVERIFY(f.calls.last().text.contains(trial_result
                                              ? QStringLiteral("I risultati del trial del TEAM restano")
                                              : QStringLiteral("esce dall'evento")));
@@ -190,8 +198,11 @@ void TestCorrectionsWindow::remove_scan() {
     expected["corrections"] = Json::array({record("remove_scan", QStringLiteral("99"), replaced)});
     QCOMPARE(read_file_bytes(f.event_file()), format_db(expected));
     QCOMPARE(f.win->scan_count, 2);
-    QCOMPARE(scan_state(*f.win), close_scan ? QStringLiteral("crew scanned 2|002|no finish")
-                                            : QStringLiteral("crew scanned 2|002|finish"));
+    // The header counts the crews of the event, as the rankings do: a kept trial result keeps 99.
+    const QString counter = trial_result ? QStringLiteral("003") : QStringLiteral("002");
+    QCOMPARE(scan_state(*f.win),
+             QStringLiteral("crew scanned 2|%1|%2")
+                 .arg(counter, close_scan ? QStringLiteral("no finish") : QStringLiteral("finish")));
     QCOMPARE(tab_state(*f.win), tabs);
     QCOMPARE(crews_shown(panel), QStringLiteral("7,5"));
     // Every field of the record, on two lines.
@@ -467,7 +478,7 @@ void TestCorrectionsWindow::stored_corrections_are_kept() {
     f.win->show_corrections_window();
     QCOMPARE(f.win->corrections_window->records->topLevelItemCount(), 1);
     QCOMPARE(f.win->corrections_window->records->topLevelItem(0)->text(3),
-             QStringLiteral("scansione del 2024-05-25T08:00:00"));
+             QStringLiteral("scansione del 25/05/24 08:00:00"));
     click_crew(f.win->corrections_window->crews, QStringLiteral("5"));
     f.win->corrections_window->crews->remove_btn->click();
     const Json after = f.win->db;
@@ -554,6 +565,199 @@ void TestCorrectionsWindow::code_scanned_into_the_filter() {
     QVERIFY(panel->team_filter->text().isEmpty());
     QVERIFY(f.win->page_scan->scan_input->text().isEmpty());
     QCOMPARE(crews_visible(panel), QStringLiteral("44,5"));
+}
+
+// The scan of the team being scored is removed: the page no longer scores it, so no later row
+// writes the removed crew back as a team of its own.
+void TestCorrectionsWindow::removed_scan_ends_the_team_on_trial() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")},
+                           QStringLiteral("Spring Rally 2024"), QStringLiteral("250524"), 3));
+    f.win->tabs->setCurrentIndex(SCAN);
+    for (const char *team : {"3", "4"})
+        f.scan(WindowFixture::meta_line(QString::fromLatin1(team)));
+    f.win->page_scan->finish_btn->click();
+    TrialPage *page = f.win->page_trial;
+    enter_team(page, QStringLiteral("3"));
+    QCOMPARE(page->_current_team.value_or(QString()), QStringLiteral("3"));
+
+    f.win->header->corrections_btn->click();
+    click_crew(f.win->corrections_window->crews, QStringLiteral("3"));
+    f.win->corrections_window->crews->remove_btn->click();
+    QVERIFY(!f.win->db["teams"].contains("3"));
+
+    QVERIFY(!page->_current_team);
+    QVERIFY(page->team_big->text().isEmpty());
+    QVERIFY(!page->rows[0].pair(1).pass->isEnabled());
+    page->rows[0].pair(1).pass->click(); // a click the page lets through changes nothing
+    QVERIFY(!f.win->db["teams"].contains("3"));
+    QVERIFY(!Json::parse(read_file_bytes(f.event_file()).toStdString())["teams"].contains("3"));
+    QVERIFY(page->scanned_list->findItems(QStringLiteral("3"), Qt::MatchExactly).isEmpty());
+}
+
+// A team typed on TRIAL that was never scanned: the operator is asked (a confirmation, default
+// No, naming the team); No leaves it out, Yes enters it as before.
+void TestCorrectionsWindow::unscanned_team_asks_first_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("no: left out") << QStringLiteral("no");
+    QTest::newRow("yes: entered") << QStringLiteral("yes");
+}
+
+void TestCorrectionsWindow::unscanned_team_asks_first() {
+    QFETCH(QString, answer);
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
+    f.win->tabs->setCurrentIndex(SCAN);
+    f.scan(WindowFixture::meta_line(QStringLiteral("12")));
+    f.win->page_scan->finish_btn->click();
+    TrialPage *page = f.win->page_trial;
+
+    f.calls.clear();
+    enter_team(page, QStringLiteral("12")); // scanned: no question
+    QVERIFY(f.titles(QStringLiteral("confirm")).isEmpty());
+    const QByteArray file = read_file_bytes(f.event_file());
+
+    f.answers = QStringList{answer};
+    enter_team(page, QStringLiteral("13"));
+    QCOMPARE(f.titles(QStringLiteral("confirm")), QStringList{QStringLiteral("TEAM mai scansionato")});
+    QVERIFY(f.calls.last().text.contains(QStringLiteral("TEAM 13")));
+    const bool yes = answer == QLatin1String("yes");
+    QCOMPARE(f.win->db["teams"].contains("13"), yes);
+    QCOMPARE(page->_current_team.value_or(QString()), yes ? QStringLiteral("13") : QStringLiteral("12"));
+    QCOMPARE(f.win->header->counter->text(), yes ? QStringLiteral("002") : QStringLiteral("001"));
+    if (!yes) {
+        QVERIFY(page->team_big->text().isEmpty());
+        QCOMPARE(page->team_notice->text(), QStringLiteral("TEAM 13 non inserito"));
+        QCOMPARE(read_file_bytes(f.event_file()), file);
+        QVERIFY(page->scanned_list->findItems(QStringLiteral("13"), Qt::MatchExactly).isEmpty());
+    }
+}
+
+// A team entered on TRIAL without a scan is taken out by a correction, on the record.
+void TestCorrectionsWindow::unscanned_team_removed() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")},
+                           QStringLiteral("Spring Rally 2024"), QStringLiteral("250524"), 3));
+    f.win->tabs->setCurrentIndex(SCAN);
+    f.scan(WindowFixture::meta_line(QStringLiteral("12")));
+    f.win->page_scan->finish_btn->click();
+    TrialPage *page = f.win->page_trial;
+    enter_team(page, QStringLiteral("13")); // answered yes
+    click_button(page->rows[0].pair(1).pass);
+    QCOMPARE(f.win->header->counter->text(), QStringLiteral("002"));
+    f.win->header->corrections_btn->click();
+    CorrectionsWindow *window = f.win->corrections_window;
+    set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(11, 0, 0)));
+    const Json db = f.win->db;
+
+    // Refused: a scanned team, a team not in the event, then the operator's No.
+    // A warning takes an answer too (an empty one).
+    f.answers = QStringList{QStringLiteral("12"), QString(),           QStringLiteral("99"), QString(),
+                            QStringLiteral("13"), QStringLiteral("no")};
+    for (int k = 0; k < 3; ++k)
+        window->remove_team_btn->click();
+    QCOMPARE(f.titles(QStringLiteral("warning")),
+             (QStringList{QStringLiteral("Nessun TEAM senza scansione"),
+                          QStringLiteral("Nessun TEAM senza scansione")}));
+    QVERIFY(f.calls.at(f.calls.size() - 5).text.contains(QStringLiteral("Rimuovi scansione")));
+    QCOMPARE(f.titles(QStringLiteral("confirm")).last(), QStringLiteral("Rimuovere il TEAM?"));
+    QVERIFY(f.calls.last().text.contains(QStringLiteral("TEAM 13")));
+    QVERIFY(f.calls.last().text.contains(QStringLiteral("punti 100 0 0 0 0 0 0 0 0")));
+    QCOMPARE(f.win->db, db);
+
+    f.answers = QStringList{QStringLiteral("013"), QStringLiteral("yes")};
+    window->remove_team_btn->click();
+    Json expected = db;
+    expected["teams"].erase("13");
+    expected["corrections"] = Json::array({record("remove_team", QStringLiteral("13"), db["teams"]["13"])});
+    QCOMPARE(read_file_bytes(f.event_file()), format_db(expected));
+    QCOMPARE(f.win->header->counter->text(), QStringLiteral("001"));
+    QVERIFY(!page->_current_team);
+    QVERIFY(page->scanned_list->findItems(QStringLiteral("13"), Qt::MatchExactly).isEmpty());
+    QCOMPARE(window->records->topLevelItemCount(), 1);
+    QCOMPARE(window->records->topLevelItem(0)->text(1), QStringLiteral("TEAM senza scansione rimosso"));
+}
+
+// Without other criteria there is no scan to miss: every team is entered on TRIAL without a question.
+void TestCorrectionsWindow::trial_only_event_asks_nothing() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("TRIAL")}));
+    TrialPage *page = f.win->page_trial;
+    enter_team(page, QStringLiteral("7"));
+    QCOMPARE(f.titles(QStringLiteral("confirm")), QStringList());
+    QCOMPARE(page->_current_team.value_or(QString()), QStringLiteral("7"));
+    QVERIFY(f.win->db["teams"].contains("7"));
+}
+
+// The header and the board count the crews of the event alike, also after reopening it.
+void TestCorrectionsWindow::counter_and_board_count_the_same_crews() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
+    f.win->tabs->setCurrentIndex(SCAN);
+    for (const char *team : {"1", "2"})
+        f.scan(WindowFixture::meta_line(QString::fromLatin1(team)));
+    f.win->page_scan->finish_btn->click();
+    enter_team(f.win->page_trial, QStringLiteral("13")); // answered yes: a third crew
+    QCOMPARE(f.win->header->counter->text(), QStringLiteral("003"));
+
+    const QString path = f.event_file();
+    WindowFixture other;
+    other.answers = QStringList{path};
+    f.win.reset(); // its lock goes with it
+    other.win->header->open_btn->click();
+    QCOMPARE(other.win->db_path, path);
+    other.win->toggle_board_window();
+    QVERIFY(other.win->board_window->footer->text().startsWith(QStringLiteral("3 equipaggi")));
+    QCOMPARE(other.win->header->counter->text(), QStringLiteral("003"));
+}
+
+// Questions asked from the corrections window open over it, so the answer returns to it.
+void TestCorrectionsWindow::questions_open_over_the_corrections_window() {
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    f.scan(WindowFixture::meta_line(QStringLiteral("5")));
+    f.win->page_scan->finish_btn->click();
+    f.win->header->corrections_btn->click();
+    CorrectionsWindow *window = f.win->corrections_window;
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    f.calls.clear();
+
+    click_crew(window->crews, QStringLiteral("5"));
+    f.answers = QStringList{QStringLiteral("no")};
+    window->crews->remove_btn->click();
+    f.answers = QStringList{WindowFixture::meta_line(QStringLiteral("6"), QStringLiteral("010101"))};
+    window->crews->add_btn->click();
+    QCOMPARE(f.calls.size(), 3); // the question, the line, the refusal
+    for (const Dialogs::Call &call : std::as_const(f.calls))
+        QCOMPARE(call.parent, window);
+    QCOMPARE(QApplication::activeWindow(), window);
+
+    // A closing dialog leaves no window active for a moment (here: the main one): the refusal
+    // still belongs to the corrections window that asked for the line.
+    f.calls.clear();
+    Dialogs::set_answerer([&f](const Dialogs::Call &call) {
+        f.calls.push_back(call);
+        if (call.kind != QLatin1String("line"))
+            return QString();
+        f.win->activateWindow();
+        if (!QTest::qWaitFor([&f] { return QApplication::activeWindow() == f.win.get(); }))
+            return QString(); // the test then fails on the missing refusal
+        return WindowFixture::meta_line(QStringLiteral("6"), QStringLiteral("010101"));
+    });
+    window->crews->add_btn->click();
+    QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Equipaggio non aggiunto")});
+    QCOMPARE(f.calls.last().parent, window);
+    window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+
+    // The same question asked while the main window is in front opens over it.
+    f.calls.clear();
+    f.win->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), f.win.get());
+    f.answers = QStringList{QStringLiteral("no")};
+    f.win->remove_scan_of(QStringLiteral("5"));
+    QCOMPARE(f.calls.size(), 1);
+    QCOMPARE(f.calls.first().parent, f.win.get());
 }
 
 QTEST_MAIN(TestCorrectionsWindow)

@@ -1,14 +1,20 @@
 // The window as a desktop program: its title, the recent events, the standard keys, the guide
 // and the About box.
+#include "app/guide_window.h"
 #include "app/header.h"
 #include "app/main_window.h"
 #include "support/window_fixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTabWidget>
+#include <QTextBlock>
 #include <QToolButton>
 #include <QtTest>
 
@@ -38,6 +44,8 @@ private slots:
 
     void title_and_recent_events();
     void standard_keys();
+    void guide_at_the_tab_section_data();
+    void guide_at_the_tab_section();
     void guide_and_about();
 };
 
@@ -103,28 +111,77 @@ void TestDesktop::standard_keys() {
     QTRY_VERIFY(!f.win->isVisible());
 }
 
+// F1 shows the guide in a window of the program, at the section of the tab in front, with the
+// section's picture; without the guide installed it says so.
+void TestDesktop::guide_at_the_tab_section_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("CRITERIA") << int(TAB_CRITERIA) << QStringLiteral("1. Create the event (CRITERIA)")
+                              << QStringLiteral("guide/01-criteria.png");
+    QTest::newRow("SCAN") << int(TAB_SCAN) << QStringLiteral("2. Read the crews' QR codes (SCAN)")
+                          << QStringLiteral("guide/02-scan.png");
+    QTest::newRow("TRIAL") << int(TAB_TRIAL) << QStringLiteral("3. Score the trial (TRIAL)")
+                           << QStringLiteral("guide/04-trial.png");
+    QTest::newRow("RANKING") << int(TAB_RANKING) << QStringLiteral("4. Show the rankings (RANKING)")
+                             << QStringLiteral("guide/05-ranking.png");
+}
+
+void TestDesktop::guide_at_the_tab_section() {
+    QFETCH(int, tab);
+    QFETCH(QString, heading);
+    QFETCH(QString, picture);
+    WindowFixture f;
+    f.win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
+    f.win->tabs->setCurrentIndex(tab);
+    QTest::keySequence(f.win.get(), QKeySequence(QKeySequence::HelpContents));
+    QVERIFY(f.calls.isEmpty());
+
+    auto *guide = f.win->findChild<GuideWindow *>();
+    QVERIFY(guide);
+    QVERIFY(guide->isWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(guide));
+    // The guide of the source tree, copied beside the test programs by the build.
+    const QString file =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc/guide.md"));
+    QCOMPARE(guide->browser->source().toLocalFile(), QFileInfo(file).absoluteFilePath());
+    QTRY_COMPARE(
+        guide->browser->cursorForPosition(QPoint(guide->browser->viewport()->width() / 2, 8)).block().text(),
+        heading);
+    // Rendered, not the Markdown text: the heading is a heading and the picture was loaded.
+    QVERIFY(guide->browser->cursorForPosition(QPoint(8, 8)).block().blockFormat().headingLevel() > 0);
+    QVERIFY(!guide->browser->toPlainText().contains(QStringLiteral("![")));
+    const QVariant image = guide->browser->document()->resource(QTextDocument::ImageResource, QUrl(picture));
+    QVERIFY2(image.isValid() && !image.value<QImage>().isNull(), qPrintable(picture));
+
+    // Esc closes it; F1 from another tab brings the same window back at that tab's section.
+    QTest::keyClick(guide->browser, Qt::Key_Escape);
+    QTRY_VERIFY(!guide->isVisible());
+    f.win->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), f.win.get());
+    f.win->tabs->setCurrentIndex(tab == TAB_CRITERIA ? TAB_SCAN : TAB_CRITERIA);
+    QTest::keySequence(f.win.get(), QKeySequence(QKeySequence::HelpContents));
+    QCOMPARE(f.win->findChildren<GuideWindow *>(), QList<GuideWindow *>{guide});
+    QTRY_VERIFY(guide->isVisible());
+    QTRY_VERIFY(guide->browser->cursorForPosition(QPoint(guide->browser->viewport()->width() / 2, 8))
+                    .block()
+                    .text() != heading);
+}
+
 void TestDesktop::guide_and_about() {
     WindowFixture f;
     f.win->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
-    // The guide is looked up beside the program, as in the build tree and the package.
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc"));
-    const QString guide = QDir(folder).filePath(QStringLiteral("guide.md"));
-    QFile::remove(guide);
+    // The guide is looked up beside the program, as in the build tree and the package: moved away
+    // for this case, and put back however it ends.
+    QDir bin(QCoreApplication::applicationDirPath());
+    QVERIFY(bin.rename(QStringLiteral("doc"), QStringLiteral("doc.away")));
+    const auto restore =
+        qScopeGuard([&bin] { bin.rename(QStringLiteral("doc.away"), QStringLiteral("doc")); });
     QTest::keySequence(f.win.get(), QKeySequence(QKeySequence::HelpContents));
     QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Guida non trovata")});
-
-    QVERIFY(QDir().mkpath(folder));
-    QFile file(guide);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("# Guida\n");
-    file.close();
-    f.calls.clear();
-    QTest::keySequence(f.win.get(), QKeySequence(QKeySequence::HelpContents));
-    QFile::remove(guide);
-    QCOMPARE(f.calls.size(), 1);
-    QCOMPARE(f.calls.front().kind, QStringLiteral("document"));
-    QCOMPARE(f.calls.front().text, QDir::cleanPath(guide));
+    QVERIFY(!f.win->findChild<GuideWindow *>());
 
     f.calls.clear();
     f.win->header->about_btn->click();

@@ -2,12 +2,15 @@
 // Yes closes as before, and a scanner's burst ending in Return never answers the question.
 #include "app/confirm_dialog.h"
 #include "app/main_window.h"
+#include "model/clock.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -204,6 +207,40 @@ private slots:
         QCOMPARE(read_file_bytes(f->event_file()), file_before);
         QCOMPARE(tabs_of(*f->win), tabs_before);
         QVERIFY(!f->win->trial_finished);
+    }
+
+    // Past the guard time a scanner's code is neither an answer nor lost without a word: the
+    // question stays and shows the code that was not stored.
+    void scanner_burst_after_the_guard_time_is_told() {
+        prepare(QStringLiteral("scan"));
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray file_before = read_file_bytes(f->event_file());
+        Dialogs::set_answerer({});
+        constexpr qint64 shown_at = 1000000;
+        set_fixed_steady_ms(shown_at);
+        const QString line = WindowFixture::meta_line(QStringLiteral("9"));
+        bool open_after_burst = false;
+        QString notice;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<ConfirmDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            set_fixed_steady_ms(shown_at + ConfirmDialog::guard_ms + 1);
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitFor(
+                [dialog] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }));
+            WindowFixture::type_into_active_window(line, 2);
+            open_after_burst = dialog->isVisible();
+            notice = dialog->scan_notice->isVisible() ? dialog->scan_notice->text() : QString();
+            dialog->reject();
+        });
+        click_button(finish_of(QStringLiteral("scan")));
+        set_fixed_steady_ms(-1);
+
+        QVERIFY(open_after_burst);
+        QVERIFY2(notice.contains(line) && notice.contains(QStringLiteral("NON")), qPrintable(notice));
+        QCOMPARE(read_file_bytes(f->event_file()), file_before);
+        QVERIFY(!f->win->db["teams"].contains("9"));
     }
 
     void yes_takes_a_click() {

@@ -1,5 +1,7 @@
+#include "app/guide_window.h"
 #include "app/header.h"
 #include "app/main_window.h"
+#include "pages/board_window.h"
 #include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
@@ -8,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +19,24 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
+
+namespace {
+/// A text field that claims every key with a meaning of its own before the window's shortcuts,
+/// as a line edit does under the X11 key scheme with Ctrl+E (end of line) and the like.
+class ClaimingField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent *e) override {
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();
+            return true;
+        }
+        return QLineEdit::event(e);
+    }
+};
+} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -27,6 +48,8 @@ private slots:
     void fits_a_laptop_screen();
     void header_without_logo_file();
     void print_shortcut_is_window_wide();
+    void window_keys_work_from_every_widget_data();
+    void window_keys_work_from_every_widget();
     void every_control_has_an_accessible_name();
 };
 
@@ -132,6 +155,61 @@ void TestMainWindow::print_shortcut_is_window_wide() {
     QCOMPARE((*it)->parent(), f.win.get());
 }
 
+// The window's keys work whichever widget has the focus, also a text field that has a meaning of
+// its own for the key (Ctrl+E is the end of the line there); F11 is full screen on every desktop.
+void TestMainWindow::window_keys_work_from_every_widget_data() {
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("effect");
+    const std::pair<const char *, const char *> keys[] = {
+        {"Ctrl+E", "save: Salva ranking come CSV"},
+        {"Ctrl+P", "save: Salva ranking come PDF"},
+        {"Ctrl+O", "open: Apri database"},
+        {"Ctrl+B", "board window"},
+        {"F11", "full screen"},
+        {"F1", "guide"},
+    };
+    for (const char *where : {"scan input", "team box", "claiming field"}) {
+        for (const auto &[key, effect] : keys)
+            QTest::addRow("%s in the %s", key, where)
+                << QKeySequence(QString::fromLatin1(key)) << QString::fromLatin1(effect);
+    }
+}
+
+void TestMainWindow::window_keys_work_from_every_widget() {
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, effect);
+    WindowFixture f;
+    QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
+    f.win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
+    const QString where = QString::fromLatin1(QTest::currentDataTag()).section(QStringLiteral(" in the "), 1);
+    QLineEdit *field = where == QLatin1String("scan input") ? f.win->page_scan->scan_input
+                       : where == QLatin1String("team box") ? f.win->page_trial->team_big
+                                                            : new ClaimingField(f.win->page_trial);
+    field->show();
+    f.win->tabs->setCurrentIndex(where == QLatin1String("scan input") ? TAB_SCAN : TAB_TRIAL);
+    QTest::qWait(20); // a change of tab maximises the window again on the next turns
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    f.calls.clear();
+
+    QTest::keySequence(field, key);
+    QCoreApplication::processEvents();
+
+    QString seen;
+    if (f.win->isFullScreen())
+        seen = QStringLiteral("full screen");
+    else if (f.win->board_window && f.win->board_window->isVisible())
+        seen = QStringLiteral("board window");
+    else if (auto *guide = f.win->findChild<GuideWindow *>(); guide && guide->isVisible())
+        seen = QStringLiteral("guide");
+    else if (!f.calls.isEmpty() && f.calls.first().title == QLatin1String("Guida non trovata"))
+        seen = QStringLiteral("guide");
+    else if (!f.calls.isEmpty())
+        seen = f.calls.first().kind + QStringLiteral(": ") + f.calls.first().title;
+    QCOMPARE(seen, effect);
+}
+
 void TestMainWindow::every_control_has_an_accessible_name() {
     WindowFixture f;
     QStringList missing;
@@ -147,7 +225,7 @@ void TestMainWindow::every_control_has_an_accessible_name() {
         }
     }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
-    QCOMPARE(f.win->card_speed->button->accessibleName(), QStringLiteral("Speed Limits criterion"));
+    QCOMPARE(f.win->card_speed->button->accessibleName(), QStringLiteral("Criterio Speed Limits"));
 }
 
 QTEST_MAIN(TestMainWindow)

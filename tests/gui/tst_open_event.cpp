@@ -168,9 +168,10 @@ private slots:
         QVERIFY(f->win->header->event_date->isReadOnly());
         QCOMPARE(f->win->header->event_date->focusPolicy(), Qt::NoFocus);
         QCOMPARE(f->win->header->event_date->property("required").toBool(), false);
-        // The title field keeps its start-up state: editable and marked required.
-        QVERIFY(!f->win->header->event_title->isReadOnly());
-        QCOMPARE(f->win->header->event_title->property("required").toBool(), true);
+        // The title is the event's: frozen as after a creation, so no scanned code types into it.
+        QVERIFY(f->win->header->event_title->isReadOnly());
+        QCOMPARE(f->win->header->event_title->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(f->win->header->event_title->property("required").toBool(), false);
 
         QVERIFY(f->win->card_accuracy->button->isChecked());
         QVERIFY(f->win->card_cap->button->isChecked());

@@ -249,7 +249,7 @@ void TestScan::save_failure_keeps_line_and_counters() {
     QCOMPARE(alerts.count, 1);
     QVERIFY(f.win->save_notice->isVisible());
     QVERIFY(f.win->save_notice->text().contains(file_name));
-    QCOMPARE(f.win->save_notice->accessibleName(), QStringLiteral("Save failure"));
+    QCOMPARE(f.win->save_notice->accessibleName(), QStringLiteral("Salvataggio non riuscito"));
     QCOMPARE(f.win->page_scan->scan_input->text(), line);
     QCOMPARE(f.win->page_scan->scan_input->selectedText(), line);
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 0|000|no finish|not started"));

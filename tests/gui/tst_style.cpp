@@ -87,6 +87,10 @@ void TestStyle::page_colours() {
     QCOMPARE(pixel(count, QPoint(2, 2)), QStringLiteral("#1db954"));
     QLineEdit *counter = f.win->header->counter;
     QCOMPARE(pixel(counter, QPoint(counter->width() / 2, 4)), QStringLiteral("#ffffff"));
+    // The crews filter is as dark as the scan input beside it, not a white field in a dark hall.
+    auto *filter = f.win->page_scan->findChild<QLineEdit *>(QStringLiteral("crewFilter"));
+    QVERIFY(filter);
+    QCOMPARE(pixel(filter, QPoint(filter->width() - 4, filter->height() / 2)), QStringLiteral("#111111"));
 }
 
 QTEST_MAIN(TestStyle)

@@ -287,27 +287,27 @@ private slots:
     void widgets_carry_their_names() {
         make_page();
         QCOMPARE(page->team_big->objectName(), QStringLiteral("trialTeamBox"));
-        QCOMPARE(page->team_big->accessibleName(), QStringLiteral("Trial team"));
+        QCOMPARE(page->team_big->accessibleName(), QStringLiteral("TEAM del trial"));
         QCOMPARE(page->total_big->objectName(), QStringLiteral("trialTotalBox"));
-        QCOMPARE(page->total_big->accessibleName(), QStringLiteral("Trial total"));
+        QCOMPARE(page->total_big->accessibleName(), QStringLiteral("Totale del trial"));
         QVERIFY(page->total_big->isReadOnly());
         QCOMPARE(page->total_big->text(), QStringLiteral("points"));
-        QCOMPARE(page->ok_team_btn->accessibleName(), QStringLiteral("Confirm team"));
+        QCOMPARE(page->ok_team_btn->accessibleName(), QStringLiteral("Conferma TEAM"));
         QCOMPARE(page->ok_team_btn->objectName(), QStringLiteral("trialOkTeamBtn"));
-        QCOMPARE(page->finish_trial_btn->accessibleName(), QStringLiteral("Finish trial"));
+        QCOMPARE(page->finish_trial_btn->accessibleName(), QStringLiteral("Chiudi il trial"));
         QCOMPARE(page->finish_trial_btn->objectName(), QStringLiteral("trialFinishBtn"));
         QVERIFY(!page->ok_team_btn->isEnabled());
         QVERIFY(!page->finish_trial_btn->isEnabled());
-        QCOMPARE(page->scanned_list->accessibleName(), QStringLiteral("Teams"));
+        QCOMPARE(page->scanned_list->accessibleName(), QStringLiteral("TEAM"));
         QCOMPARE(page->total_label->text(), QStringLiteral("Totale trial: 0"));
         QCOMPARE(page->findChildren<QSpinBox *>(QStringLiteral("hdrSpin")).size(), 5);
         const ObstacleRow &r = page->rows[2];
-        QCOMPARE(r.name->accessibleName(), QStringLiteral("Obstacle 3 name"));
+        QCOMPARE(r.name->accessibleName(), QStringLiteral("Nome ostacolo 3"));
         QCOMPARE(r.name->objectName(), QStringLiteral("obstName"));
-        QCOMPARE(r.kd->accessibleName(), QStringLiteral("Obstacle 3 knock-downs"));
-        QCOMPARE(r.rv->accessibleName(), QStringLiteral("Obstacle 3 reverses"));
-        QCOMPARE(r.pair(2).fail->accessibleName(), QStringLiteral("Obstacle 3, attempt 2, fail"));
-        QCOMPARE(r.pair(2).pass->accessibleName(), QStringLiteral("Obstacle 3, attempt 2, pass"));
+        QCOMPARE(r.kd->accessibleName(), QStringLiteral("Abbattimenti ostacolo 3"));
+        QCOMPARE(r.rv->accessibleName(), QStringLiteral("Retromarce ostacolo 3"));
+        QCOMPARE(r.pair(2).fail->accessibleName(), QStringLiteral("Ostacolo 3, tentativo 2, fallito"));
+        QCOMPARE(r.pair(2).pass->accessibleName(), QStringLiteral("Ostacolo 3, tentativo 2, superato"));
         for (const ObstacleRow &row : page->rows) {
             for (int a = 1; a <= 3; ++a) {
                 for (QPushButton *b : {row.pair(a).fail, row.pair(a).pass}) {

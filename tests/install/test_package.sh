@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from this build tree, unpacks it into a scratch root, checks its
-# dependencies, files, desktop entry and metadata, and starts both installed programs from there.
+# dependencies, files, desktop entry, event file type, manual pages and metadata, runs lintian on it,
+# and starts both installed programs from there, the window with an event file to open.
 # Usage: test_package.sh CPACK BUILD_DIR
 set -euo pipefail
 cpack=$1
@@ -46,7 +47,10 @@ for f in "share/ve-zuvuzid/VE Zuvuzid.png" \
     share/ve-zuvuzid/examples/raduno-delle-colline-2026-iscritti.csv \
     "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
     "share/icons/hicolor/scalable/apps/$app_id.svg" "share/icons/hicolor/48x48/apps/$app_id.png" \
-    "share/icons/hicolor/256x256/apps/$app_id.png"; do
+    "share/icons/hicolor/256x256/apps/$app_id.png" "share/mime/packages/$app_id.xml" \
+    share/man/man1/ve-zuvuzid.1.gz share/man/man1/ve-zuvuzid-cli.1.gz \
+    share/doc/ve-zuvuzid/copyright share/doc/ve-zuvuzid/changelog.gz share/ve-zuvuzid/doc/guide.md \
+    share/ve-zuvuzid/doc/guide/01-criteria.png; do
     [ -f "$root/usr/$f" ] || fail "missing in the package: /usr/$f"
 done
 
@@ -72,9 +76,40 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" >
     cat "$work/appstream.log" >&2
     fail "metainfo does not validate"
 }
-# The entry starts a program of the package and names an icon it installs.
-grep -qx 'Exec=ve-zuvuzid' "$root/usr/share/applications/$app_id.desktop" || fail "Exec is not ve-zuvuzid"
-grep -qx "Icon=$app_id" "$root/usr/share/applications/$app_id.desktop" || fail "Icon is not $app_id"
+# The entry starts a program of the package with the file opened from the file manager, names an
+# icon it installs, matches the program's window (its class is the program's name) and opens the
+# event file type the package defines.
+entry=$root/usr/share/applications/$app_id.desktop
+grep -qx 'Exec=ve-zuvuzid %f' "$entry" || fail "Exec is not 've-zuvuzid %f'"
+grep -qx "Icon=$app_id" "$entry" || fail "Icon is not $app_id"
+grep -qx 'StartupWMClass=ve-zuvuzid' "$entry" || fail "StartupWMClass is not the window's class ve-zuvuzid"
+grep -qx 'MimeType=application/x-ve-zuvuzid-event;' "$entry" || fail "MimeType is not the event file type"
+
+# The event file type: the MIME database built from the package's XML gives *.vqr.json that type,
+# a kind of JSON.
+cp -r "$root/usr/share/mime" "$work/mime"
+update-mime-database "$work/mime" >"$work/mime.log" 2>&1 || {
+    cat "$work/mime.log" >&2
+    fail "the MIME XML does not build a MIME database"
+}
+grep -qx '[0-9]*:application/x-ve-zuvuzid-event:\*\.vqr\.json' "$work/mime/globs2" ||
+    fail "*.vqr.json is not application/x-ve-zuvuzid-event: $(cat "$work/mime/globs2")"
+grep -qx 'application/x-ve-zuvuzid-event application/json' "$work/mime/subclasses" ||
+    fail "the event file type is not a kind of JSON"
+
+# The manual pages render without a warning and name their program.
+for prog in ve-zuvuzid ve-zuvuzid-cli; do
+    page=$root/usr/share/man/man1/$prog.1.gz
+    MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" >"$work/$prog.man" 2>"$work/$prog.man.err" ||
+        fail "man cannot render $page"
+    [ ! -s "$work/$prog.man.err" ] || fail "$page: $(cat "$work/$prog.man.err")"
+    grep -Eq "^ *$prog +- " "$work/$prog.man" || fail "$page does not name $prog"
+done
+
+# lintian finds nothing to say: no error, no warning (informational tags are not asked for).
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>"$work/lintian.err" || true
+grep -v 'running with root privileges is not recommended' "$work/lintian.err" >>"$work/lintian.log" || true
+[ ! -s "$work/lintian.log" ] || fail "lintian: $(cat "$work/lintian.log")"
 
 version=$("$root/usr/bin/ve-zuvuzid-cli" --version) || fail "ve-zuvuzid-cli --version failed"
 [ "$version" = "ve-zuvuzid-cli $(dpkg-deb -f "$deb" Version)" ] || fail "unexpected version line: $version"
@@ -96,4 +131,23 @@ VZ_QUIT_AFTER_START=1 timeout 60 "$root/usr/bin/ve-zuvuzid" >"$work/app.out" 2>"
 # The offscreen platform itself says that it cannot pass size hints on; that is not the program's.
 grep -vx 'This plugin does not support propagateSizeHints()' "$work/app.err" >"$work/app.errors" || true
 [ ! -s "$work/app.errors" ] || fail "the installed program wrote to stderr: $(cat "$work/app.errors")"
+
+# An event file given on the command line (as the desktop entry's %f gives it) is opened as OPEN…
+# opens it: it becomes the first of the recent events, and the lock it held is gone once the
+# program has left. A second file is refused with the usage line.
+mkdir "$work/events"
+event=$work/events/raduno-delle-colline-2026.vqr.json
+cp "$root/usr/share/ve-zuvuzid/examples/raduno-delle-colline-2026.vqr.json" "$event"
+settings=${XDG_CONFIG_HOME:-$HOME/.config}/VE_Zuvuzid/App.conf
+rm -f "$settings"
+status=0
+VZ_QUIT_AFTER_START=1 timeout 60 "$root/usr/bin/ve-zuvuzid" "$event" >"$work/open.out" 2>"$work/open.err" || status=$?
+[ "$status" -eq 0 ] || fail "the program given an event ended with status $status: $(cat "$work/open.err")"
+grep -qF "events=$event" "$settings" 2>/dev/null || fail "the event given on the command line was not opened: $(cat "$settings" 2>&1)"
+[ ! -e "$event.lock" ] || fail "the opened event's lock was left behind"
+"$root/usr/bin/ve-zuvuzid-cli" rank "$event" >/dev/null || fail "the opened event no longer reads"
+status=0
+timeout 60 "$root/usr/bin/ve-zuvuzid" "$event" "$event" >/dev/null 2>"$work/two.err" || status=$?
+[ "$status" -eq 2 ] && grep -qx 'Uso: ve-zuvuzid \[FILE\]' "$work/two.err" ||
+    fail "two files on the command line: status $status, $(cat "$work/two.err")"
 echo "package $(basename "$deb") checked"

@@ -2,11 +2,13 @@
 
 #include "app/header.h"
 #include "app/main_window.h"
+#include "model/clock.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
@@ -72,6 +74,23 @@ void WindowFixture::scanner_burst(const QString &line) {
         QTest::sendKeyEvent(QTest::Click, window, key, QString(ch), Qt::NoModifier);
     }
     QTest::sendKeyEvent(QTest::Click, window, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+}
+
+void WindowFixture::type_into_active_window(const QString &line, qint64 ms_per_key) {
+    QWindow *window = QGuiApplication::focusWindow();
+    QVERIFY(window);
+    qint64 now = steady_ms();
+    const auto send = [&](Qt::Key key, const QString &text) {
+        now += ms_per_key;
+        set_fixed_steady_ms(now);
+        QTest::sendKeyEvent(QTest::Click, window, key, text, Qt::NoModifier);
+    };
+    for (const QChar ch : line) {
+        const char16_t u = ch.toUpper().unicode();
+        send((u >= 0x20 && u < 0x7f) ? QTest::asciiToKey(char(u)) : Qt::Key_unknown, QString(ch));
+    }
+    send(Qt::Key_Return, QStringLiteral("\r"));
+    QCoreApplication::processEvents();
 }
 
 QString WindowFixture::meta_line(const QString &team, const QString &date) {

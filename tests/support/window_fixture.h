@@ -42,6 +42,10 @@ public:
     /// A keyboard scanner's burst: line and Return as key events to the window, which hands them
     /// to whatever widget has the keyboard focus, one right after the other.
     void scanner_burst(const QString &line);
+    /// line and Return typed into whichever window has the keyboard now, as a keyboard-type device
+    /// types: each key ms_per_key after the one before on the steady clock, which must be fixed
+    /// (set_fixed_steady_ms) and is left at the time of the Return.
+    static void type_into_active_window(const QString &line, qint64 ms_per_key);
 
     /// A separated-layout META line for team on date; the other fields are small fixed numbers.
     static QString meta_line(const QString &team, const QString &date = QStringLiteral("250524"));
