@@ -207,8 +207,11 @@ void TestSerialScanner::burst_is_scanned() {
     QCOMPARE(w.header->counter->text(), QStringLiteral("010"));
     QCOMPARE(w.tabs->currentIndex(), int(TAB_SCAN));
     QCOMPARE(w.page_scan->outcome_label->text(), QStringLiteral("TEAM 10 registrato"));
-    if (in_front == QLatin1String("corrections"))
+    if (in_front == QLatin1String("corrections")) {
+        // The window the operator looks at tells the outcome too.
         QVERIFY(w.corrections_window->isVisible());
+        QCOMPARE(w.corrections_window->scan_outcome->text(), QStringLiteral("TEAM 10 registrato"));
+    }
 }
 
 void TestSerialScanner::codes_wait_for_a_question_data() {
