@@ -47,9 +47,7 @@ void SerialScanner::use_port(const QString &location) {
         return;
     }
     m_watch_timer.start();
-    _try_open();
-    if (was_open && !m_port->isOpen())
-        emit connection_changed();
+    _try_open(); // tells the change, open or not
 }
 
 void SerialScanner::_try_open() {
