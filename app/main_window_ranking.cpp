@@ -136,7 +136,7 @@ void MainWindow::print_ranking_pdf(QPrinter *printer) {
     if (columns.empty())
         return;
     try {
-        write_ranking_pdf(printer, db_path, ranking_pdf_title(db), columns);
+        write_ranking_pdf(printer, db_path, ranking_pdf_title(db), columns, pdf_event_notes(db));
     } catch (const PdfError &e) {
         Dialogs::warning(this, tr("Salvataggio non riuscito"),
                          tr("Il PDF non è stato scritto.\n\n%1").arg(e.message()));

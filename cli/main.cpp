@@ -3,10 +3,13 @@
 
 #include "cli/console.h"
 #include "cli/entries_command.h"
+#include "cli/issue_command.h"
 #include "cli/merge_command.h"
 #include "cli/meta_command.h"
 #include "cli/pdf_command.h"
 #include "cli/rank_command.h"
+#include "cli/serve_command.h"
+#include "cli/sheet_command.h"
 #include "model/replacing_file.h"
 
 namespace {
@@ -30,6 +33,18 @@ const QString USAGE = QStringLiteral(
     "evento\n"
     "      --take ours|theirs             per ogni conflitto tiene FILE (ours) o prende ALTRO (theirs)\n"
     "      --dry-run                      mostra cosa unirebbe, senza scrivere\n"
+    "  ve-zuvuzid-cli sheet FILE OUT.pdf [TEAM...]\n"
+    "                                     scrive la scheda di ogni equipaggio (o dei TEAM dati), una per "
+    "pagina\n"
+    "  ve-zuvuzid-cli issue FILE --provisional [--protest MIN] | --final | --reopen\n"
+    "                                     emette la provvisoria (minuti per i reclami), dichiara definitivi\n"
+    "                                     o riapre i risultati di un file evento\n"
+    "  ve-zuvuzid-cli serve FILE [--port N] [--bind INDIRIZZO]\n"
+    "                                     pubblica in sola lettura le classifiche di un file evento sulla\n"
+    "                                     rete (pagina per telefoni \"/\", tabellone \"/board\") e le\n"
+    "                                     aggiorna a ogni nuova versione del file\n"
+    "      --port N                       porta di ascolto (di norma 8080; 0: una porta libera qualsiasi)\n"
+    "      --bind INDIRIZZO               ascolta solo su questo indirizzo (di norma su tutti)\n"
     "  ve-zuvuzid-cli --help              mostra questo aiuto\n"
     "  ve-zuvuzid-cli --version           mostra la versione");
 
@@ -148,5 +163,21 @@ int main(int argc, char *argv[]) {
     }
     if (command == QLatin1String("entries"))
         return entries(args);
+    if (command == QLatin1String("sheet")) {
+        if (args.size() < 2)
+            return usage_error(
+                QStringLiteral("sheet vuole un file evento, il file PDF da scrivere e i TEAM"));
+        return run_sheet_command(argc, argv, args);
+    }
+    if (command == QLatin1String("issue")) {
+        QString problem;
+        const std::optional<IssueRequest> request = parse_issue_args(args, &problem);
+        return request ? run_issue_command(*request) : usage_error(problem);
+    }
+    if (command == QLatin1String("serve")) {
+        QString problem;
+        const std::optional<ServeRequest> request = parse_serve_args(args, &problem);
+        return request ? run_serve_command(argc, argv, *request) : usage_error(problem);
+    }
     return usage_error(QStringLiteral("comando sconosciuto: %1").arg(command));
 }

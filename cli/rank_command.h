@@ -8,10 +8,6 @@
 #include <optional>
 #include <vector>
 
-/// The columns as one line of compact JSON: titles, team keys as texts, "RANKING" values as
-/// numbers with a fraction, the other columns as exact integers.
-QByteArray ranking_json(const std::vector<RankingColumn> &columns);
-
 /// `rank [--csv [--separator C] [--decimal C]] [--class C] FILE`: reads and normalises the event in
 /// memory (the file is never written) and prints its six columns, as JSON or, with csv, as CSV in
 /// that format; with crew_class only the crews of that class of the entry list, placed within it.

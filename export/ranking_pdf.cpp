@@ -3,6 +3,7 @@
 #include "export/ranking_pdf_layout.h"
 #include "model/clock.h"
 #include "model/event_document.h"
+#include "model/results_issue.h"
 #include "model/value_text.h"
 #include "style/look.h"
 
@@ -12,6 +13,8 @@
 #include <QPrinter>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int ONE_LINE_CENTRED = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
@@ -27,8 +30,10 @@ void draw_fitted(QPainter &p, const QRect &box, int flags, const QString &text) 
     p.setFont(normal);
 }
 
-// Under the rows, in the bottom margin: when the rankings were taken, and where this page stands.
-void draw_footer(QPainter &p, const RankingPdfLayout &l, const QString &exported_at, int page, int pages) {
+// Under the rows, in the bottom margin: when the rankings were taken, of which event and in which
+// state, and where this page stands.
+void draw_footer(QPainter &p, const RankingPdfLayout &l, const QString &exported_at, const QString &note,
+                 int page, int pages) {
     const QFont normal = p.font();
     QFont font = pdf_row_font();
     font.setPointSizeF(font.pointSizeF() * 0.75);
@@ -39,6 +44,23 @@ void draw_footer(QPainter &p, const RankingPdfLayout &l, const QString &exported
                QCoreApplication::translate("RankingPdf", "Esportato il %1").arg(exported_at));
     p.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                QCoreApplication::translate("RankingPdf", "pagina %1 di %2").arg(page).arg(pages));
+    if (!note.isEmpty())
+        p.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, note);
+    p.setFont(normal);
+}
+
+// In the space between the title and the headers, so that nothing of the rankings moves.
+void draw_stamp(QPainter &p, const RankingPdfLayout &l, const PdfEventNotes &notes) {
+    if (notes.stamp.isEmpty())
+        return;
+    const QFont normal = p.font();
+    QFont font = pdf_header_font();
+    font.setPointSizeF(font.pointSizeF() * 0.6);
+    p.setFont(font);
+    p.setPen(PDF_INK);
+    const QString text =
+        notes.protest.isEmpty() ? notes.stamp : notes.stamp + u"  \u00b7  "_s + notes.protest;
+    draw_fitted(p, QRect(l.x0, l.y0 + l.title_h, l.w, l.top_y - l.y0 - l.title_h), ONE_LINE_CENTRED, text);
     p.setFont(normal);
 }
 
@@ -61,7 +83,21 @@ QString ranking_pdf_title(const Json &db) {
     return event_title(db, QCoreApplication::translate("RankingPdf", "Ranking"));
 }
 
-bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector<RankingColumn> &columns) {
+PdfEventNotes pdf_event_notes(const Json &db) {
+    return {shown_event_date(db), results_stamp(db), protest_deadline_text(db)};
+}
+
+QString pdf_footer_note(const PdfEventNotes &notes) {
+    QStringList parts;
+    if (!notes.event_date.isEmpty())
+        parts << QCoreApplication::translate("RankingPdf", "Evento del %1").arg(notes.event_date);
+    if (!notes.stamp.isEmpty())
+        parts << notes.stamp;
+    return parts.join(u"  \u00b7  "_s);
+}
+
+bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector<RankingColumn> &columns,
+                      const PdfEventNotes &notes) {
     QPainter p;
     if (!p.begin(printer))
         return false;
@@ -85,14 +121,17 @@ bool draw_ranking_pdf(QPrinter *printer, const QString &title, const std::vector
     // "YYYY-MM-DDTHH:MM:SS" of the clock, shown as the operator reads a date.
     const QDateTime now = QDateTime::fromString(now_iso_seconds(), Qt::ISODate);
     const QString exported_at = now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QString footer_note = pdf_footer_note(notes);
     draw_title(p, l, title_font, title);
+    draw_stamp(p, l, notes);
     const int pages = l.pages(longest);
     for (int pg = 0; pg < pages; ++pg) {
         if (pg > 0) {
             printer->newPage();
             draw_title(p, l, title_font, title);
+            draw_stamp(p, l, notes);
         }
-        draw_footer(p, l, exported_at, pg + 1, pages);
+        draw_footer(p, l, exported_at, footer_note, pg + 1, pages);
         p.setFont(header_font);
         p.setPen(PDF_INK);
         for (int ci = 0; ci < int(columns.size()); ++ci)

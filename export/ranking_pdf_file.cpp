@@ -54,11 +54,12 @@ bool is_complete_pdf(const QByteArray &bytes) {
 } // namespace
 
 void write_ranking_pdf(QPrinter *printer, const QString &event_path, const QString &title,
-                       const std::vector<RankingColumn> &columns) {
-    write_checked_pdf(printer, event_path, [&](QPrinter *p) { return draw_ranking_pdf(p, title, columns); });
+                       const std::vector<RankingColumn> &columns, const PdfEventNotes &notes) {
+    write_checked_pdf(printer, event_path, title,
+                      [&](QPrinter *target) { return draw_ranking_pdf(target, title, columns, notes); });
 }
 
-void write_checked_pdf(QPrinter *printer, const QString &event_path,
+void write_checked_pdf(QPrinter *printer, const QString &event_path, const QString &title,
                        const std::function<bool(QPrinter *)> &draw) {
     const QString target = printer->outputFileName();
     const QString temp = target + QStringLiteral(".tmp");
@@ -68,6 +69,9 @@ void write_checked_pdf(QPrinter *printer, const QString &event_path,
     try {
         ReplacingFile file(target);
         printer->setOutputFileName(file.temp_path());
+        // The PDF writer adds the creation date itself.
+        printer->setDocName(title);
+        printer->setCreator(QStringLiteral("VE Zuvuzid " VZ_VERSION));
         const bool drawn = draw(printer);
         printer->setOutputFileName(target);
         if (!drawn)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/ranking_pdf.h"
 #include "model/model_error.h"
 #include "model/ranking.h"
 
@@ -16,15 +17,18 @@ public:
     using ModelError::ModelError;
 };
 
+/// Writes a PDF drawn by draw to the output file of a prepared printer, as write_ranking_pdf() does:
+/// checked complete in a temporary file first, the event file refused as output. title and the
+/// program go into the PDF's metadata. draw returns false when painting cannot begin. Throws
+/// PdfError.
+void write_checked_pdf(QPrinter *printer, const QString &event_path, const QString &title,
+                       const std::function<bool(QPrinter *)> &draw);
+
 /// Writes the ranking PDF to the output file of a prepared printer (setup_ranking_printer) without
 /// ever leaving a damaged file there: the pages go to a temporary file beside it, which replaces
 /// the output file only once it is checked complete, so a failed export leaves an existing file as
 /// it was. An output file that is the event file itself (event_path, the same file under any name)
 /// is refused. Throws PdfError.
+/// The PDF's metadata carry title, the program and the creation date; notes go on every page.
 void write_ranking_pdf(QPrinter *printer, const QString &event_path, const QString &title,
-                       const std::vector<RankingColumn> &columns);
-
-/// The same safe write for any PDF: draw paints the pages onto the printer it is given and returns
-/// false when painting cannot begin.
-void write_checked_pdf(QPrinter *printer, const QString &event_path,
-                       const std::function<bool(QPrinter *)> &draw);
+                       const std::vector<RankingColumn> &columns, const PdfEventNotes &notes = {});

@@ -3,6 +3,7 @@
 
 #include "model/clock.h"
 #include "model/event_merge.h"
+#include "model/results_issue.h"
 #include "model/scan_store.h"
 #include "model/trial_store.h"
 
@@ -164,6 +165,8 @@ bool remove_unscanned_team(Json &db, const QString &key) {
 }
 
 ScanLineResult add_late_crew(Json &db, const QString &meta_text) {
+    if (QString refusal = refused_while_final(db, ResultsChange::correction); !refusal.isEmpty())
+        return {false, QString(), std::move(refusal)};
     ScanLineResult result = take_scan_line(db, meta_text);
     if (result.stored)
         append_record(db, LATE_CREW, result.team, Json::object());
@@ -253,6 +256,12 @@ std::vector<CorrectionInWords> corrections_in_words(const Json &db) {
         words.at = text_of_member(record, "at");
         words.action = action_in_words(text_of_member(record, "action"));
         words.team = text_of_member(record, "team");
+        if (const IssueInWords issue = issue_record_in_words(record); !issue.action.isEmpty()) {
+            words.action = issue.action;
+            words.replaced = issue.details;
+            out.push_back(std::move(words));
+            continue;
+        }
         const auto replaced = record.is_object() ? record.find("replaced") : record.end();
         if (text_of_member(record, "action") == QLatin1String(MERGE))
             words.replaced = merge_record_in_words(record); // a merge replaces no member of its own
@@ -260,6 +269,29 @@ std::vector<CorrectionInWords> corrections_in_words(const Json &db) {
             words.replaced = record.is_object() && replaced != record.end() ? replaced_text(*replaced)
                                                                             : QStringLiteral("nulla");
         out.push_back(std::move(words));
+    }
+    return out;
+}
+
+std::vector<CorrectionInWords> corrections_of_team(const Json &db, const QString &key) {
+    std::vector<CorrectionInWords> all = corrections_in_words(db);
+    std::vector<CorrectionInWords> out;
+    if (all.empty())
+        return out;
+    const Json &list = db["corrections"]; // an array: corrections_in_words() read one record each
+    const auto names_team = [&key](const Json &record, const char *items) {
+        const auto it = record.find(items);
+        if (it == record.end() || !it->is_array())
+            return false;
+        return std::any_of(it->begin(), it->end(),
+                           [&key](const Json &item) { return text_of_member(item, "team") == key; });
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Json &record = list[i];
+        if (text_of_member(record, "team") == key ||
+            (record.is_object() && text_of_member(record, "action") == QLatin1String(MERGE) &&
+             (names_team(record, "added") || names_team(record, "conflicts"))))
+            out.push_back(std::move(all[i]));
     }
     return out;
 }

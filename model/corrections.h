@@ -33,7 +33,8 @@ bool remove_scan(Json &db, const QString &key);
 bool remove_unscanned_team(Json &db, const QString &key);
 
 /// A crew added after the scan was closed: the META line through take_scan_line(), exactly as a
-/// scan. A stored line is recorded with nothing replaced; `scan_closed` stays as it is.
+/// scan. A stored line is recorded with nothing replaced; `scan_closed` stays as it is. Refused
+/// while the results are final.
 ScanLineResult add_late_crew(Json &db, const QString &meta_text);
 
 /// Resets team key's trial to that of a team that has not ridden: `states` and `points` nine
@@ -74,3 +75,7 @@ struct CorrectionInWords {
 /// The records of `corrections` in the order they were made; records that are not objects are
 /// shown with what can be read of them.
 std::vector<CorrectionInWords> corrections_in_words(const Json &db);
+
+/// The records of corrections that touched team key, in words, in the order they were made: its
+/// own (`team` is the key) and the merges that brought in or decided something of it.
+std::vector<CorrectionInWords> corrections_of_team(const Json &db, const QString &key);

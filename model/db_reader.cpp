@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -351,6 +352,58 @@ void check_entries(const Json &db) {
     }
 }
 
+void require_member_of_type(const Json &object, const char *key, const QStringList &path,
+                            bool (*accepts)(const Json &), const char *what, bool required) {
+    const auto it = object.find(key);
+    const QString here = key_path(path + QStringList{QString::fromUtf8(key)});
+    if (it == object.end()) {
+        if (required)
+            reject(QStringLiteral("%1: manca").arg(here));
+        return;
+    }
+    if (!accepts(*it))
+        reject(QStringLiteral("%1: non è %2 (%3)").arg(here, QString::fromUtf8(what), shown_value(*it)));
+}
+
+bool is_results_state(const Json &v) {
+    return v.is_string() && (v == "provisional" || v == "final" || v == "reopened");
+}
+
+bool is_count(const Json &v) {
+    constexpr std::uint64_t max = std::numeric_limits<int>::max();
+    if (v.is_number_unsigned())
+        return v.get<std::uint64_t>() <= max;
+    return v.is_number_integer() && v.get<std::int64_t>() >= 0 && std::uint64_t(v.get<std::int64_t>()) <= max;
+}
+
+// Issued results decide what may still change: a `results` this program cannot read is refused
+// rather than taken for results that were never issued.
+void check_results(const Json &results) {
+    const QStringList here{QStringLiteral("results")};
+    require_object(results, here);
+    const char *state_kind = "\"provisional\", \"final\" o \"reopened\"";
+    require_member_of_type(results, "state", here, is_results_state, state_kind, true);
+    require_member_of_type(results, "number", here, is_count, "un intero non negativo", true);
+    const auto issues = results.find("issues");
+    if (issues == results.end())
+        reject(QStringLiteral("results/issues: manca"));
+    if (!issues->is_array())
+        reject(QStringLiteral("results/issues: non è un array di oggetti"));
+    for (size_t i = 0; i < issues->size(); ++i) {
+        const QStringList issue_path{QStringLiteral("results"), QStringLiteral("issues"),
+                                     QString::number(i + 1)};
+        const Json &issue = (*issues)[i];
+        require_object(issue, issue_path);
+        const auto text = [](const Json &v) { return v.is_string(); };
+        require_member_of_type(issue, "state", issue_path, is_results_state, state_kind, true);
+        require_member_of_type(issue, "number", issue_path, is_count, "un intero non negativo", true);
+        require_member_of_type(issue, "at", issue_path, text, "un testo", true);
+        require_member_of_type(issue, "protest_minutes", issue_path, is_count, "un intero non negativo",
+                               false);
+        require_member_of_type(issue, "rankings_sha256", issue_path, text, "un testo", false);
+    }
+}
+
 // The containers every reader of the event walks into must be what an event file holds there.
 void check_event_shape(const Json &db) {
     if (!db.is_object())
@@ -367,6 +420,8 @@ void check_event_shape(const Json &db) {
         require_array_of(*setup, "attempt_points", here, INTEGERS);
         require_array_of(*setup, "obstacle_names", here, TEXTS);
     }
+    if (const auto results = db.find("results"); results != db.end())
+        check_results(*results);
     if (const auto teams = db.find("teams"); teams != db.end()) {
         for (auto it = teams->begin(); it != teams->end(); ++it) {
             const QStringList entry_path{QStringLiteral("teams"), QString::fromStdString(it.key())};

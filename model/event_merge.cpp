@@ -8,6 +8,7 @@
 #include "model/event_document.h"
 #include "model/model_error.h"
 #include "model/ranking_values.h"
+#include "model/results_issue.h"
 #include "model/scan_store.h"
 #include "model/trial_store.h"
 
@@ -330,7 +331,9 @@ QString trial_in_words(const Json &trial) {
 
 MergePlan plan_merge(const Json &ours, const Json &theirs) {
     MergePlan plan;
-    plan.refusal = refusal_of(ours, theirs);
+    plan.refusal = refused_while_final(ours, ResultsChange::merge);
+    if (plan.refusal.isEmpty())
+        plan.refusal = refusal_of(ours, theirs);
     if (!plan.refusal.isEmpty())
         return plan;
 

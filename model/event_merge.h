@@ -52,7 +52,8 @@ struct MergePlan {
 enum class MergeSide { ours, theirs };
 using ConflictChoice = std::function<MergeSide(const MergeConflict &)>;
 
-/// Compares THEIRS with OURS. THEIRS is refused when either is no open event or when the title,
+/// Compares THEIRS with OURS. Nothing is merged into final results (refused_while_final()).
+/// THEIRS is refused when either is no open event or when the title,
 /// the date (`scan_rules/allowed_date`), the criteria or the trial setup differ; the refusal names
 /// what differs. Additions and conflicts stand in the order of THEIRS's teams, each team's scan
 /// before its trial, the closed scan and trial last.

@@ -151,6 +151,27 @@ WideSum trial_of(const Team &team, qint64 n) {
     return sum;
 }
 
+RankingWeights weights_of(const Json &db) {
+    RankingWeights w;
+    w.accuracy = criterion_weight(db, "accuracy");
+    w.cap = criterion_weight(db, "cap");
+    w.speed = criterion_weight(db, "speed");
+    w.regularity = criterion_weight(db, "regularity");
+    w.trial = criterion_weight(db, "trial");
+    return w;
+}
+
+double rounded_total(const RankingWeights &w, double accuracy, double cap, double speed, double regularity,
+                     double trial, const QString &team) {
+    // Left to right in double precision; the build forbids contraction into fused multiply-add.
+    const double total =
+        w.accuracy * accuracy + w.cap * cap + w.speed * speed + w.regularity * regularity - w.trial * trial;
+    if (!std::isfinite(total))
+        throw RankingError(u"squadra %1: totale non finito"_s.arg(team), team, QString());
+    const double rounded = round_half_even(total, 2);
+    return rounded == 0.0 ? 0.0 : rounded;
+}
+
 RankingColumn column(const QString &title, const std::vector<Team> &teams,
                      const std::vector<double> &values) {
     RankingColumn col{title, {}};
@@ -213,26 +234,38 @@ std::optional<qint64> hhmmss_to_sec(const Json &field) {
 }
 
 double regularity_penalty(const Json &meta, double avg_kmh, const QString &team) {
+    return regularity_working(meta, avg_kmh, team).penalty;
+}
+
+RegularityWorking regularity_working(const Json &meta, double avg_kmh, const QString &team) {
+    RegularityWorking w;
     if (!meta.is_object() || meta.empty())
-        return 0.0;
+        return w;
 
     for (const char *key : OVERRIDE_KEYS) {
         const Json *value = member(meta, key);
         if (value == nullptr)
             continue;
-        if (const std::optional<qint64> v = whole_value(*value))
-            return double(*v);
+        if (const std::optional<qint64> v = whole_value(*value)) {
+            w.override_key = QLatin1String(key);
+            w.penalty = double(*v);
+            return w;
+        }
     }
 
     const Json *ora_p = member(meta, "ora_P");
     const Json *ora_a = member(meta, "ora_A");
     const std::optional<qint64> departure = ora_p ? hhmmss_to_sec(*ora_p) : std::nullopt;
     const std::optional<qint64> arrival = ora_a ? hhmmss_to_sec(*ora_a) : std::nullopt;
+    w.departure = departure;
+    w.arrival = arrival;
 
     const Json *km = member(meta, "km_VQ");
     const double distance = (km ? real_value(*km).value_or(0.0) : 0.0) / 10;
+    w.distance_km = distance;
 
     double average = avg_kmh;
+    w.average_of_event = average != 0.0;
     if (average == 0.0) {
         const Json *avg = member(meta, "AVG");
         double stored = 0.0;
@@ -245,8 +278,9 @@ double regularity_penalty(const Json &meta, double avg_kmh, const QString &team)
         average = stored / 10;
     }
 
+    w.average_kmh = average;
     if (!departure || !arrival || !(distance > 0) || !(average > 0))
-        return 0.0;
+        return w;
 
     qint64 actual = *arrival - *departure;
     if (actual < 0)
@@ -259,7 +293,10 @@ double regularity_penalty(const Json &meta, double avg_kmh, const QString &team)
     const double delta = double(actual) - expected;
     const double early = delta < 0 ? -delta : 0.0;
     const double late = delta > 0 ? delta : 0.0;
-    return early + std::max(late - 59, 0.0);
+    w.actual = actual;
+    w.expected = expected;
+    w.penalty = early + std::max(late - 59, 0.0);
+    return w;
 }
 
 RankingColumn rank_trial(const Json &db) {
@@ -300,11 +337,7 @@ RankingColumn rank_regularity(const Json &db) {
 }
 
 RankingColumn rank_total(const Json &db) {
-    const double w_acc = criterion_weight(db, "accuracy");
-    const double w_cap = criterion_weight(db, "cap");
-    const double w_spd = criterion_weight(db, "speed");
-    const double w_reg = criterion_weight(db, "regularity");
-    const double w_trial = criterion_weight(db, "trial");
+    const RankingWeights w = weights_of(db);
     const double avg_kmh = event_avg_kmh(db);
     const qint64 n = trial_n(db);
 
@@ -317,13 +350,7 @@ RankingColumn rank_total(const Json &db) {
         const auto speed = double(counted_meta(meta, "PSpeed", team.key));
         const double regularity = meta ? regularity_penalty(*meta, avg_kmh, team.key) : 0.0;
         const auto trial = double(trial_of(team, n));
-        // Left to right in double precision; the build forbids contraction into fused multiply-add.
-        const double total =
-            w_acc * accuracy + w_cap * cap + w_spd * speed + w_reg * regularity - w_trial * trial;
-        if (!std::isfinite(total))
-            throw RankingError(u"squadra %1: totale non finito"_s.arg(team.key), team.key, QString());
-        const double rounded = round_half_even(total, 2);
-        values.push_back(rounded == 0.0 ? 0.0 : rounded);
+        values.push_back(rounded_total(w, accuracy, cap, speed, regularity, trial, team.key));
     }
     // Sorted on the rounded value: totals that differ only past the second decimal tie.
     return sorted(column(RANKING, teams, values), false);
@@ -339,4 +366,37 @@ std::vector<RankingColumn> build_ranking_columns(const Json &db) {
     columns.push_back(rank_regularity(db));
     columns.push_back(rank_trial(db));
     return columns;
+}
+
+std::optional<CrewWorking> crew_working(const Json &db, const QString &key) {
+    const RankingWeights weights = weights_of(db);
+    const double avg_kmh = event_avg_kmh(db);
+    const qint64 n = trial_n(db);
+    for (const Team &team : teams_of(db)) {
+        if (team.key != key)
+            continue;
+        CrewWorking c;
+        c.team = team.key;
+        const Json *meta = meta_of(team);
+        c.punti_t = counted_meta(meta, "punti_T", team.key);
+        c.p_skip = counted_meta(meta, "P_skip", team.key);
+        c.p_extra = counted_meta(meta, "P_extra", team.key);
+        c.accuracy = accuracy_of(meta, team.key);
+        c.cap = double(counted_meta(meta, "P_CAP", team.key));
+        c.speed = double(counted_meta(meta, "PSpeed", team.key));
+        if (meta)
+            c.regularity = regularity_working(*meta, avg_kmh, team.key);
+        c.trial_n = n;
+        c.trial = trial_of(team, n);
+        const Json *trial = team.entry ? member(*team.entry, "trial") : nullptr;
+        const Json *points = trial ? member(*trial, "points") : nullptr;
+        if (points != nullptr && points->is_array()) {
+            for (const Json &entry : *points)
+                c.trial_points.push_back(*counted_value(&entry)); // converted by trial_of() above
+        }
+        c.weights = weights;
+        c.total = rounded_total(weights, c.accuracy, c.cap, c.speed, c.regularity.penalty, c.trial, team.key);
+        return c;
+    }
+    return std::nullopt;
 }

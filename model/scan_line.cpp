@@ -2,10 +2,14 @@
 
 #include "model/meta_line.h"
 #include "model/model_error.h"
+#include "model/results_issue.h"
 #include "model/scan_store.h"
 
 ScanLineResult take_scan_line(Json &db, const QString &meta_text) {
     ScanLineResult result;
+    result.rejection = refused_while_final(db, ResultsChange::scan);
+    if (!result.rejection.isEmpty())
+        return result;
     Json record;
     try {
         record = parse_meta_line(meta_text);

@@ -9,10 +9,12 @@ VZ_PACKAGES=(
     fonts-liberation poppler-utils qt6-translations-l10n
     dpkg-dev file desktop-file-utils appstream shared-mime-info lintian man-db
     clang-format
+    libmicrohttpd-dev
+    chromium chromium-driver
 )
 
 # What scripts/bench needs beyond the build.
-VZ_BENCH_PACKAGES=(libbenchmark-dev)
+VZ_BENCH_PACKAGES=(libbenchmark-dev wrk curl)
 
 vz_install_missing() {
     local missing=()

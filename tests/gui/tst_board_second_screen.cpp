@@ -24,9 +24,9 @@ private slots:
         BoardWindow *board = f.win->board_window.get();
         QVERIFY(board && board->isVisible());
         QTRY_VERIFY(board->isFullScreen());
-        // Full screen on its own screen, it leaves the keyboard where the scanner types.
-        QTest::qWait(50);
-        QCOMPARE(QApplication::activeWindow(), f.win.get());
+        // Full screen on its own screen, it leaves the keyboard where the scanner types (the
+        // platform may activate it first; it hands the keyboard back as soon as it is).
+        QTRY_COMPARE(QApplication::activeWindow(), f.win.get());
         QCOMPARE(board->screen(), other);
         QTRY_COMPARE(board->geometry(), other->geometry());
         QCOMPARE(f.win->screen(), main_screen);

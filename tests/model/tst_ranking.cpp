@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <functional>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +54,8 @@ private slots:
     void worked_example_columns_data();
     void worked_example_columns();
     void board_and_export_agree();
+    void crew_working_agrees_with_columns_data();
+    void crew_working_agrees_with_columns();
     void regularity_data();
     void regularity();
     void hhmmss_data();
@@ -105,6 +108,56 @@ void TestRanking::board_and_export_agree() {
         QCOMPARE(pairs(basic[std::size_t(i)]), pairs(all[std::size_t(i) + 1]));
     QCOMPARE(pairs(rank_regularity(db)), pairs(all[4]));
     QCOMPARE(pairs(rank_trial(db)), pairs(all[5]));
+}
+
+void TestRanking::crew_working_agrees_with_columns_data() {
+    QTest::addColumn<Json>("db");
+    QTest::newRow("worked example") << worked_example();
+    QTest::newRow("sample event of 40 crews") << Json::parse(
+        read_file_bytes(QStringLiteral(VZ_EXAMPLES_DIR "/raduno-delle-colline-2026.vqr.json")).toStdString());
+    // Weights whose products round (0.35 * 7), an event average, an override as text, a team
+    // without META, points past the obstacles in use.
+    QTest::newRow("rounding weights and odd teams") << make_db(
+        u"\"accuracy\": {\"enabled\": true, \"weight\": 0.35}, \"cap\": {\"enabled\": true, \"weight\": 1.1},"
+        u"\"speed\": {\"enabled\": false, \"weight\": 1.5},"
+        u"\"regularity\": {\"enabled\": true, \"avg_kmh\": 27.5},"
+        u"\"trial\": {\"enabled\": true, \"weight\": 0.75, \"n\": 2}"_s,
+        u"\"1\": {\"meta\": {\"punti_T\": 7, \"P_CAP\": 3, \"PSpeed\": 9, \"ora_P\": \"100000\","
+        u" \"ora_A\": \"102630\", \"km_VQ\": 125}, \"trial\": {\"points\": [60, 20, 100]}},"
+        u"\"2\": {\"meta\": {\"punti_T\": \" 5 \", \"P_skip\": 2, \"PReg\": \" 15 \"}},"
+        u"\"3\": {\"trial\": {\"points\": [100, -5, 0]}}"_s);
+}
+
+// The working a score sheet shows gives every team exactly its values and total in the columns.
+void TestRanking::crew_working_agrees_with_columns() {
+    QFETCH(Json, db);
+    const std::vector<RankingColumn> columns = build_ranking_columns(db);
+    QVERIFY(!columns.front().rows.empty());
+    const auto value_in = [&columns](const QString &title, const QString &team) {
+        for (const RankingColumn &c : columns) {
+            for (const RankingRow &row : c.rows) {
+                if (c.title == title && row.team == team)
+                    return row.value;
+            }
+        }
+        return std::numeric_limits<double>::quiet_NaN();
+    };
+    for (const RankingRow &row : columns.front().rows) {
+        const std::optional<CrewWorking> c = crew_working(db, row.team);
+        QVERIFY(c);
+        QCOMPARE(c->total, row.value);
+        QCOMPARE(c->accuracy, value_in(u"Accuracy"_s, row.team));
+        QCOMPARE(double(c->punti_t + c->p_skip + c->p_extra), c->accuracy);
+        QCOMPARE(c->cap, value_in(u"CAP"_s, row.team));
+        QCOMPARE(c->speed, value_in(u"Speed"_s, row.team));
+        QCOMPARE(c->regularity.penalty, value_in(u"Regularity"_s, row.team));
+        QCOMPARE(c->trial, value_in(u"Trial"_s, row.team));
+        qint64 counted = 0;
+        for (std::size_t i = 0; i < c->trial_points.size() && qint64(i) < c->trial_n; ++i)
+            counted += c->trial_points[i];
+        QCOMPARE(double(counted), c->trial);
+    }
+    QCOMPARE(crew_working(db, u"no such team"_s), std::nullopt);
 }
 
 void TestRanking::regularity_data() {
