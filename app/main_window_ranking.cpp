@@ -5,6 +5,7 @@
 #include "export/ranking_csv.h"
 #include "export/ranking_pdf.h"
 #include "export/ranking_pdf_file.h"
+#include "model/board_status.h"
 #include "model/clock.h"
 #include "model/entry_list.h"
 #include "model/event_db.h"
@@ -102,7 +103,8 @@ void MainWindow::_refresh_board_window() {
     try {
         // All six are computed before any is shown: a failure leaves the board as it was.
         const std::vector<RankingColumn> columns = build_ranking_columns(db);
-        board_window->show_ranking(ranking_pdf_title(db), columns, now_iso_seconds().mid(11));
+        board_window->show_rankings(ranking_pdf_title(db), columns,
+                                    board_status(db, now_iso_seconds().mid(11)));
     } catch (const RankingError &e) {
         board_window->show_failure(e.message());
     }

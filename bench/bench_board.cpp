@@ -1,10 +1,13 @@
 // Board refresh at 1000 teams against filling the same six lists with plain text items, and
-// against rows built as one widget each. Prints the median of several runs, in milliseconds.
+// against rows built as one widget each; the board window's page turn and its refresh after a
+// save against plain items of the same rows. Prints the median of several runs, in milliseconds.
 //
 //   cmake --build <dir> --target bench_board && QT_QPA_PLATFORM=offscreen <dir>/bench/bench_board [teams]
 
 #include "app/main_window.h"
+#include "model/board_status.h"
 #include "model/value_text.h"
+#include "pages/board_window.h"
 #include "pages/ranking_page.h"
 #include "style/app_style.h"
 #include "support/ranking_row_widget.h"
@@ -152,6 +155,73 @@ int main(int argc, char *argv[]) {
     std::printf("  ratio board fill / plain fill            %9.2f\n", fill / plain_fill);
     std::printf("  ratio board refresh shown / plain fill   %9.2f\n", refresh_shown / plain_fill);
     std::fflush(stdout);
+
+    // The board window, full size on a 1080-line screen: one page of every list on screen.
+    {
+        BoardWindow board;
+        board.resize(1920, 1080);
+        board.show();
+        settle();
+        const BoardStatus status = board_status(db, QStringLiteral("10:00:00"));
+        board.show_rankings(QStringLiteral("Bench"), columns, status);
+        settle();
+        RankingPage *pages = board.board;
+        const int per_page = pages->rows_per_page();
+        const auto page_turn = [&] {
+            pages->show_page(pages->current_page() + 1);
+            settle();
+        };
+        // A save changes the rankings: computed again and shown on the page the board is on.
+        const double refresh_after_save = median_ms(runs, [&] {
+            board.show_rankings(QStringLiteral("Bench"), build_ranking_columns(db),
+                                board_status(db, QStringLiteral("10:00:01")));
+            settle();
+        });
+        const double board_fill = median_ms(runs, [&] {
+            board.show_rankings(QStringLiteral("Bench"), columns, status);
+            settle();
+        });
+        // The same page's rows as plain items in the plain lists.
+        const auto plain_page_fill = [&] {
+            const int first = pages->current_page() * per_page;
+            for (size_t i = 0; i < columns.size(); ++i) {
+                QListWidget *l = plain.lists[i];
+                l->clear();
+                const int end = std::min(int(columns[i].rows.size()), first + per_page);
+                for (int k = first; k < end; ++k) {
+                    const RankingRow &r = columns[i].rows[size_t(k)];
+                    l->addItem(QStringLiteral("%1  %2  %3")
+                                   .arg(k + 1)
+                                   .arg(r.team, ranking_value_text(columns[i].title, r.value)));
+                }
+            }
+            settle();
+        };
+        // A few milliseconds each: many runs, the two in turn, so that the machine's load falls
+        // on both alike.
+        std::vector<double> turns, plain_pages;
+        for (int r = 0; r < 15 * runs; ++r) {
+            turns.push_back(median_ms(1, page_turn));
+            plain_pages.push_back(median_ms(1, plain_page_fill));
+        }
+        std::sort(turns.begin(), turns.end());
+        std::sort(plain_pages.begin(), plain_pages.end());
+        const double turn = turns[turns.size() / 2];
+        const double plain_page = plain_pages[plain_pages.size() / 2];
+        std::printf("board window, 1920 x 1080, %d rows a page, %d pages\n", per_page, pages->page_count());
+        std::printf("  page turn + paint                        %9.2f\n", turn);
+        std::printf("  the page's rows as plain items + paint   %9.2f\n", plain_page);
+        std::printf("  ratio page turn / plain page             %9.2f\n", turn / plain_page);
+        std::printf("  refresh, columns computed + paint        %9.1f\n", board_fill);
+        std::printf("  ratio refresh / plain fill (all rows)    %9.2f\n", board_fill / plain_fill);
+        std::printf("  refresh after a save (compute + show)    %9.1f\n", refresh_after_save);
+        std::printf("  ratio (compute + show) / (compute + plain fill) %5.2f\n",
+                    refresh_after_save / (compute + plain_fill));
+        std::fflush(stdout);
+        const QString grab_dir = qEnvironmentVariable("BENCH_GRAB");
+        if (!grab_dir.isEmpty())
+            board.grab().save(grab_dir + QStringLiteral("/board_window.png"));
+    }
 
     if (!qEnvironmentVariableIsSet("BENCH_SKIP_WIDGET_ROWS")) {
         // For scale: the same lists with one widget per row (a single run, it is slow).

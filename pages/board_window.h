@@ -1,20 +1,32 @@
 #pragma once
 
+#include "model/board_status.h"
 #include "model/ranking.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
+#include <vector>
+
 class FittedLabel;
 class QLabel;
+class QProgressBar;
+class QPushButton;
 class QScreen;
 class RankingPage;
+class TurnClock;
 
 /// The rankings for the hall, in a window of their own: full screen on a second screen while
-/// the main window goes on scanning and scoring. The six columns, their pagers and their look
-/// are those of the RANKING tab; the event title is on top, a footer says how many crews are
-/// counted and when the board was last updated, or why it could not be.
+/// the main window goes on scanning and scoring. The six columns and their look are those of the
+/// RANKING tab; the event title is on top, a status strip says how many crews are counted and
+/// when the board was last updated, or why it could not be.
+///
+/// Nobody touches the hall's screen, so a list longer than the screen turns its pages by itself:
+/// every list shows the same page of whole rows, the next page every few seconds (remembered in
+/// the settings, changed with the strip's button), page 1 again after the last. The strip shows
+/// "pagina 2/4" and a thin bar of how far the cycle has gone. A refresh keeps the page and its
+/// time.
 ///
 /// The window never takes the focus by itself: it is shown without activation, and where the
 /// platform or its window manager activates it all the same, the keyboard goes straight back to
@@ -28,18 +40,38 @@ public:
     FittedLabel *title = nullptr;
     RankingPage *board = nullptr;
     QLabel *footer = nullptr;
+    QLabel *page_label = nullptr;        ///< "pagina 2/4", empty on a single page
+    QLabel *to_come = nullptr;           ///< crews still to scan and to ride, empty when none applies
+    QLabel *results_label = nullptr;     ///< the issued results' state, empty when none
+    QProgressBar *progress = nullptr;    ///< how far the page cycle has gone, 0 to PROGRESS_STEPS
+    QPushButton *interval_btn = nullptr; ///< "ogni 10 s": a click moves to the next interval
+
+    static constexpr int PROGRESS_STEPS = 1000;
+    /// Seconds a page stays, as offered by interval_btn; the default is the second.
+    static const std::vector<int> PAGE_SECONDS;
+    static constexpr int DEFAULT_PAGE_SECONDS = 10;
 
     /// Shows the window: full screen on the first screen other than main_screen when there is
     /// one, else as a window on main_screen, where F11 and Esc switch full screen on and off.
     void open_beside(QScreen *main_screen);
 
-    /// Shows a freshly computed ranking; at is the time of the update ("HH:MM:SS").
+    /// Shows freshly computed rankings and the event's status beside them.
+    void show_rankings(const QString &event_title, const std::vector<RankingColumn> &columns,
+                       const BoardStatus &status);
+    /// show_rankings with the time of the update ("HH:MM:SS") as the only status.
     void show_ranking(const QString &event_title, const std::vector<RankingColumn> &columns,
                       const QString &at);
     /// Empties the board (no event open).
     void show_no_event();
     /// The ranking could not be computed: the columns stay as they were, the footer says why.
     void show_failure(const QString &reason);
+
+    /// Seconds a page stays on screen.
+    int page_seconds() const { return seconds_per_page; }
+    /// Sets the seconds a page stays and remembers them for the next board window.
+    void set_page_seconds(int seconds);
+    /// Turns pages by clock in place of the system's steady clock; the window owns it.
+    void use_clock(TurnClock *clock);
 
     /// Type size for a screen of this height: the RANKING tab's full size on a 768-line
     /// projector, and in proportion on taller screens.
@@ -56,6 +88,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void _on_tick();
+    void _show_cycle();
     void _toggle_full_screen();
     void _fit_type_to_screen();
     void _set_footer(const QString &text, bool failed);
@@ -68,4 +102,7 @@ private:
     QElapsedTimer _opened;
 
     QString last_update; ///< footer text of the last shown ranking, kept under a failure
+    TurnClock *clock = nullptr;
+    qint64 page_shown_at = 0; ///< clock time the current page came on screen
+    int seconds_per_page = DEFAULT_PAGE_SECONDS;
 };

@@ -70,7 +70,7 @@ RankingPage::RankingPage(QWidget *parent)
 bool RankingPage::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::Resize) {
         if (auto *list = qobject_cast<QListWidget *>(watched->parent()); list && list->viewport() == watched)
-            _fit_rows(list);
+            _fit_rows();
         return QWidget::eventFilter(watched, event);
     }
     // The second press of a quick pair arrives as a double click: it is a press all the same.
@@ -94,52 +94,173 @@ QString RankingPage::_column_for(const QString &title) const {
     return QString();
 }
 
+RankingRowDelegate *RankingPage::_delegate(const QListWidget *list) {
+    return static_cast<RankingRowDelegate *>(list->itemDelegate());
+}
+
+void RankingPage::_store_column(const QString &name, const std::vector<RankingRow> &rows) {
+    ShownColumn &col = shown[name];
+    col.rows.clear();
+    col.rows.reserve(rows.size());
+    RankingRowDelegate::WidestPicker widest(cols.value(name)->viewport());
+    int pos = 0;
+    for (const RankingRow &r : rows) {
+        ShownRow row{++pos, r.team, ranking_value_text(name, r)};
+        widest.add(row.team, row.value);
+        col.rows.push_back(std::move(row));
+    }
+    col.widest = widest.result(int(rows.size()));
+}
+
+void RankingPage::_fill_list(const QString &name) {
+    QListWidget *list = cols.value(name);
+    const std::vector<ShownRow> &rows = shown[name].rows;
+    std::size_t first = 0, end = rows.size();
+    if (paged) {
+        first = std::min(rows.size(), std::size_t(page) * std::size_t(page_rows));
+        end = std::min(rows.size(), first + std::size_t(page_rows));
+    }
+    list->clear();
+    for (std::size_t i = first; i < end; ++i) {
+        const ShownRow &r = rows[i];
+        // Data is set before the item joins the list, so no change signal is sent per role.
+        auto *item = new QListWidgetItem;
+        item->setData(Qt::DisplayRole, QStringLiteral("%1  %2  %3").arg(r.position).arg(r.team, r.value));
+        item->setData(RankingRole::Position, r.position);
+        item->setData(RankingRole::Team, r.team);
+        item->setData(RankingRole::Value, r.value);
+        list->addItem(item);
+    }
+}
+
 void RankingPage::set_column(const QString &title, const std::vector<RankingRow> &rows) {
     const QString name = _column_for(title);
     if (name.isEmpty())
         return;
-    QListWidget *list = cols.value(name);
-    list->clear();
-    int pos = 0;
-    for (const RankingRow &r : rows) {
-        ++pos;
-        const QString value = ranking_value_text(name, r);
-        // Data is set before the item joins the list, so no change signal is sent per role.
-        auto *item = new QListWidgetItem;
-        item->setData(Qt::DisplayRole, QStringLiteral("%1  %2  %3").arg(pos).arg(r.team, value));
-        item->setData(RankingRole::Position, pos);
-        item->setData(RankingRole::Team, r.team);
-        item->setData(RankingRole::Value, value);
-        list->addItem(item);
+    _store_column(name, rows);
+    _after_fill({name});
+}
+
+void RankingPage::set_columns(const std::vector<RankingColumn> &columns) {
+    QStringList names;
+    for (const RankingColumn &col : columns) {
+        const QString name = _column_for(col.title);
+        if (name.isEmpty())
+            continue;
+        _store_column(name, col.rows);
+        names << name;
     }
-    _fit_rows(list);
-    auto it = pagers.find(name);
-    if (it != pagers.end()) {
-        const int pages = std::max(1, (list->count() + it->size - 1) / it->size);
-        it->page = fill_keeps_page ? std::min(it->page, pages - 1) : 0;
+    _after_fill(names);
+}
+
+void RankingPage::_after_fill(const QStringList &names) {
+    const int pages_before = page_count();
+    const int page_before = page;
+    // The rows' size first: it decides how many rows a page holds.
+    _fit_rows();
+    if (paged) {
+        page = std::min(page, page_count() - 1);
+        for (const QString &name : TITLES)
+            _fill_list(name);
+        if (page != page_before || page_count() != pages_before)
+            emit pages_changed();
+        return;
+    }
+    for (const QString &name : names) {
+        _fill_list(name);
+        QListWidget *list = cols.value(name);
+        auto it = pagers.find(name);
+        if (it == pagers.end())
+            continue;
+        it->page = 0;
         if (it->timer->isActive() && list->count() > 0)
             list->scrollToItem(list->item(it->page * it->size), QAbstractItemView::PositionAtTop);
     }
 }
 
 void RankingPage::clear_all() {
-    for (QListWidget *list : std::as_const(cols)) {
-        list->clear();
-        _fit_rows(list);
+    for (const QString &name : TITLES) {
+        shown[name] = {};
+        cols.value(name)->clear();
     }
+    page = 0;
+    _fit_rows();
 }
 
 void RankingPage::set_type_scale(double scale) {
-    for (QListWidget *list : std::as_const(cols)) {
-        static_cast<RankingRowDelegate *>(list->itemDelegate())->set_type_scale(scale);
-        _fit_rows(list);
-    }
+    for (QListWidget *list : std::as_const(cols))
+        _delegate(list)->set_type_scale(scale);
+    _fit_rows();
     for (QLabel *hdr : std::as_const(hdrs))
         static_cast<FittedLabel *>(hdr)->set_type_scale(scale);
 }
 
-void RankingPage::_fit_rows(QListWidget *list) {
-    static_cast<RankingRowDelegate *>(list->itemDelegate())->fit_to(list);
+void RankingPage::_fit_rows() {
+    double scale = -1.0;
+    for (auto it = cols.cbegin(); it != cols.cend(); ++it) {
+        RankingRowDelegate *delegate = _delegate(it.value());
+        const int room = delegate->measure_room(it.value());
+        const double s = delegate->fitting_scale(shown[it.key()].widest, room, it.value()->viewport());
+        scale = scale < 0 ? s : std::min(scale, s);
+    }
+    for (auto it = cols.cbegin(); it != cols.cend(); ++it)
+        _delegate(it.value())->set_row_scale(scale, shown[it.key()].widest.rows, it.value());
+    if (!paged)
+        return;
+    const int rows = rows_per_page();
+    if (rows == page_rows)
+        return;
+    // The same first row stays on screen: the page it now falls on.
+    const int first = page * page_rows;
+    page_rows = rows;
+    page = std::min(first / rows, page_count() - 1);
+    for (const QString &name : TITLES)
+        _fill_list(name);
+    emit pages_changed();
+}
+
+int RankingPage::rows_per_page() const {
+    int fit = -1;
+    for (const QListWidget *list : cols) {
+        const int row_h = std::max(1, _delegate(list)->row_height());
+        const int whole = list->viewport()->height() / row_h;
+        fit = fit < 0 ? whole : std::min(fit, whole);
+    }
+    return std::max(1, fit);
+}
+
+int RankingPage::page_count() const {
+    if (!paged || page_rows <= 0)
+        return 1;
+    int longest = 0;
+    for (const ShownColumn &col : shown)
+        longest = std::max(longest, int(col.rows.size()));
+    return std::max(1, (longest + page_rows - 1) / page_rows);
+}
+
+void RankingPage::show_page(int p) {
+    if (!paged)
+        return;
+    const int pages = page_count();
+    const int next = ((p % pages) + pages) % pages;
+    if (next == page)
+        return;
+    page = next;
+    for (const QString &name : TITLES)
+        _fill_list(name);
+}
+
+void RankingPage::set_paged(bool on) {
+    if (on == paged)
+        return;
+    paged = on;
+    page = 0;
+    for (QLabel *hdr : std::as_const(hdrs))
+        hdr->setCursor(on ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    page_rows = on ? rows_per_page() : 0;
+    for (const QString &name : TITLES)
+        _fill_list(name);
+    emit pages_changed();
 }
 
 int RankingPage::rows_per_tick(const QListWidget *list) {
@@ -151,6 +272,9 @@ int RankingPage::rows_per_tick(const QListWidget *list) {
 }
 
 void RankingPage::_toggle_pager(const QString &title) {
+    // Paged lists turn together, by the board's own clock.
+    if (paged)
+        return;
     QLabel *hdr = hdrs.value(title);
     if (!cols.value(title) || !hdr)
         return;

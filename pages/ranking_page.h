@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ranking.h"
+#include "pages/ranking_row_delegate.h"
 
 #include <QMap>
 #include <QStringList>
@@ -10,7 +11,12 @@ class QLabel;
 class QListWidget;
 class QTimer;
 
-/// The RANKING tab: six columns of large-type rankings, each able to page itself.
+/// The RANKING tab: six columns of large-type rankings, each able to page itself. All six draw
+/// their rows at one type size and one row height, the largest at which the widest row of every
+/// list fits, so that rows line up across the screen.
+///
+/// Paged (the board window): each list holds one page of whole rows, every list on the same
+/// page, in place of every row to scroll through.
 class RankingPage : public QWidget {
     Q_OBJECT
 public:
@@ -33,12 +39,11 @@ public:
     QMap<QString, QListWidget *> cols;
     QMap<QString, QLabel *> hdrs;
     QMap<QString, Pager> pagers; ///< an entry appears on the first press on that header
-    /// Whether filling a column keeps its pager's page (the board window, refreshed after every
-    /// save) instead of going back to the first (the RANKING tab, refreshed when it is opened).
-    bool fill_keeps_page = false;
 
     /// Fills the column with this title (exact, else first letter upper and the rest lower).
     void set_column(const QString &title, const std::vector<RankingRow> &rows);
+    /// Fills several columns at once, fitting the rows once.
+    void set_columns(const std::vector<RankingColumn> &columns);
     /// Empties all six lists; pagers are not touched.
     void clear_all();
     /// Size of the rows' and headers' type: 1 on the RANKING tab; the board window sets its own.
@@ -48,10 +53,49 @@ public:
     void _toggle_pager(const QString &title);
     void _pager_step(const QString &title);
 
+    /// Switches to showing one page of whole rows at a time (see the class comment).
+    void set_paged(bool paged);
+    bool is_paged() const { return paged; }
+    /// Whole rows a list shows at the current row height: the same for every list.
+    int rows_per_page() const;
+    /// Pages of the longest list, at least 1.
+    int page_count() const;
+    /// The page shown, counting from 0.
+    int current_page() const { return page; }
+    /// Shows page p of every list (p modulo page_count()). A list with fewer pages shows nothing
+    /// on the later ones, so that each row stays beside the rows of the same places.
+    void show_page(int p);
+
+signals:
+    /// The page count or the page shown changed by a fill or a resize.
+    void pages_changed();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// A column's rows as they are drawn, kept for filling pages and for the type fitting.
+    struct ShownRow {
+        int position = 0;
+        QString team;
+        QString value;
+    };
+    struct ShownColumn {
+        std::vector<ShownRow> rows;
+        RankingRowDelegate::WidestTexts widest;
+    };
+
     QString _column_for(const QString &title) const;
-    void _fit_rows(QListWidget *list);
+    void _store_column(const QString &name, const std::vector<RankingRow> &rows);
+    void _fill_list(const QString &name);
+    void _after_fill(const QStringList &names);
+    /// One type size for every list: the smallest of the sizes at which each list's widest row
+    /// fits its room. Paged, a change of the rows per page refills the lists on the same rows.
+    void _fit_rows();
+    static RankingRowDelegate *_delegate(const QListWidget *list);
+
+    QMap<QString, ShownColumn> shown;
+    bool paged = false;
+    int page = 0;
+    int page_rows = 0; ///< rows per page of the lists' current filling (paged)
 };

@@ -56,6 +56,19 @@ struct RowType {
     }
 };
 
+} // namespace
+
+struct RankingRowDelegate::PaintType {
+    explicit PaintType(double s)
+        : scale(s)
+        , type(s)
+        , min_row_h(type.minimum_row_height(nullptr)) {}
+    double scale;
+    RowType type;
+    int min_row_h;
+};
+
+namespace {
 int row_count(const QModelIndex &index) {
     return index.model() ? index.model()->rowCount(index.parent()) : 0;
 }
@@ -86,9 +99,40 @@ void RankingRowDelegate::set_type_scale(double s) {
     slot_width = 0;
 }
 
-void RankingRowDelegate::fit_to(const QListWidget *list) {
-    // The room of a row's content, found as the painting finds it: the item's text rectangle
-    // inside the style sheet's item padding.
+RankingRowDelegate::WidestPicker::Measure::Measure(const QFont &font, const QPaintDevice *device)
+    : metrics(font, device) {}
+
+qreal RankingRowDelegate::WidestPicker::Measure::advance(const QString &text) {
+    qreal sum = 0;
+    for (const QChar c : text) {
+        auto it = chars.find(c.unicode());
+        if (it == chars.end())
+            it = chars.insert(c.unicode(), metrics.horizontalAdvance(c));
+        sum += it.value();
+    }
+    return sum;
+}
+
+RankingRowDelegate::WidestPicker::WidestPicker(const QPaintDevice *device)
+    : team_measure(team_font(), device)
+    , value_measure(value_font(), device) {}
+
+void RankingRowDelegate::WidestPicker::add(const QString &team_text, const QString &value_text) {
+    if (const qreal a = team_measure.advance(team_text); a > team_adv) {
+        team_adv = a;
+        team = team_text;
+    }
+    if (const qreal a = value_measure.advance(value_text); a > value_adv) {
+        value_adv = a;
+        value = value_text;
+    }
+}
+
+RankingRowDelegate::WidestTexts RankingRowDelegate::WidestPicker::result(int rows) const {
+    return {rows, team, value};
+}
+
+int RankingRowDelegate::measure_room(const QListWidget *list) {
     QStyleOptionViewItem opt;
     opt.initFrom(list);
     opt.rect = QRect(0, 0, list->viewport()->width(), 100);
@@ -96,46 +140,54 @@ void RankingRowDelegate::fit_to(const QListWidget *list) {
     opt.showDecorationSelected = true;
     opt.widget = list;
     const QRect slot = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, list);
-    const int room = slot.width();
     pad_top = slot.top() - opt.rect.top();
     pad_bottom = opt.rect.bottom() - slot.bottom();
+    pad_left = slot.left() - opt.rect.left();
+    pad_right = opt.rect.right() - slot.right();
+    measured_room = slot.width();
+    return measured_room;
+}
 
-    // The widest texts, picked by their advance at full size: digits and letters shrink alike.
-    QString widest_team, widest_value;
-    const QFontMetrics team_fm(team_font(), list->viewport());
-    const QFontMetrics value_fm(value_font(), list->viewport());
-    int team_adv = -1, value_adv = -1;
-    for (int i = 0; i < list->count(); ++i) {
-        const QListWidgetItem *item = list->item(i);
-        const QString team = item->data(RankingRole::Team).toString();
-        const QString value = item->data(RankingRole::Value).toString();
-        if (const int a = team_fm.horizontalAdvance(team); a > team_adv) {
-            team_adv = a;
-            widest_team = team;
-        }
-        if (const int a = value_fm.horizontalAdvance(value); a > value_adv) {
-            value_adv = a;
-            widest_value = value;
-        }
-    }
-
-    const int rows = list->count();
-    const auto fits = [&](double s) {
-        return RowType(s).row_width(rows, widest_team, widest_value, list->viewport()) <= room;
+double RankingRowDelegate::fitting_scale(const WidestTexts &widest, int room,
+                                         const QPaintDevice *device) const {
+    const auto width_at = [&](double s) {
+        return RowType(s).row_width(widest.rows, widest.team, widest.value, device);
     };
     double s = type_scale;
-    if (rows > 0 && !fits(s)) {
-        const int full = RowType(s).row_width(rows, widest_team, widest_value, list->viewport());
-        s = std::max(minimum_scale(), std::min(s, s * room / std::max(1, full)));
+    if (widest.rows > 0 && width_at(s) > room) {
+        s = std::max(minimum_scale(), std::min(s, s * room / std::max(1, width_at(s))));
         // Hinting rounds glyph widths: step down from the proportional size until the row fits.
-        while (s > minimum_scale() && !fits(s))
+        while (s > minimum_scale() && width_at(s) > room)
             s = std::max(minimum_scale(), s * 0.97);
     }
-    const bool changed = s != scale || room != slot_width;
+    return s;
+}
+
+void RankingRowDelegate::set_row_scale(double s, int widest_position, const QListWidget *list) {
+    const bool changed = s != scale || measured_room != slot_width || widest_position != positions;
     scale = s;
-    slot_width = room;
+    positions = widest_position;
+    slot_width = measured_room;
     if (changed && list->model())
         emit sizeHintChanged(list->model()->index(0, 0));
+}
+
+int RankingRowDelegate::row_height() const {
+    const RowType type(scale);
+    const int text_h = qMax(QFontMetrics(type.pos).height(),
+                            qMax(QFontMetrics(type.team).height(), QFontMetrics(type.value).height()));
+    const int h = qMax(text_h + 2 * type.margin_v, type.minimum_row_height(nullptr));
+    // The row is painted below the style's item padding and at least its minimum height: a
+    // shrunk row needs the item tall enough for its text to end inside it, clear of the next row.
+    const int painted_h = qMax(h - pad_top - pad_bottom, type.minimum_row_height(nullptr));
+    const int text_bottom = pad_top + (painted_h + text_h + 1) / 2 + 1;
+    return qMax(h, text_bottom);
+}
+
+const RankingRowDelegate::PaintType &RankingRowDelegate::_paint_type() const {
+    if (!paint_type || paint_type->scale != scale)
+        paint_type = std::make_shared<const PaintType>(scale);
+    return *paint_type;
 }
 
 void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -160,17 +212,23 @@ void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     // The row sits where the list would place a widget of its own: inside the item's padding
     // from the style sheet, never lower than its minimum height, margins inside that.
-    const RowType type(scale);
+    const PaintType &paint_type = _paint_type();
+    const RowType &type = paint_type.type;
     const QPaintDevice *device = painter->device();
-    QStyleOptionViewItem slot_opt = panel;
-    slot_opt.showDecorationSelected = true;
-    const QRect slot = style->subElementRect(QStyle::SE_ItemViewItemText, &slot_opt, widget);
-    const QRect row(slot.topLeft(),
-                    QSize(slot.width(), qMax(slot.height(), type.minimum_row_height(nullptr))));
+    // The paddings as measure_room found them; before any measuring, as the style says.
+    QRect slot;
+    if (slot_width > 0) {
+        slot = option.rect.adjusted(pad_left, pad_top, -pad_right, -pad_bottom);
+    } else {
+        QStyleOptionViewItem slot_opt = panel;
+        slot_opt.showDecorationSelected = true;
+        slot = style->subElementRect(QStyle::SE_ItemViewItemText, &slot_opt, widget);
+    }
+    const QRect row(slot.topLeft(), QSize(slot.width(), qMax(slot.height(), paint_type.min_row_h)));
     const QRect content = row.adjusted(type.margin_h, type.margin_v, -type.margin_h, -type.margin_v);
     const QFontMetrics team_fm(type.team, device);
     const int value_w = label_width(QFontMetrics(type.value, device), value);
-    const int pos_w = type.position_width(row_count(index), device);
+    const int pos_w = type.position_width(positions > 0 ? positions : row_count(index), device);
     const int team_x = content.left() + pos_w + type.spacing;
     const QRect pos_box(content.left(), content.top(), pos_w, content.height());
     const QRect value_box(content.right() + 1 - value_w, content.top(), value_w, content.height());
@@ -201,17 +259,11 @@ int RankingRowDelegate::minimum_row_height() {
 
 QSize RankingRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const {
     const RowType type(scale);
-    int w = type.row_width(row_count(index), index.data(RankingRole::Team).toString(),
-                           index.data(RankingRole::Value).toString(), nullptr);
+    int w =
+        type.row_width(positions > 0 ? positions : row_count(index), index.data(RankingRole::Team).toString(),
+                       index.data(RankingRole::Value).toString(), nullptr);
     // A row never asks for more than the list gives: an elided key fits in what is left.
     if (slot_width > 0)
         w = std::min(w, slot_width);
-    const int text_h = qMax(QFontMetrics(type.pos).height(),
-                            qMax(QFontMetrics(type.team).height(), QFontMetrics(type.value).height()));
-    const int h = qMax(text_h + 2 * type.margin_v, type.minimum_row_height(nullptr));
-    // The row is painted below the style's item padding and at least its minimum height: a
-    // shrunk row needs the item tall enough for its text to end inside it, clear of the next row.
-    const int painted_h = qMax(h - pad_top - pad_bottom, type.minimum_row_height(nullptr));
-    const int text_bottom = pad_top + (painted_h + text_h + 1) / 2 + 1;
-    return {w, qMax(h, text_bottom)};
+    return {w, row_height()};
 }

@@ -75,6 +75,9 @@ QListWidget#rkList::item { padding: 10px 6px; }
 QLabel#boardTitle { color:#e6e6e6; font: 28pt "Arial Black"; }
 QLabel#boardFooter { color:#bbb; font: 14pt "Arial"; }
 QLabel#boardFooter[failed="true"] { color:#ff3b30; }
+QLabel#boardPage { color:#e6e6e6; font: bold 14pt "Arial"; }
+QProgressBar#boardProgress { background:#111; border:0; }
+QProgressBar#boardProgress::chunk { background:#1db954; }
 QListWidget#crewsList, QTreeWidget#correctionsList { background:#111; color:#e6e6e6; border:1px solid #333; font: 13pt "Arial"; }
 QListWidget#crewsList::item { padding: 4px 6px; }
 QListWidget#crewsList::item:selected { background:#ffcc00; color:#000; }

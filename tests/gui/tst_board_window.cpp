@@ -1,5 +1,5 @@
 // The board window beside the main window: it follows every save of the event (scans, trial
-// results) without taking the focus, keeps its pagers, reports a failed ranking in its footer
+// results) without taking the focus, turns its pages by itself, reports a failed ranking in its footer
 // and changes nothing in the event when it closes.
 #include "app/header.h"
 #include "app/main_window.h"
@@ -10,6 +10,7 @@
 #include "pages/ranking_row_delegate.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "pages/turn_clock.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
@@ -18,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -67,6 +70,7 @@ class TestBoardWindow : public QObject {
 
 private slots:
     void init() {
+        QSettings(u"VE_Zuvuzid"_s, u"App"_s).remove(u"board"_s);
         set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(10, 0, 0)));
         f = std::make_unique<WindowFixture>();
         f->win->activateWindow();
@@ -82,7 +86,8 @@ private slots:
     void no_event_ranks_nothing();
     void follows_scans_and_trial_results();
     void failed_ranking_keeps_columns();
-    void pagers_survive_refreshes();
+    void pages_turn_by_the_clock();
+    void page_interval_is_remembered();
     void full_screen_on_its_own_screen();
     void rows_follow_the_screen_data();
     void rows_follow_the_screen();
@@ -158,6 +163,7 @@ void TestBoardWindow::follows_scans_and_trial_results() {
     QCOMPARE(column(board, u"Accuracy"_s).size(), 2);
     QCOMPARE(column(board, u"RANKING"_s).size(), 2);
     QCOMPARE(board->footer->text(), u"2 equipaggi in classifica \u00b7 aggiornato alle 10:00:00"_s);
+    QCOMPARE(board->to_come->text(), u"da provare: 2"_s);
     QVERIFY(focus_stays_in(input));
 
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(10, 5, 30)));
@@ -170,6 +176,7 @@ void TestBoardWindow::follows_scans_and_trial_results() {
     QVERIFY2(!shown.isEmpty() && shown.front().startsWith(u"1  12  "_s) && !shown.front().endsWith(u"  0"_s),
              qPrintable(shown.join(u" | ")));
     QVERIFY(board->footer->text().endsWith(u"10:05:30"_s));
+    QCOMPARE(board->to_come->text(), u"da provare: 1"_s);
     QCOMPARE(QApplication::activeWindow(), f->win.get());
 
     // A click on the board marks no row for the hall.
@@ -210,32 +217,165 @@ void TestBoardWindow::failed_ranking_keeps_columns() {
     QCOMPARE(board->footer->property("failed").toBool(), false);
 }
 
-void TestBoardWindow::pagers_survive_refreshes() {
-    QVERIFY(f->create_event({u"Accuracy"_s}));
-    BoardWindow *board = open_board();
-    board->board->_toggle_pager(u"Speed"_s);
-    f->scan(WindowFixture::meta_line(u"7"_s));
-    f->scan(WindowFixture::meta_line(u"12"_s));
-    QVERIFY(board->board->pagers.value(u"Speed"_s).timer->isActive());
-    QCOMPARE(board->board->hdrs.value(u"Speed"_s)->property("active").toBool(), true);
-    QCOMPARE(board->board->pagers.size(), 1);
-    // The tab's pagers are its own.
-    QVERIFY(f->win->page_ranking->pagers.isEmpty());
+namespace {
+/// A clock the test moves by hand: the board turns its pages without anyone waiting.
+class FakeTurnClock : public TurnClock {
+public:
+    qint64 now_ms() const override { return now; }
+    void advance(qint64 ms) {
+        now += ms;
+        emit ticked();
+    }
 
-    // A paging column stays on its page through a refresh, where the tab starts again at the top.
+private:
+    qint64 now = 1000;
+};
+
+std::vector<RankingRow> numbered_rows(int n) {
     std::vector<RankingRow> rows;
-    for (int i = 1; i <= 60; ++i)
-        rows.push_back({QString::number(i), double(i)});
-    board->show_ranking(u"Rally"_s, {{u"Speed"_s, rows}}, u"10:00:00"_s);
-    board->board->_pager_step(u"Speed"_s);
-    const QListWidget *list = board->board->cols.value(u"Speed"_s);
-    const int top = list->indexAt(QPoint(4, 2)).row();
-    QVERIFY(top > 0);
-    QCOMPARE(board->board->pagers.value(u"Speed"_s).page, 1);
-    rows.push_back({u"61"_s, 61.0});
-    board->show_ranking(u"Rally"_s, {{u"Speed"_s, rows}}, u"10:00:05"_s);
-    QCOMPARE(board->board->pagers.value(u"Speed"_s).page, 1);
-    QCOMPARE(list->indexAt(QPoint(4, 2)).row(), top);
+    for (int i = 1; i <= n; ++i)
+        rows.push_back({QString::number(i * 7), double(i)});
+    return rows;
+}
+
+/// The positions each list of the board shows, by column title.
+QMap<QString, QList<int>> shown_positions(const BoardWindow &w) {
+    QMap<QString, QList<int>> out;
+    for (const QString &title : RankingPage::TITLES) {
+        const QListWidget *list = w.board->cols.value(title);
+        for (int i = 0; i < list->count(); ++i)
+            out[title] << list->item(i)->data(RankingRole::Position).toInt();
+    }
+    return out;
+}
+} // namespace
+
+// Lists longer than the screen turn their pages together at the interval, page 1 again after
+// the last; every row comes exactly once in a cycle, beside the rows of the same places.
+void TestBoardWindow::pages_turn_by_the_clock() {
+    BoardWindow w;
+    auto *clock = new FakeTurnClock;
+    w.use_clock(clock);
+    w.resize(1366, 768);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const std::vector<RankingColumn> columns = {
+        {u"RANKING"_s, numbered_rows(60)}, {u"CAP"_s, numbered_rows(12)}, {u"Speed"_s, numbered_rows(59)}};
+    w.show_ranking(u"Rally"_s, columns, u"10:00:00"_s);
+    const int per_page = w.board->rows_per_page();
+    const int pages = (60 + per_page - 1) / per_page;
+    QVERIFY2(pages >= 3, qPrintable(QString::number(per_page)));
+    QCOMPARE(w.board->page_count(), pages);
+    QCOMPARE(w.page_label->text(), u"pagina 1/%1"_s.arg(pages));
+    QCOMPARE(w.page_seconds(), BoardWindow::DEFAULT_PAGE_SECONDS);
+
+    const qint64 interval = qint64(w.page_seconds()) * 1000;
+    QMap<QString, QList<int>> seen;
+    for (int p = 0; p < pages; ++p) {
+        QCOMPARE(w.board->current_page(), p);
+        QCOMPARE(w.page_label->text(), u"pagina %1/%2"_s.arg(p + 1).arg(pages));
+        QCOMPARE(w.progress->value(), p * BoardWindow::PROGRESS_STEPS / pages);
+        const QMap<QString, QList<int>> now = shown_positions(w);
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            // Each list shows the same places; a shorter list nothing once its rows are done.
+            for (int k = 0; k < it.value().size(); ++k)
+                QCOMPARE(it.value().at(k), p * per_page + k + 1);
+            seen[it.key()] << it.value();
+        }
+        clock->advance(interval / 2);
+        QCOMPARE(w.board->current_page(), p);
+        QVERIFY(w.progress->value() > p * BoardWindow::PROGRESS_STEPS / pages);
+        clock->advance(interval / 2 - 1);
+        QCOMPARE(w.board->current_page(), p);
+        clock->advance(1);
+    }
+    QCOMPARE(w.board->current_page(), 0);
+    for (const RankingColumn &col : columns) {
+        QList<int> expected;
+        for (int i = 1; i <= int(col.rows.size()); ++i)
+            expected << i;
+        QCOMPARE(seen.value(col.title), expected);
+    }
+    QCOMPARE(seen.value(u"Trial"_s), QList<int>());
+
+    // A refresh on page 2, 4 s into it: the same page with the new data, turned 6 s later.
+    clock->advance(interval);
+    clock->advance(4000);
+    QCOMPARE(w.board->current_page(), 1);
+    std::vector<RankingRow> changed = numbered_rows(61);
+    std::swap(changed[per_page], changed[per_page + 1]);
+    w.show_ranking(u"Rally"_s, {{u"RANKING"_s, changed}}, u"10:00:05"_s);
+    QCOMPARE(w.board->current_page(), 1);
+    const QListWidget *total = w.board->cols.value(u"RANKING"_s);
+    QCOMPARE(total->item(0)->data(RankingRole::Team).toString(), changed[per_page].team);
+    QCOMPARE(w.board->page_count(), (61 + per_page - 1) / per_page);
+    clock->advance(interval - 4000 - 1);
+    QCOMPARE(w.board->current_page(), 1);
+    clock->advance(1);
+    QCOMPARE(w.board->current_page(), 2);
+
+    // Fewer pages after a refresh: the page falls back to the last there is.
+    // (Shorter texts may give larger rows, and fewer of them a page.)
+    w.board->show_page(w.board->page_count() - 1);
+    const int n = per_page + 1;
+    w.show_ranking(u"Rally"_s, {{u"RANKING"_s, numbered_rows(n)}, {u"Speed"_s, {}}, {u"CAP"_s, {}}},
+                   u"10:00:10"_s);
+    const int rows_now = w.board->rows_per_page();
+    const int pages_now = (n + rows_now - 1) / rows_now;
+    QVERIFY(pages_now >= 2);
+    QCOMPARE(w.board->page_count(), pages_now);
+    QCOMPARE(w.board->current_page(), pages_now - 1);
+    QCOMPARE(total->count(), n - (pages_now - 1) * rows_now);
+    QCOMPARE(w.page_label->text(), u"pagina %1/%1"_s.arg(pages_now));
+
+    // One page: nothing turns and the strip shows no page.
+    w.show_ranking(u"Rally"_s, {{u"RANKING"_s, numbered_rows(3)}}, u"10:00:15"_s);
+    QCOMPARE(w.board->page_count(), 1);
+    QCOMPARE(w.page_label->text(), QString());
+    clock->advance(interval * 3);
+    QCOMPARE(w.board->current_page(), 0);
+    QCOMPARE(total->count(), 3);
+}
+
+// The seconds a page stays are chosen with the strip's button, go round the offered values and
+// are remembered for the next board window.
+void TestBoardWindow::page_interval_is_remembered() {
+    BoardWindow w;
+    auto *clock = new FakeTurnClock;
+    w.use_clock(clock);
+    QCOMPARE(w.page_seconds(), 10);
+    QCOMPARE(w.interval_btn->text(), u"ogni 10 s"_s);
+    QCOMPARE(w.interval_btn->focusPolicy(), Qt::NoFocus);
+    w.interval_btn->click();
+    QCOMPARE(w.page_seconds(), 15);
+    QCOMPARE(w.interval_btn->text(), u"ogni 15 s"_s);
+    {
+        BoardWindow next;
+        QCOMPARE(next.page_seconds(), 15);
+    }
+    for (int i = 0; i < int(BoardWindow::PAGE_SECONDS.size()) - 3; ++i)
+        w.interval_btn->click();
+    QCOMPARE(w.page_seconds(), BoardWindow::PAGE_SECONDS.back());
+    w.interval_btn->click();
+    QCOMPARE(w.page_seconds(), BoardWindow::PAGE_SECONDS.front());
+
+    // The new interval times the turns.
+    w.resize(1366, 768);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.show_ranking(u"Rally"_s, {{u"RANKING"_s, numbered_rows(200)}}, u"10:00:00"_s);
+    clock->advance(BoardWindow::PAGE_SECONDS.front() * 1000 - 1);
+    QCOMPARE(w.board->current_page(), 0);
+    clock->advance(1);
+    QCOMPARE(w.board->current_page(), 1);
+
+    // A value the settings hold that the button does not offer gives the default.
+    {
+        QSettings s(u"VE_Zuvuzid"_s, u"App"_s);
+        s.setValue(u"board/page_seconds"_s, u"abc"_s);
+    }
+    BoardWindow bad;
+    QCOMPARE(bad.page_seconds(), BoardWindow::DEFAULT_PAGE_SECONDS);
 }
 
 // With one screen the board is a window beside the main one; F11 and Esc switch full screen.

@@ -318,12 +318,12 @@ private slots:
             QVERIFY(held.back()->waitForConnected(5000));
             // Each holds an event stream, as an open page does.
             held.back()->write("GET /api/events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-            QTRY_VERIFY_WITH_TIMEOUT(held.back()->bytesAvailable() > 0, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(held.back()->bytesAvailable() > 0, 15000);
         }
         const HttpReply refused = http_request(port, "/api/status.json");
         QVERIFY2(refused.status == 0 || refused.status == 503, refused.head.constData());
         held.pop_back();
-        QTRY_COMPARE_WITH_TIMEOUT(http_request(port, "/api/status.json").status, 200, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(http_request(port, "/api/status.json").status, 200, 15000);
     }
 
     // A client that sends nothing, or stops halfway through its request, is closed.

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "model/event_json.h"
+
+#include <QString>
+
+/// What the hall's board says beside the rankings.
+struct BoardStatus {
+    QString at; ///< time of the update, "HH:MM:SS"
+    int to_scan =
+        -1; ///< crews of the entry list not scanned yet; -1 without a list or once the scan is closed
+    int to_ride = -1; ///< scanned crews without a trial result; -1 without a trial or once it is closed
+    QString results;  ///< the issued results' stamp and protest time; empty when none was issued
+};
+
+/// The board's status of an event at the time at. Crews that did not start or retired are not
+/// waited for.
+BoardStatus board_status(const Json &db, const QString &at);
