@@ -25,6 +25,7 @@ class QTimer;
 class QTabWidget;
 class RankingPage;
 class ScanPane;
+class SerialScanner;
 class ToggleCard;
 class TrialPage;
 
@@ -71,6 +72,11 @@ public:
     /// A green line under the header that says for a while what was just written (a PDF, a CSV).
     QLabel *done_notice = nullptr;
     QTimer *done_timer = nullptr;
+    /// The amber bar beside the red one: the serial scanner that went away, or a code of it refused
+    /// while the SCAN tab cannot be shown.
+    QLabel *scanner_notice = nullptr;
+    /// Reads the scanner in serial mode; no port chosen while the scanner types as a keyboard.
+    SerialScanner *serial_scanner = nullptr;
     static constexpr int DONE_NOTICE_MS = 10000;
 
     // State of the running event. No event is open (event_is_open() false) until one is created or
@@ -172,6 +178,17 @@ public:
     /// The crews lists and the corrections record, from db; after every save and every opening.
     void _refresh_correction_views();
 
+    // The scanner in serial mode.
+    /// Asks how the scanner's codes arrive (as typed keys, or from one of the system's serial
+    /// ports), keeps the choice in the settings and reads from that port from now on.
+    void choose_scanner_dialog();
+    /// A line from the serial scanner: scanned as a code typed into SCAN would be, whatever
+    /// window or tab is in front; refused in words while the SCAN tab cannot be entered.
+    void take_serial_line(const QString &line);
+    /// The settings value of the keyboard mode, and the key that keeps the choice.
+    static constexpr const char *SCANNER_KEYBOARD = "keyboard";
+    static constexpr const char *SCANNER_SETTING = "scanner/port";
+
     void apply_styles();
 
 protected:
@@ -227,4 +244,11 @@ private:
     QWidget *_question_parent();
     /// After a correction removed team key's scan or entry: the TRIAL page no longer scores it.
     void _end_trial_team_of(const QString &key);
+    /// The serial scanner as the settings choose it, its amber bar and its wiring.
+    void _build_serial_scanner();
+    /// A serial code that cannot be scanned now: told on SCAN as a refusal, and in the amber bar.
+    void _refuse_serial_code(const QString &message);
+    /// The amber bar from the serial scanner's state.
+    void _show_scanner_state();
+    QTimer *_scanner_notice_timer = nullptr;
 };
