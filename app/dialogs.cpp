@@ -11,6 +11,16 @@ Dialogs::Answerer &answerer() {
     static Dialogs::Answerer a;
     return a;
 }
+
+int showing_depth = 0;
+
+// Counts a dialog as up for as long as its function runs, answered by a test or by the operator.
+struct Showing {
+    Showing() { ++showing_depth; }
+    ~Showing() { --showing_depth; }
+    Showing(const Showing &) = delete;
+    Showing &operator=(const Showing &) = delete;
+};
 } // namespace
 
 void Dialogs::set_answerer(Answerer a) {
@@ -18,6 +28,7 @@ void Dialogs::set_answerer(Answerer a) {
 }
 
 QString Dialogs::choose_folder(QWidget *parent, const QString &title, const QString &start) {
+    const Showing showing;
     if (answerer())
         return answerer()({QStringLiteral("folder"), title, start, QString(), parent});
     return QFileDialog::getExistingDirectory(parent, title, start);
@@ -25,6 +36,7 @@ QString Dialogs::choose_folder(QWidget *parent, const QString &title, const QStr
 
 QString Dialogs::open_file(QWidget *parent, const QString &title, const QString &start,
                            const QString &filter) {
+    const Showing showing;
     if (answerer())
         return answerer()({QStringLiteral("open"), title, start, filter, parent});
     return QFileDialog::getOpenFileName(parent, title, start, filter);
@@ -32,12 +44,14 @@ QString Dialogs::open_file(QWidget *parent, const QString &title, const QString 
 
 QString Dialogs::save_file(QWidget *parent, const QString &title, const QString &start,
                            const QString &filter) {
+    const Showing showing;
     if (answerer())
         return answerer()({QStringLiteral("save"), title, start, filter, parent});
     return QFileDialog::getSaveFileName(parent, title, start, filter);
 }
 
 void Dialogs::warning(QWidget *parent, const QString &title, const QString &text) {
+    const Showing showing;
     if (answerer()) {
         answerer()({QStringLiteral("warning"), title, text, QString(), parent});
         return;
@@ -46,6 +60,7 @@ void Dialogs::warning(QWidget *parent, const QString &title, const QString &text
 }
 
 bool Dialogs::question(QWidget *parent, const QString &title, const QString &text, bool default_yes) {
+    const Showing showing;
     if (answerer())
         return answerer()({QStringLiteral("question"), title, text, QString(), parent}) ==
                QStringLiteral("yes");
@@ -55,6 +70,7 @@ bool Dialogs::question(QWidget *parent, const QString &title, const QString &tex
 }
 
 bool Dialogs::confirm(QWidget *parent, const QString &title, const QString &text, const QString &yes_text) {
+    const Showing showing;
     if (answerer())
         return answerer()({QStringLiteral("confirm"), title, text, QString(), parent}) ==
                QStringLiteral("yes");
@@ -63,6 +79,7 @@ bool Dialogs::confirm(QWidget *parent, const QString &title, const QString &text
 }
 
 QString Dialogs::text_line(QWidget *parent, const QString &title, const QString &label) {
+    const Showing showing;
     if (answerer())
         return answerer()({QStringLiteral("line"), title, label, QString(), parent});
     bool ok = false;
@@ -70,7 +87,22 @@ QString Dialogs::text_line(QWidget *parent, const QString &title, const QString 
     return ok ? text : QString();
 }
 
+int Dialogs::choose_item(QWidget *parent, const QString &title, const QString &label,
+                         const QStringList &items, int current) {
+    const Showing showing;
+    if (answerer())
+        return int(items.indexOf(answerer()({QStringLiteral("item"), title, label, QString(), parent})));
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, title, label, items, current, false, &ok);
+    return ok ? int(items.indexOf(chosen)) : -1;
+}
+
+bool Dialogs::showing() {
+    return showing_depth > 0;
+}
+
 void Dialogs::about(QWidget *parent, const QString &title, const QString &text) {
+    const Showing showing;
     if (answerer()) {
         answerer()({QStringLiteral("about"), title, text, QString(), parent});
         return;

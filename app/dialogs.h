@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtWidgets/QMessageBox>
 #include <functional>
 
@@ -30,19 +31,28 @@ public:
     /// cancelled. label says what the line is for.
     static QString text_line(QWidget *parent, const QString &title, const QString &label);
 
+    /// One choice out of items (the operator picks one from a list); current is preselected. The
+    /// index chosen, or -1 when cancelled.
+    static int choose_item(QWidget *parent, const QString &title, const QString &label,
+                           const QStringList &items, int current);
+
+    /// True while a dialog of this seam is up (or a test is answering one): the window's state
+    /// then belongs to the operation that asked.
+    static bool showing();
+
     /// The About box (one OK button).
     static void about(QWidget *parent, const QString &title, const QString &text);
 
     /// What a test sees of one dialog call.
     struct Call {
-        QString kind; ///< "folder", "open", "save", "warning", "question", "confirm" or "line"
+        QString kind; ///< "folder", "open", "save", "warning", "question", "confirm", "line" or "item"
         QString title;
         QString text; ///< message text, or the start folder of a file dialog
         QString filter;
         QWidget *parent = nullptr; ///< the window the dialog opens over
     };
-    /// A test answer: returns the file/folder name or the typed line (empty = cancel) or "yes"/"no"
-    /// for questions and confirmations.
+    /// A test answer: returns the file/folder name or the typed line (empty = cancel), "yes"/"no"
+    /// for questions and confirmations, or the item chosen (its text; empty = cancel).
     using Answerer = std::function<QString(const Call &)>;
 
     /// Routes every dialog to answerer instead of showing it; an empty function restores the real dialogs.

@@ -84,6 +84,12 @@ Header::Header(QWidget *parent)
     corrections_btn->setFocusPolicy(Qt::NoFocus);
     corrections_btn->setAccessibleName(tr("Mostra le correzioni dell'evento"));
 
+    scanner_btn = new QPushButton(tr("SCANNER"), this);
+    scanner_btn->setObjectName(QStringLiteral("hdrBtn"));
+    scanner_btn->setFixedHeight(28);
+    scanner_btn->setFocusPolicy(Qt::NoFocus);
+    scanner_btn->setAccessibleName(tr("Scegli lo scanner: tastiera o porta seriale"));
+
     date_label = new QLabel(tr("DATE"), this);
     date_label->setObjectName(QStringLiteral("trialLabel"));
     date_label->setAlignment(Qt::AlignCenter);
@@ -131,7 +137,13 @@ Header::Header(QWidget *parent)
 
     auto *right = new QVBoxLayout;
     right->setSpacing(6);
-    right->addWidget(counter, 0, Qt::AlignRight);
+    // Beside the counter, where the row of buttons below leaves room on a 1024-pixel screen.
+    auto *counter_row = new QHBoxLayout;
+    counter_row->setSpacing(6);
+    counter_row->addStretch(1);
+    counter_row->addWidget(scanner_btn, 0, Qt::AlignBottom);
+    counter_row->addWidget(counter);
+    right->addLayout(counter_row);
     right->addLayout(buttons);
 
     auto *top = new QHBoxLayout;

@@ -157,12 +157,14 @@ MainWindow::MainWindow() {
     done_timer->setSingleShot(true);
     done_timer->setInterval(DONE_NOTICE_MS);
     connect(done_timer, &QTimer::timeout, done_notice, &QWidget::hide);
+    _build_serial_scanner();
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
     lay->addWidget(header);
     lay->addWidget(save_notice);
+    lay->addWidget(scanner_notice);
     lay->addWidget(done_notice);
     lay->addWidget(_hline());
     lay->addWidget(tabs);

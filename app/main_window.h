@@ -25,6 +25,7 @@ class QTimer;
 class QTabWidget;
 class RankingPage;
 class ScanPane;
+class SerialScanner;
 class ToggleCard;
 class TrialPage;
 
@@ -76,6 +77,12 @@ public:
     /// the current tab.
     void show_guide();
     void show_about();
+    /// Asks how the scanner's codes arrive (as typed keys, or from one of the system's serial
+    /// ports), keeps the choice in the settings and reads from that port from now on.
+    void choose_scanner_dialog();
+    /// The settings value of the keyboard mode, and the key that keeps the choice.
+    static constexpr const char *SCANNER_KEYBOARD = "keyboard";
+    static constexpr const char *SCANNER_SETTING = "scanner/port";
 
     /// How long the green line under the header says what was just written.
     static constexpr int DONE_NOTICE_MS = 10000;
@@ -206,6 +213,12 @@ private:
     /// A green line under the header that says for a while what was just written (a PDF, a CSV).
     QLabel *done_notice = nullptr;
     QTimer *done_timer = nullptr;
+    /// The amber bar beside the red one: the serial scanner that went away, or a code of it refused
+    /// while the SCAN tab cannot be shown.
+    QLabel *scanner_notice = nullptr;
+    QTimer *_scanner_notice_timer = nullptr;
+    /// Reads the scanner in serial mode; no port chosen while the scanner types as a keyboard.
+    SerialScanner *serial_scanner = nullptr;
 
     // The flow of the open event.
     /// The folder new events are created in: chosen at the first OK, or the opened event's.
@@ -230,4 +243,15 @@ private:
     void _take_code_from(QWidget *from, const QString &line);
     /// True when key is one of this window's own shortcuts.
     bool _is_window_shortcut(const QKeyEvent *key) const;
+
+    // The scanner in serial mode.
+    /// A line from the serial scanner: scanned as a code typed into SCAN would be, whatever
+    /// window or tab is in front; refused in words while the SCAN tab cannot be entered.
+    void take_serial_line(const QString &line);
+    /// The serial scanner as the settings choose it, its amber bar and its wiring.
+    void _build_serial_scanner();
+    /// A serial code that cannot be scanned now: told on SCAN as a refusal, and in the amber bar.
+    void _refuse_serial_code(const QString &message);
+    /// The amber bar from the serial scanner's state.
+    void _show_scanner_state();
 };

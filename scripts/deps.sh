@@ -4,6 +4,7 @@
 VZ_PACKAGES=(
     build-essential cmake ninja-build pkg-config lld
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-tools-dev qt6-l10n-tools
+    qt6-serialport-dev
     nlohmann-json3-dev libcsv-dev
     fonts-liberation poppler-utils qt6-translations-l10n
     dpkg-dev file desktop-file-utils appstream shared-mime-info lintian man-db

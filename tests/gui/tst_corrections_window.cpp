@@ -57,18 +57,6 @@ QString crews_shown(const CrewsPanel *panel) {
     return out.join(u',');
 }
 
-void click_crew(CrewsPanel *panel, const QString &team) {
-    for (int k = 0; k < panel->crews_list->count(); ++k) {
-        QListWidgetItem *item = panel->crews_list->item(k);
-        if (item->data(Qt::UserRole).toString() == team) {
-            const QRect r = panel->crews_list->visualItemRect(item);
-            QTest::mouseClick(panel->crews_list->viewport(), Qt::LeftButton, {}, r.center());
-            return;
-        }
-    }
-    QFAIL("crew not listed");
-}
-
 /// The team keys a crews list shows, the filtered-out rows left out.
 QString crews_visible(const CrewsPanel *panel) {
     QStringList out;

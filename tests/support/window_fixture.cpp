@@ -9,10 +9,12 @@
 #include "model/model_error.h"
 #include "pages/board_window.h"
 #include "pages/corrections_window.h"
+#include "pages/crews_panel.h"
 #include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
+#include "scanner/serial_scanner.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -84,6 +86,23 @@ QLabel *save_notice_of(const MainWindow &w) {
 }
 QLabel *done_notice_of(const MainWindow &w) {
     return one_child<QLabel>(w, "doneNotice");
+}
+QLabel *scanner_notice_of(const MainWindow &w) {
+    return one_child<QLabel>(w, "scannerNotice");
+}
+SerialScanner *serial_scanner_of(const MainWindow &w) {
+    return one_child<SerialScanner>(w, "serialScanner");
+}
+void click_crew(CrewsPanel *panel, const QString &team) {
+    for (int k = 0; k < panel->crews_list->count(); ++k) {
+        QListWidgetItem *item = panel->crews_list->item(k);
+        if (item->data(Qt::UserRole).toString() == team) {
+            const QRect r = panel->crews_list->visualItemRect(item);
+            QTest::mouseClick(panel->crews_list->viewport(), Qt::LeftButton, {}, r.center());
+            return;
+        }
+    }
+    QFAIL("crew not listed");
 }
 QTimer *done_timer_of(const MainWindow &w) {
     return one_child<QTimer>(w, "doneTimer");

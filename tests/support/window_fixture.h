@@ -11,6 +11,7 @@
 
 class BoardWindow;
 class CorrectionsWindow;
+class CrewsPanel;
 class Header;
 class MainWindow;
 class QLabel;
@@ -21,6 +22,7 @@ class QTimer;
 class QWidget;
 class RankingPage;
 class ScanPane;
+class SerialScanner;
 class ToggleCard;
 class TrialPage;
 
@@ -42,6 +44,9 @@ QSpinBox *obstacle_count_spin_of(const MainWindow &w);
 QPushButton *ok_button_of(const MainWindow &w);
 QLabel *save_notice_of(const MainWindow &w);
 QLabel *done_notice_of(const MainWindow &w);
+/// The amber bar of the serial scanner, and its reader.
+QLabel *scanner_notice_of(const MainWindow &w);
+SerialScanner *serial_scanner_of(const MainWindow &w);
 QTimer *done_timer_of(const MainWindow &w);
 class WindowFixture;
 /// Presses OK on w once more with the folder dialog cancelled (f answers it): true when that OK
@@ -53,6 +58,8 @@ QString event_path_of(const MainWindow &w);
 /// The scan count the event file holds (0 with no file): what the window shows once a save
 /// succeeded, and keeps showing while saves fail.
 long long filed_scan_count(const MainWindow &w);
+/// Clicks team's row in a crews list, as the operator picks a crew (the test fails when it is not listed).
+void click_crew(CrewsPanel *panel, const QString &team);
 /// The trial of the open event is closed for good.
 bool trial_finished_of(const MainWindow &w);
 
