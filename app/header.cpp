@@ -3,6 +3,7 @@
 #include "app/data_files.h"
 #include "app/date_field.h"
 #include "app/main_window.h"
+#include "pages/live_badge.h"
 #include "style/repolish.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,19 @@ Header::Header(QWidget *parent)
     scanner_btn->setFocusPolicy(Qt::NoFocus);
     scanner_btn->setAccessibleName(tr("Scegli lo scanner: tastiera o porta seriale"));
 
+    live_btn = new QToolButton(this);
+    live_btn->setObjectName(QStringLiteral("hdrBtn"));
+    live_btn->setText(tr("LIVE"));
+    live_btn->setFixedHeight(28);
+    live_btn->setFocusPolicy(Qt::NoFocus);
+    live_btn->setCheckable(true);
+    live_btn->setPopupMode(QToolButton::MenuButtonPopup);
+    live_btn->setMenu(new QMenu(live_btn));
+    live_btn->setAccessibleName(tr("Classifiche in linea sulla rete della sede: accendi o spegni"));
+
+    live_badge = new LiveBadge(Qt::Vertical, this);
+    live_badge->set_qr_side(100);
+
     date_label = new QLabel(tr("DATE"), this);
     date_label->setObjectName(QStringLiteral("trialLabel"));
     date_label->setAlignment(Qt::AlignCenter);
@@ -141,6 +155,7 @@ Header::Header(QWidget *parent)
     auto *counter_row = new QHBoxLayout;
     counter_row->setSpacing(6);
     counter_row->addStretch(1);
+    counter_row->addWidget(live_btn, 0, Qt::AlignBottom);
     counter_row->addWidget(scanner_btn, 0, Qt::AlignBottom);
     counter_row->addWidget(counter);
     right->addLayout(counter_row);
@@ -151,10 +166,15 @@ Header::Header(QWidget *parent)
     top->addLayout(date_col);
     top->addLayout(right);
 
-    auto *lay = new QVBoxLayout(this);
+    auto *rows = new QVBoxLayout;
+    rows->addLayout(top);
+    rows->addWidget(event_title);
+
+    // The live address beside both rows, where a code large enough for a phone has the room.
+    auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(12, 12, 12, 0);
-    lay->addLayout(top);
-    lay->addWidget(event_title);
+    lay->addLayout(rows, 1);
+    lay->addWidget(live_badge, 0, Qt::AlignVCenter);
 }
 
 void Header::show_recent_text(const QString &text) {

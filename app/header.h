@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QWidget>
 
+class LiveBadge;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +36,11 @@ public:
     QPushButton *board_btn = nullptr;       ///< shows or hides the board window, checked while shown
     QPushButton *corrections_btn = nullptr; ///< shows the corrections window
     QPushButton *scanner_btn = nullptr;     ///< chooses how the scanner's codes arrive
+    /// Switches the live results on the venue network on and off, checked while they are on;
+    /// its menu holds the port and the address they are served on.
+    QToolButton *live_btn = nullptr;
+    /// The address of the live results and its QR code, at the right of the header while on.
+    LiveBadge *live_badge = nullptr;
     QLabel *date_label = nullptr;
     QLineEdit *event_date = nullptr;
     QLineEdit *event_title = nullptr;

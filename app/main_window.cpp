@@ -4,6 +4,7 @@
 #include "app/dialogs.h"
 #include "app/guide_window.h"
 #include "app/header.h"
+#include "live/live_server.h"
 #include "model/corrections.h"
 #include "model/event_db.h"
 #include "model/event_document.h"
@@ -158,6 +159,7 @@ MainWindow::MainWindow() {
     done_timer->setInterval(DONE_NOTICE_MS);
     connect(done_timer, &QTimer::timeout, done_notice, &QWidget::hide);
     _build_serial_scanner();
+    _build_live();
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);

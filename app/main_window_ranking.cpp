@@ -60,6 +60,7 @@ void MainWindow::toggle_board_window() {
         board_window = std::make_unique<BoardWindow>();
         // However it is closed (Ctrl+B, the button, its window manager) the button follows.
         connect(board_window.get(), &BoardWindow::shown_changed, header->board_btn, &QPushButton::setChecked);
+        _put_live_corner_on_board();
     }
     if (board_window->isVisible()) {
         board_window->close();

@@ -88,6 +88,7 @@ BoardWindow::BoardWindow(QWidget *parent)
     progress->setValue(0);
 
     auto *strip = new QHBoxLayout;
+    strip->setObjectName(QStringLiteral("boardStrip"));
     strip->setContentsMargins(24, 0, 24, 0);
     strip->setSpacing(24);
     strip->addWidget(page_label);
@@ -121,6 +122,12 @@ BoardWindow::BoardWindow(QWidget *parent)
             showNormal();
     });
     show_no_event();
+}
+
+void BoardWindow::add_corner(QWidget *corner) {
+    corner->setParent(this);
+    if (auto *strip = findChild<QHBoxLayout *>(QStringLiteral("boardStrip")))
+        strip->addWidget(corner, 0, Qt::AlignBottom);
 }
 
 void BoardWindow::use_clock(TurnClock *next) {

@@ -66,6 +66,10 @@ public:
     /// The ranking could not be computed: the columns stay as they were, the footer says why.
     void show_failure(const QString &reason);
 
+    /// Puts corner in the bottom right corner of the board, at the end of the strip (the live
+    /// results' address); the board owns it from then on.
+    void add_corner(QWidget *corner);
+
     /// Seconds a page stays on screen.
     int page_seconds() const { return seconds_per_page; }
     /// Sets the seconds a page stays and remembers them for the next board window.
