@@ -101,8 +101,9 @@ Header::Header(QWidget *parent)
     live_btn->setMenu(new QMenu(live_btn));
     live_btn->setAccessibleName(tr("Classifiche in linea sulla rete della sede: accendi o spegni"));
 
-    live_badge = new LiveBadge(Qt::Vertical, this);
-    live_badge->set_qr_side(100);
+    live_badge = new LiveBadge(this);
+    // Two pixels a module: the smallest a phone reads from the station's screen.
+    live_badge->set_qr_side(74);
 
     date_label = new QLabel(tr("DATE"), this);
     date_label->setObjectName(QStringLiteral("trialLabel"));
@@ -166,15 +167,17 @@ Header::Header(QWidget *parent)
     top->addLayout(date_col);
     top->addLayout(right);
 
-    auto *rows = new QVBoxLayout;
-    rows->addLayout(top);
-    rows->addWidget(event_title);
+    // The live address beside the title, where the row of buttons above leaves no room on a
+    // 1024-pixel screen.
+    auto *title_row = new QHBoxLayout;
+    title_row->setSpacing(12);
+    title_row->addWidget(event_title, 1, Qt::AlignVCenter);
+    title_row->addWidget(live_badge);
 
-    // The live address beside both rows, where a code large enough for a phone has the room.
-    auto *lay = new QHBoxLayout(this);
+    auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(12, 12, 12, 0);
-    lay->addLayout(rows, 1);
-    lay->addWidget(live_badge, 0, Qt::AlignVCenter);
+    lay->addLayout(top);
+    lay->addLayout(title_row);
 }
 
 void Header::show_recent_text(const QString &text) {

@@ -148,7 +148,7 @@ void MainWindow::_show_live_state() {
 }
 
 void MainWindow::_put_live_corner_on_board() {
-    auto *badge = new LiveBadge(Qt::Horizontal);
+    auto *badge = new LiveBadge;
     badge->setObjectName(QStringLiteral("boardLive"));
     board_window->add_corner(badge);
     // A phone reads the code from a few metres on a large screen: one ninth of its height.

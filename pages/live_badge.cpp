@@ -2,8 +2,8 @@
 
 #include "pages/qr_code.h"
 
-#include <QBoxLayout>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 
@@ -16,7 +16,7 @@ constexpr int MIN_QR_SIDE = 48;
 constexpr int MAX_QR_SIDE = 220;
 } // namespace
 
-LiveBadge::LiveBadge(Qt::Orientation orientation, QWidget *parent)
+LiveBadge::LiveBadge(QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("liveBadge"));
     setFocusPolicy(Qt::NoFocus);
@@ -27,28 +27,18 @@ LiveBadge::LiveBadge(Qt::Orientation orientation, QWidget *parent)
     caption->setObjectName(QStringLiteral("liveAddress"));
     caption->setTextFormat(Qt::PlainText);
     caption->setTextInteractionFlags(Qt::NoTextInteraction);
-    QBoxLayout *lay = nullptr;
-    if (orientation == Qt::Vertical) {
-        lay = new QVBoxLayout(this);
-        lay->setSpacing(2);
-        lay->addWidget(qr, 0, Qt::AlignHCenter);
-        lay->addWidget(caption, 0, Qt::AlignHCenter);
-        caption->setAlignment(Qt::AlignHCenter);
-    } else {
-        lay = new QHBoxLayout(this);
-        lay->setSpacing(12);
-        lay->addWidget(caption, 0, Qt::AlignVCenter);
-        lay->addWidget(qr, 0, Qt::AlignVCenter);
-        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    vertical = orientation == Qt::Vertical;
+    lay->setSpacing(12);
+    lay->addWidget(caption, 0, Qt::AlignVCenter);
+    lay->addWidget(qr, 0, Qt::AlignVCenter);
     hide();
 }
 
 void LiveBadge::show_address(const QString &url) {
     shown_url = url;
-    caption->setText(vertical ? url : tr("LIVE\n%1").arg(url));
+    caption->setText(tr("LIVE\n%1").arg(url));
     caption->setAccessibleName(tr("Classifiche in linea: %1").arg(url));
     _draw_code();
     qr->show();
@@ -57,7 +47,7 @@ void LiveBadge::show_address(const QString &url) {
 
 void LiveBadge::show_no_network() {
     shown_url.clear();
-    caption->setText(vertical ? tr("LIVE: nessuna rete") : tr("LIVE\nnessuna rete"));
+    caption->setText(tr("LIVE\nnessuna rete"));
     caption->setAccessibleName(tr("Classifiche in linea: questo computer non è collegato a una rete"));
     qr->clear();
     qr->hide();

@@ -4,14 +4,12 @@
 
 class QLabel;
 
-/// Where spectators find the live results: the QR code of the address beside the address written
-/// out, for a phone pointed at the screen or a person typing it. Shown only while the live
-/// results are on.
+/// Where spectators find the live results: the address written out beside its QR code, for a
+/// phone pointed at the screen or a person typing it. Shown only while the live results are on.
 class LiveBadge : public QWidget {
     Q_OBJECT
 public:
-    /// The address under the code (vertical) or on its left (horizontal).
-    explicit LiveBadge(Qt::Orientation orientation, QWidget *parent = nullptr);
+    explicit LiveBadge(QWidget *parent = nullptr);
 
     /// Shows url and its QR code.
     void show_address(const QString &url);
@@ -38,5 +36,4 @@ private:
     QString shown_url;
     int qr_side = 52;
     int height_parts = 0;
-    bool vertical = false;
 };

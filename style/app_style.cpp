@@ -25,7 +25,7 @@ QToolButton#hdrBtn:disabled { color:#777; }
 QToolButton#hdrBtn:checked { background:#1db954; color:#000; }
 QPushButton#hdrBtn:checked { background:#1db954; color:#000; }
 QLabel#trialLabel { color:#ddd; font: 11pt "Arial"; }
-QLabel#liveAddress { color:#1db954; font: 9pt "Arial"; }
+QLabel#liveAddress { color:#1db954; font: bold 11pt "Arial"; }
 QWidget#boardLive QLabel#liveAddress { color:#1db954; font: bold 16pt "Arial"; }
 QLabel:disabled { color:#777; }
 QPushButton { background:#cfcfcf; color:#000; border:none; border-radius:6px; padding:14px 20px; font:bold 18pt; }

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "pages/board_window.h"
 #include "pages/corrections_window.h"
+#include "pages/live_badge.h"
 #include "pages/ranking_page.h"
 #include "pages/ranking_row_delegate.h"
 #include "pages/toggle_card.h"
@@ -22,7 +23,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -168,15 +171,28 @@ void TestScreenSizes::window_fits_the_screen() {
     QVERIFY2(f.win->frameGeometry().width() <= room,
              qPrintable(QString::number(f.win->frameGeometry().width())));
     Header *header = header_of(*f.win);
+    // The live results on, their address and code beside the header rows: all still whole.
+    QSettings live(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"));
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    live.setValue(QLatin1String(MainWindow::LIVE_PORT_SETTING), probe.serverPort());
+    live.setValue(QLatin1String(MainWindow::LIVE_BIND_SETTING), QStringLiteral("127.0.0.1"));
+    probe.close();
+    header->live_btn->click();
+    QVERIFY(header->live_btn->isChecked());
+    QCoreApplication::processEvents();
+    QVERIFY2(f.win->frameGeometry().width() <= room,
+             qPrintable(QString::number(f.win->frameGeometry().width())));
+    check_whole(header->live_badge->caption, QStringLiteral("live address"));
     for (const QWidget *w : header->findChildren<QWidget *>()) {
         if (!w->isVisible() || w->parentWidget() != header)
             continue;
         const QRect r(w->mapTo(f.win.get(), QPoint(0, 0)), w->size());
         QVERIFY2(f.win->rect().contains(r), qPrintable(w->objectName()));
     }
-    for (const QWidget *w :
-         std::initializer_list<const QWidget *>{header->open_btn, header->recent_btn, header->board_btn,
-                                                header->csv_btn, header->about_btn, header->corrections_btn})
+    for (const QWidget *w : std::initializer_list<const QWidget *>{
+             header->open_btn, header->recent_btn, header->board_btn, header->csv_btn, header->about_btn,
+             header->corrections_btn, header->live_btn})
         check_whole(w, w->accessibleName());
     // The fields' texts against their room inside the style sheet's padding and border.
     for (const QLineEdit *field : {header->counter, header->event_date}) {
