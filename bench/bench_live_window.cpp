@@ -4,7 +4,8 @@
 // replaced (the rename, seen by inotify on its own thread), without load and with 300 open event
 // streams and wrk asking for /api/ranking.json about 1 000 times a second; and, under the load,
 // how long until every one of the 300 streams has told its page of the change. Prints the rows of
-// the live table of scripts/bench (markdown), offscreen.
+// the live table of scripts/bench (markdown), offscreen. The first scans run with LIVE off, so
+// that what the snapshot of every save costs the window's thread shows against them.
 //
 //   bench_live_window [scans per phase, default 12]
 
@@ -42,6 +43,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -53,10 +55,33 @@ namespace {
 
 constexpr int STREAMS = 300;
 constexpr int CREWS = 1000;
-// wrk holds this many connections, each waiting DELAY_MS after an answer before asking again:
-// about CONNECTIONS * 1000 / DELAY_MS requests a second (wrk of Debian sets no rate of its own).
-constexpr int WRK_CONNECTIONS = 11;
-constexpr int WRK_DELAY_MS = 10;
+// wrk of Debian sets no rate of its own: its script's delay() holds each request of a thread to
+// the next slot of a schedule of WRK_RATE requests a second over all threads, on the monotonic
+// clock (LuaJIT's ffi), with enough connections that a slow answer does not leave a slot empty.
+constexpr int WRK_RATE = 1000;
+constexpr int WRK_THREADS = 2;
+constexpr int WRK_CONNECTIONS = 20;
+const char PACE_SCRIPT[] = R"(local ffi = require("ffi")
+ffi.cdef[[
+typedef struct { long tv_sec; long tv_nsec; } vz_timespec;
+int clock_gettime(int clock, vz_timespec *ts);
+]]
+local ts = ffi.new("vz_timespec")
+local function now_ms()
+    ffi.C.clock_gettime(1, ts)
+    return tonumber(ts.tv_sec) * 1000 + tonumber(ts.tv_nsec) / 1e6
+end
+local interval = %1
+local slot = 0
+function delay()
+    local now = now_ms()
+    if slot < now - interval then slot = now end
+    slot = slot + interval
+    local wait = slot - now
+    if wait < 0 then return 0 end
+    return math.floor(wait + 0.5)
+end
+)";
 
 qint64 now_ns() {
     timespec ts{};
@@ -271,9 +296,6 @@ int main(int argc, char *argv[]) {
     });
     win.open_db_dialog();
     QApplication::processEvents();
-    win.switch_live(true);
-    if (!header_of(win)->live_btn->isChecked())
-        qFatal("LIVE did not start on port %d", port);
     tabs_of(win)->setCurrentIndex(TAB_SCAN);
     QApplication::processEvents();
     if (!scan_page_of(win)->scan_input->isEnabled())
@@ -283,17 +305,23 @@ int main(int argc, char *argv[]) {
     int team = CREWS;
     for (int i = 0; i < 3; ++i) // warm-up
         scan(win, watch, ++team);
-
-    std::vector<double> quiet_file, quiet_handler;
-    const auto quiet_phase = [&] {
+    const auto quiet_phase = [&](std::vector<double> &to_file, std::vector<double> &handler) {
         for (int i = 0; i < scans; ++i) {
             const Scan s = scan(win, watch, ++team);
-            quiet_file.push_back(s.to_file_ms);
-            quiet_handler.push_back(s.handler_ms);
+            to_file.push_back(s.to_file_ms);
+            handler.push_back(s.handler_ms);
             pause_ms(300);
         }
     };
-    quiet_phase();
+    // LIVE off first: what the snapshot of every save costs the window's thread shows against it.
+    std::vector<double> off_file, off_handler;
+    quiet_phase(off_file, off_handler);
+
+    win.switch_live(true);
+    if (!header_of(win)->live_btn->isChecked())
+        qFatal("LIVE did not start on port %d", port);
+    std::vector<double> quiet_file, quiet_handler;
+    quiet_phase(quiet_file, quiet_handler);
 
     // The load: 300 pages, then wrk for as long as the loaded scans take.
     std::vector<double> loaded_file, loaded_handler, push_ms;
@@ -305,15 +333,19 @@ int main(int argc, char *argv[]) {
         const QString script = dir.filePath(QStringLiteral("pace.lua"));
         QFile lua(script);
         lua.open(QIODevice::WriteOnly);
-        lua.write(QStringLiteral("function delay() return %1 end\n").arg(WRK_DELAY_MS).toUtf8());
+        lua.write(QString::fromLatin1(PACE_SCRIPT).arg(double(WRK_THREADS) * 1000.0 / WRK_RATE).toUtf8());
         lua.close();
+        const auto run_wrk = [&](QProcess &wrk, int seconds) {
+            wrk.start(QStringLiteral("wrk"),
+                      {QStringLiteral("-t%1").arg(WRK_THREADS), QStringLiteral("-c%1").arg(WRK_CONNECTIONS),
+                       QStringLiteral("-d%1s").arg(seconds), QStringLiteral("-s"), script,
+                       QStringLiteral("http://127.0.0.1:%1/api/ranking.json").arg(port)});
+            if (!wrk.waitForStarted(5000))
+                qFatal("wrk did not start (apt-get install wrk)");
+        };
         const int seconds = 3 + scans * 3;
         QProcess wrk;
-        wrk.start(QStringLiteral("wrk"), {QStringLiteral("-t2"), QStringLiteral("-c%1").arg(WRK_CONNECTIONS),
-                                          QStringLiteral("-d%1s").arg(seconds), QStringLiteral("-s"), script,
-                                          QStringLiteral("http://127.0.0.1:%1/api/ranking.json").arg(port)});
-        if (!wrk.waitForStarted(5000))
-            qFatal("wrk did not start (apt-get install wrk)");
+        run_wrk(wrk, seconds);
         pause_ms(1500);
         for (int i = 0; i < scans; ++i) {
             const Scan s = scan(win, watch, ++team);
@@ -330,14 +362,14 @@ int main(int argc, char *argv[]) {
             push_ms.push_back(told.first ? double(told.second - replaced) / 1e6 : 2500.0);
             pause_ms(std::max<qint64>(0, 2500 - waited.elapsed()));
         }
-        if (!wrk.waitForFinished(seconds * 1000 + 30000))
-            qFatal("wrk did not finish");
+        while (wrk.state() != QProcess::NotRunning)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
         wrk_out = QString::fromUtf8(wrk.readAllStandardOutput());
         if (pages.count() != STREAMS)
             std::fprintf(stderr, "bench_live_window: only %d of %d pages connected\n", pages.count(),
                          STREAMS);
     }
-    quiet_phase(); // again after the load, so that a drift of the machine shows in both
+    quiet_phase(quiet_file, quiet_handler); // again after the load, so that a drift shows in both
 
     QString rate;
     for (const QString &line : wrk_out.split(u'\n'))
@@ -345,19 +377,23 @@ int main(int argc, char *argv[]) {
             rate = line.mid(13).trimmed();
     const double q = median(quiet_file), l = median(loaded_file);
     std::printf(
-        "| scan's Return to the event file replaced (median of %d / %zu) | %.1f ms | %.1f ms | %.2f × "
-        "(goal ≤ 1.20 ×) |\n",
-        int(quiet_file.size()), loaded_file.size(), q, l, l / q);
+        "| scan's Return to the event file replaced (medians of %d / %d / %d scans) | %.1f ms | %.1f ms | "
+        "%.1f ms | %.2f × (goal ≤ 1.20 ×) |\n",
+        int(off_file.size()), int(quiet_file.size()), int(loaded_file.size()), median(off_file), q, l, l / q);
     std::printf(
-        "| scan's Return to the window ready for the next code (median) | %.1f ms | %.1f ms | %.2f × |\n",
-        median(quiet_handler), median(loaded_handler), median(loaded_handler) / median(quiet_handler));
+        "| scan's Return to the window ready for the next code (medians) | %.1f ms | %.1f ms | %.1f ms | "
+        "%.2f × |\n",
+        median(off_handler), median(quiet_handler), median(loaded_handler),
+        median(loaded_handler) / median(quiet_handler));
     std::printf(
-        "| every one of %d pages told of the scan (worst of %zu scans; median) | — | %.0f ms; %.0f ms | "
-        "%d missed (goal: all within 2 000 ms) |\n",
-        STREAMS, push_ms.size(), *std::max_element(push_ms.begin(), push_ms.end()), median(push_ms), missed);
-    std::printf(
-        "| GET /api/ranking.json meanwhile, wrk -t2 -c%d, %d ms between requests | — | %s requests/s | — |\n",
-        WRK_CONNECTIONS, WRK_DELAY_MS, qPrintable(rate.isEmpty() ? QStringLiteral("?") : rate));
+        "| every one of %d pages told of the change, from the file replaced (worst of %d scans; median) | "
+        "— | — | %.0f ms; %.0f ms | %d missed (goal: all within 2 000 ms) |\n",
+        STREAMS, int(push_ms.size()), *std::max_element(push_ms.begin(), push_ms.end()), median(push_ms),
+        missed);
+    std::printf("| GET /api/ranking.json meanwhile, wrk -t%d -c%d paced to %d requests/s | — | — | %s "
+                "requests/s | |\n",
+                WRK_THREADS, WRK_CONNECTIONS, WRK_RATE,
+                qPrintable(rate.isEmpty() ? QStringLiteral("?") : rate));
     settings.remove(QLatin1String(MainWindow::LIVE_PORT_SETTING));
     settings.remove(QLatin1String(MainWindow::LIVE_BIND_SETTING));
     return 0;
