@@ -83,11 +83,6 @@ QImage shown_code(const LiveBadge *badge) {
     return badge->qr->pixmap().toImage();
 }
 
-LiveBadge *board_badge_of(const MainWindow &w) {
-    BoardWindow *board = board_window_of(w);
-    return board ? board->findChild<LiveBadge *>(QStringLiteral("boardLive")) : nullptr;
-}
-
 } // namespace
 
 class LiveWindowTest : public QObject {
@@ -137,7 +132,7 @@ private slots:
         // The board made while LIVE is on has the code in its corner at once.
         header->board_btn->click();
         QCoreApplication::processEvents();
-        LiveBadge *corner = board_badge_of(*f.win);
+        LiveBadge *corner = board_live_badge_of(*f.win);
         QVERIFY(corner);
         QTRY_VERIFY(corner->isVisible());
         QCOMPARE(corner->address(), url);
@@ -282,7 +277,7 @@ private slots:
         {
             WindowFixture f;
             QVERIFY(press_live(f));
-            QAction *port_action = f.win->findChild<QAction *>(QStringLiteral("livePortAction"));
+            QAction *port_action = live_port_action_of(*f.win);
             QVERIFY(port_action);
             QCOMPARE(port_action->text(), QStringLiteral("Porta: %1\u2026").arg(before));
             f.answers << typed;
@@ -302,16 +297,38 @@ private slots:
         WindowFixture again;
         QVERIFY(!header_of(*again.win)->live_btn->isChecked());
         const uint kept = taken ? typed.trimmed().toUInt() : before;
-        QCOMPARE(again.win->findChild<QAction *>(QStringLiteral("livePortAction"))->text(),
-                 QStringLiteral("Porta: %1\u2026").arg(kept));
+        QCOMPARE(live_port_action_of(*again.win)->text(), QStringLiteral("Porta: %1\u2026").arg(kept));
+    }
+
+    // The address chosen in LIVE's menu is the one served and shown; every address is the
+    // default. Chosen while on, the server moves to it at once.
+    void address_setting() {
+        app_settings().remove(QLatin1String(MainWindow::LIVE_BIND_SETTING));
+        WindowFixture f;
+        QAction *address = live_address_action_of(*f.win);
+        QCOMPARE(address->text(), QStringLiteral("Indirizzo: tutti gli indirizzi di questo computer\u2026"));
+        f.answers << QStringLiteral("Solo 127.0.0.1 (questo computer: nessun telefono lo raggiunge)");
+        address->trigger();
+        QCOMPARE(f.calls.back().kind, QStringLiteral("item"));
+        QCOMPARE(app_settings().value(QLatin1String(MainWindow::LIVE_BIND_SETTING)).toString(),
+                 QStringLiteral("127.0.0.1"));
+        QCOMPARE(address->text(), QStringLiteral("Indirizzo: solo 127.0.0.1\u2026"));
+        QVERIFY(press_live(f));
+        QCOMPARE(header_of(*f.win)->live_badge->address(), QStringLiteral("http://127.0.0.1:%1/").arg(port));
+        QCOMPARE(http_request(port, "/api/status.json").status, 200);
+
+        // Cancelled: nothing changes.
+        address->trigger();
+        QCOMPARE(app_settings().value(QLatin1String(MainWindow::LIVE_BIND_SETTING)).toString(),
+                 QStringLiteral("127.0.0.1"));
+        QVERIFY(header_of(*f.win)->live_btn->isChecked());
     }
 
     // The default port, with nothing kept.
     void default_port() {
         app_settings().remove(QLatin1String(MainWindow::LIVE_PORT_SETTING));
         WindowFixture f;
-        QCOMPARE(f.win->findChild<QAction *>(QStringLiteral("livePortAction"))->text(),
-                 QStringLiteral("Porta: 8080\u2026"));
+        QCOMPARE(live_port_action_of(*f.win)->text(), QStringLiteral("Porta: 8080\u2026"));
     }
 
     // The address phones reach: up, not the loopback, IPv4, a private network first.

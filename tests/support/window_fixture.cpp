@@ -10,6 +10,7 @@
 #include "pages/board_window.h"
 #include "pages/corrections_window.h"
 #include "pages/crews_panel.h"
+#include "pages/live_badge.h"
 #include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
@@ -20,6 +21,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWindow>
@@ -272,4 +274,16 @@ QStringList WindowFixture::titles(const QString &kind) const {
             out << c.title;
     }
     return out;
+}
+
+// The live results of w.
+QAction *live_port_action_of(const MainWindow &w) {
+    return one_child<QAction>(w, "livePortAction");
+}
+QAction *live_address_action_of(const MainWindow &w) {
+    return one_child<QAction>(w, "liveAddressAction");
+}
+LiveBadge *board_live_badge_of(const MainWindow &w) {
+    const BoardWindow *board = board_window_of(w);
+    return board ? board->findChild<LiveBadge *>(QStringLiteral("boardLive")) : nullptr;
 }

@@ -127,3 +127,12 @@ public:
     QVector<Dialogs::Call> calls;
     std::unique_ptr<MainWindow> win;
 };
+
+// The live results of w.
+class LiveBadge;
+class QAction;
+/// The actions of LIVE's menu that ask for the port and for the address.
+QAction *live_port_action_of(const MainWindow &w);
+QAction *live_address_action_of(const MainWindow &w);
+/// The live address in the board window's corner; null until the board window was first opened.
+LiveBadge *board_live_badge_of(const MainWindow &w);
