@@ -137,7 +137,20 @@ private slots:
         QTRY_VERIFY(corner->isVisible());
         QCOMPARE(corner->address(), url);
         QCOMPARE(read_qr(shown_code(corner)), url);
-        QVERIFY(corner->qr->width() >= board_window_of(*f.win)->height() / 9 - corner->qr->width() / 10);
+        // A ninth of the board's height, in whole pixels a module (at most one module's row less),
+        // following the board to a larger screen.
+        BoardWindow *board = board_window_of(*f.win);
+        const auto fits = [&] {
+            const int side = std::clamp(board->height() / 9, 48, 220); // the badge's bounds
+            const int w = corner->qr->width();
+            return w <= side && w + 41 > side;
+        };
+        QVERIFY2(fits(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(corner->qr->width()).arg(board->height())));
+        const int small = corner->qr->width();
+        board->resize(board->width(), board->height() * 2);
+        QTRY_VERIFY(fits());
+        QVERIFY(corner->qr->width() > small);
 
         EventStream page(port);
         QTRY_VERIFY_WITH_TIMEOUT(page.told(1), 5000);
