@@ -288,7 +288,7 @@ int main(int argc, char *argv[]) {
     MainWindow win;
     win.resize(1920, 1080);
     win.show();
-    Dialogs::set_answerer([path](const Dialogs::Call &call) {
+    Dialogs::set_answerer([&path](const Dialogs::Call &call) {
         if (call.kind == QLatin1String("open"))
             return path;
         std::fprintf(stderr, "unexpected dialog: %s %s\n", qPrintable(call.title), qPrintable(call.text));
@@ -360,7 +360,7 @@ int main(int argc, char *argv[]) {
                 QApplication::processEvents(QEventLoop::AllEvents, 10);
             missed += pages.count() - told.first;
             push_ms.push_back(told.first ? double(told.second - replaced) / 1e6 : 2500.0);
-            pause_ms(std::max<qint64>(0, 2500 - waited.elapsed()));
+            pause_ms(int(std::max<qint64>(0, 2500 - waited.elapsed())));
         }
         while (wrk.state() != QProcess::NotRunning)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
