@@ -1,6 +1,7 @@
 #include "pages/results_bar.h"
 
 #include "model/results_issue.h"
+#include "pages/fitted_label.h"
 #include "style/repolish.h"
 
 #include <QHBoxLayout>
@@ -21,7 +22,8 @@ QPushButton *bar_button(const QString &text, const char *name, QWidget *parent) 
 ResultsBar::ResultsBar(QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("resultsBar"));
-    stamp_label = new QLabel(this);
+    // Shrinks rather than widening the window on a small screen.
+    stamp_label = new FittedLabel(QString(), this);
     stamp_label->setObjectName(QStringLiteral("resultsStamp"));
     stamp_label->setAccessibleName(tr("Stato dei risultati"));
     stamp_label->setTextInteractionFlags(Qt::NoTextInteraction);
