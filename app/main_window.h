@@ -280,4 +280,8 @@ private:
     bool _refused_while_final(ResultsChange change);
     /// The RANKING tab's header line: the stamp and the issuing buttons.
     ResultsBar *results_bar = nullptr;
+    /// While a protest time runs, the header line and the board window count it down.
+    void _tick_protest_clock();
+    QTimer *_protest_clock = nullptr;
+    static constexpr int PROTEST_TICK_MS = 20000;
 };

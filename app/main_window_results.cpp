@@ -7,6 +7,7 @@
 #include "export/score_sheet.h"
 #include "export/score_sheet_pdf.h"
 #include "model/class_ranking.h"
+#include "model/clock.h"
 #include "model/event_db.h"
 #include "model/model_error.h"
 #include "model/ranking.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
 
 QWidget *MainWindow::_build_ranking_tab() {
@@ -33,12 +35,29 @@ QWidget *MainWindow::_build_ranking_tab() {
     connect(results_bar, &ResultsBar::final_requested, this, &MainWindow::_declare_final);
     connect(results_bar, &ResultsBar::reopen_requested, this, &MainWindow::_reopen_results);
     connect(results_bar, &ResultsBar::print_requested, this, &MainWindow::print_dialog);
+
+    _protest_clock = new QTimer(this);
+    _protest_clock->setObjectName(QStringLiteral("protestClock"));
+    _protest_clock->setInterval(PROTEST_TICK_MS);
+    connect(_protest_clock, &QTimer::timeout, this, &MainWindow::_tick_protest_clock);
+    _protest_clock->start();
     return tab;
 }
 
 void MainWindow::_show_results_state() {
     const Json &db = document_->json();
-    results_bar->show_state(results_stamp(db), protest_deadline_text(db), results_final(db));
+    const QDateTime now = QDateTime::fromString(now_iso_seconds(), Qt::ISODate);
+    results_bar->show_state(results_stamp(db), protest_countdown_text(db, now), results_final(db));
+}
+
+void MainWindow::_tick_protest_clock() {
+    const std::optional<QDateTime> deadline = protest_deadline(document_->json());
+    // Counted down until the first tick after the deadline has said the protests are closed.
+    if (!deadline ||
+        QDateTime::fromString(now_iso_seconds(), Qt::ISODate) > deadline->addMSecs(PROTEST_TICK_MS))
+        return;
+    _show_results_state();
+    _refresh_board_window();
 }
 
 void MainWindow::_after_issue(const EventDocument::Issued &issued, const QString &title) {

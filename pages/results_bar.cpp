@@ -36,7 +36,7 @@ ResultsBar::ResultsBar(QWidget *parent)
     protest_spin->setRange(0, MAX_PROTEST_MINUTES);
     protest_spin->setSingleStep(5);
     protest_spin->setSuffix(tr(" min"));
-    protest_spin->setSpecialValueText(tr("nessun tempo"));
+    protest_spin->setSpecialValueText(tr("nessuno"));
     protest_caption->setBuddy(protest_spin);
 
     issue_btn = bar_button(tr("Emetti provvisoria"), "issueProvisionalBtn", this);

@@ -91,7 +91,7 @@ QLabel#resultsStamp[state="issued"] { color:#000; background:#ffcc00; }
 QLabel#resultsStamp[state="final"] { color:#000; background:#1db954; }
 QLabel#resultsCaption { color:#ddd; font: 12pt "Arial"; }
 QSpinBox#protestMinutes { font: 12pt "Arial"; padding:4px; }
-QPushButton#issueProvisionalBtn, QPushButton#declareFinalBtn, QPushButton#reopenResultsBtn, QPushButton#printBtn { background:#3a3a3a; color:#e6e6e6; border:1px solid #555; padding:8px 14px; font: bold 12pt "Arial"; }
+QPushButton#issueProvisionalBtn, QPushButton#declareFinalBtn, QPushButton#reopenResultsBtn, QPushButton#printBtn { background:#3a3a3a; color:#e6e6e6; border:1px solid #555; padding:8px 10px; font: bold 12pt "Arial"; }
 QPushButton#issueProvisionalBtn:disabled, QPushButton#declareFinalBtn:disabled, QPushButton#reopenResultsBtn:disabled, QPushButton#printBtn:disabled { background:#222; color:#666; }
 )");
 }

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -116,8 +117,21 @@ private slots:
         bar->issue_btn->click();
         const QString first = QStringLiteral("PROVVISORIA n. 1 \u2014 emessa alle 16:05");
         QCOMPARE(done_notice_of(*f.win)->text(), first);
-        check_surfaces(f, first, QStringLiteral("reclami fino alle 16:35"),
+        check_surfaces(f, first, QStringLiteral("reclami fino alle 16:35 \u00b7 ancora 30 min"),
                        QStringLiteral("PROVVISORIA n. 1,2024-05-25 16:05:00"));
+        // The protest time counts down on the header line and the board, until it has passed.
+        auto *protest_clock = f.win->findChild<QTimer *>(QStringLiteral("protestClock"));
+        QVERIFY(protest_clock && protest_clock->isActive());
+        for (const auto &[hour, minute, protest] :
+             {std::tuple{16, 21, "reclami fino alle 16:35 \u00b7 ancora 14 min"},
+              std::tuple{16, 35, "reclami chiusi alle 16:35"}}) {
+            at(hour, minute);
+            QMetaObject::invokeMethod(protest_clock, "timeout");
+            const QString shown = first + QStringLiteral(" \u00b7 ") + QString::fromUtf8(protest);
+            QVERIFY2(board_texts(*f.win).contains(shown), qPrintable(board_texts(*f.win).join(u'|')));
+            QCOMPARE(bar->stamp_label->text(),
+                     first + QStringLiteral("  \u00b7  ") + QString::fromUtf8(protest));
+        }
 
         // A correction after the issue marks the results changed until the next issue.
         CrewsPanel *crews = corrections_crews(f);
