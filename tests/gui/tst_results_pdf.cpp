@@ -32,7 +32,7 @@ Json long_event(int more = 27) {
 }
 
 QString write_pdf(const QTemporaryDir &dir, const Json &db, const char *name) {
-    const QString file = dir.filePath(QString::fromUtf8(name));
+    QString file = dir.filePath(QString::fromUtf8(name));
     QPrinter printer(QPrinter::HighResolution);
     setup_ranking_printer(&printer, file);
     write_ranking_pdf(&printer, QString(), ranking_pdf_title(db), build_ranking_columns(db),
@@ -41,7 +41,7 @@ QString write_pdf(const QTemporaryDir &dir, const Json &db, const char *name) {
 }
 
 QString write_class_pdf(const QTemporaryDir &dir, const Json &db, const char *name) {
-    const QString file = dir.filePath(QString::fromUtf8(name));
+    QString file = dir.filePath(QString::fromUtf8(name));
     QPrinter printer(QPrinter::HighResolution);
     setup_ranking_printer(&printer, file);
     const ClassResults results = class_results(db, build_ranking_columns(db));

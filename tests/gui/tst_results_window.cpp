@@ -287,7 +287,7 @@ private slots:
         at(16, 5);
         results_bar_of(*f.win)->issue_btn->click();
 
-        const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("printed.pdf"));
+        QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("printed.pdf"));
         int preview_pages = -1;
         QString preview_title;
         Dialogs::set_answerer([&](const Dialogs::Call &call) {
