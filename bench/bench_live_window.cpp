@@ -289,10 +289,10 @@ int main(int argc, char *argv[]) {
     win.resize(1920, 1080);
     win.show();
     Dialogs::set_answerer([&path](const Dialogs::Call &call) {
-        if (call.kind == QLatin1String("open"))
-            return path;
-        std::fprintf(stderr, "unexpected dialog: %s %s\n", qPrintable(call.title), qPrintable(call.text));
-        return QString();
+        const bool open = call.kind == QLatin1String("open");
+        if (!open)
+            std::fprintf(stderr, "unexpected dialog: %s %s\n", qPrintable(call.title), qPrintable(call.text));
+        return open ? path : QString();
     });
     win.open_db_dialog();
     QApplication::processEvents();
