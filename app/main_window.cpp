@@ -158,6 +158,7 @@ MainWindow::MainWindow() {
     done_timer->setInterval(DONE_NOTICE_MS);
     connect(done_timer, &QTimer::timeout, done_notice, &QWidget::hide);
     _build_serial_scanner();
+    _build_standby();
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -165,6 +166,7 @@ MainWindow::MainWindow() {
     lay->addWidget(header);
     lay->addWidget(save_notice);
     lay->addWidget(scanner_notice);
+    lay->addWidget(standby_notice);
     lay->addWidget(done_notice);
     lay->addWidget(_hline());
     lay->addWidget(tabs);

@@ -35,7 +35,7 @@ QLineEdit#metaBox { background:#111; color:#ddd; border:1px solid #333; padding:
 QLineEdit#crewFilter { background:#111; color:#ddd; border:1px solid #444; padding:6px 10px; font:12pt; }
 QLabel#saveNotice { background:#c00; color:#fff; padding:10px 14px; font:bold 14pt "Arial"; }
 QLabel#scannedLabel { background:#1db954; color:#000; font:36pt "Arial Black"; }
-QLabel#scannerNotice { background:#ffb000; color:#000; padding:8px 14px; font:bold 14pt "Arial"; }
+QLabel#scannerNotice, QLabel#standbyNotice { background:#ffb000; color:#000; padding:8px 14px; font:bold 14pt "Arial"; }
 QLabel#doneNotice { background:#1db954; color:#000; padding:6px 12px; font: bold 14pt "Arial"; }
 QLabel#scanOutcome { padding:8px 16px; border-radius:6px; }
 QLabel#scanOutcome[outcome="rejected"] { background:#ff3b30; color:#fff; font:30pt "Arial Black"; }
