@@ -273,3 +273,8 @@ QStringList WindowFixture::titles(const QString &kind) const {
     }
     return out;
 }
+
+// The standby copy.
+QLabel *standby_notice_of(const MainWindow &w) {
+    return one_child<QLabel>(w, "standbyNotice");
+}

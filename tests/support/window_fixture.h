@@ -127,3 +127,7 @@ public:
     QVector<Dialogs::Call> calls;
     std::unique_ptr<MainWindow> win;
 };
+
+// The standby copy.
+/// The amber bar of the standby copy that could not be written.
+QLabel *standby_notice_of(const MainWindow &w);
