@@ -45,35 +45,32 @@ QString MergeDialog::plan_in_words(const QString &other_file, const MergePlan &p
 
 MergeDialog::MergeDialog(const QString &other_file, const MergePlan &plan, QWidget *parent)
     : QDialog(parent) {
-    setObjectName(QStringLiteral("mergeDialog"));
+    setObjectName(QStringLiteral("root")); // the window rules of the style sheet
     setWindowTitle(tr("Unisci da un'altra stazione"));
     setStyleSheet(app_style_sheet());
 
     auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("mergeBody"));
     auto *lay = new QVBoxLayout(body);
-    lay->setSpacing(10);
+    lay->setSpacing(8);
     lay->addWidget(text_label(tr("Altro file: %1").arg(other_file), QStringLiteral("mergeFile"), body));
 
-    lay->addWidget(text_label(tr("Cosa aggiunge l'altro file (%1)").arg(plan.additions.size()),
-                              QStringLiteral("correctionsCaption"), body));
-    if (plan.additions.empty())
-        lay->addWidget(text_label(tr("nulla"), QStringLiteral("mergeAddition"), body));
-    for (const MergeAddition &a : plan.additions)
-        lay->addWidget(text_label(merge_addition_text(a), QStringLiteral("mergeAddition"), body));
-
+    // The conflicts first: they are what the organiser has to decide.
     lay->addWidget(
         text_label(tr("Conflitti (%1): scegli per ognuno quale valore resta").arg(plan.conflicts.size()),
-                   QStringLiteral("correctionsCaption"), body));
+                   QStringLiteral("mergeCaption"), body));
     if (plan.conflicts.empty())
         lay->addWidget(text_label(tr("nessuno"), QStringLiteral("mergeAddition"), body));
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(6);
-    grid->addWidget(text_label(tr("TEAM"), QStringLiteral("mergeHead"), body), 0, 0);
-    grid->addWidget(text_label(tr("Questo evento"), QStringLiteral("mergeHead"), body), 0, 1);
-    grid->addWidget(text_label(tr("Altro file"), QStringLiteral("mergeHead"), body), 0, 2);
-    int row = 1;
+    int row = 0;
+    if (!plan.conflicts.empty()) {
+        grid->addWidget(text_label(tr("TEAM"), QStringLiteral("mergeHead"), body), row, 0);
+        grid->addWidget(text_label(tr("Questo evento"), QStringLiteral("mergeHead"), body), row, 1);
+        grid->addWidget(text_label(tr("Altro file"), QStringLiteral("mergeHead"), body), row, 2);
+        ++row;
+    }
     for (const MergeConflict &c : plan.conflicts) {
         auto *team = text_label(tr("TEAM %1\n%2").arg(c.team, what_of(c)), QStringLiteral("mergeTeam"), body);
         auto *ours = new QRadioButton(tr("Tieni questo valore"), body);
@@ -94,10 +91,17 @@ MergeDialog::MergeDialog(const QString &other_file, const MergePlan &plan, QWidg
         theirs_col->addWidget(
             text_label(merge_value_in_words(c, MergeSide::theirs), QStringLiteral("mergeTheirs"), body));
         theirs_col->addWidget(theirs);
-        grid->addWidget(team, row, 0, Qt::AlignTop);
+        grid->addWidget(team, row, 0, 2, 1, Qt::AlignTop);
         grid->addLayout(ours_col, row, 1);
         grid->addLayout(theirs_col, row, 2);
         ++row;
+        // What differs, so that the organiser need not compare the two values field by field.
+        const QString difference = merge_conflict_text(c);
+        const qsizetype colon = difference.indexOf(QStringLiteral("): "));
+        grid->addWidget(
+            text_label(tr("differenze: %1").arg(colon >= 0 ? difference.mid(colon + 3) : difference),
+                       QStringLiteral("mergeDifference"), body),
+            row++, 1, 1, 2);
         auto *line = new QFrame(body);
         line->setFrameShape(QFrame::HLine);
         grid->addWidget(line, row++, 0, 1, 3);
@@ -105,6 +109,13 @@ MergeDialog::MergeDialog(const QString &other_file, const MergePlan &plan, QWidg
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
     lay->addLayout(grid);
+
+    lay->addWidget(text_label(tr("Cosa aggiunge l'altro file (%1)").arg(plan.additions.size()),
+                              QStringLiteral("mergeCaption"), body));
+    if (plan.additions.empty())
+        lay->addWidget(text_label(tr("nulla"), QStringLiteral("mergeAddition"), body));
+    for (const MergeAddition &a : plan.additions)
+        lay->addWidget(text_label(merge_addition_text(a), QStringLiteral("mergeAddition"), body));
     lay->addStretch(1);
 
     auto *area = new QScrollArea(this);

@@ -86,5 +86,15 @@ QPushButton#removeScanBtn:disabled, QPushButton#addCrewBtn:disabled, QPushButton
 QTreeWidget#correctionsList QHeaderView::section { background:#222; color:#ddd; border:0; border-right:1px solid #333; padding:6px; font: bold 12pt "Arial"; }
 QTreeWidget#correctionsList::item { padding: 4px 6px; border-bottom:1px solid #222; }
 QLabel#correctionsCaption { color:#ddd; font: bold 14pt "Arial"; }
+QWidget#mergeBody { background:#000; }
+QLabel#mergeCaption { color:#fff; font: bold 14pt "Arial"; padding-top:8px; }
+QLabel#mergeFile, QLabel#mergeAddition { color:#ddd; font: 12pt "Arial"; }
+QLabel#mergeHead { color:#BFFFBF; font: bold 12pt "Arial"; }
+QLabel#mergeTeam { color:#fff; font: bold 13pt "Arial"; }
+QLabel#mergeOurs, QLabel#mergeTheirs { color:#fff; font: 12pt "Arial"; }
+QLabel#mergeDifference { color:#ffb000; font: 12pt "Arial"; }
+QRadioButton#mergeKeepOurs, QRadioButton#mergeTakeTheirs { color:#fff; font: bold 12pt "Arial"; spacing:8px; }
+QRadioButton#mergeKeepOurs::indicator, QRadioButton#mergeTakeTheirs::indicator { width:14px; height:14px; border-radius:9px; border:2px solid #ddd; background:#111; }
+QRadioButton#mergeKeepOurs::indicator:checked, QRadioButton#mergeTakeTheirs::indicator:checked { background:#1db954; border-color:#1db954; }
 )");
 }
