@@ -12,6 +12,7 @@
 #include "model/trial_store.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
@@ -121,7 +122,16 @@ bool EventDocument::set_standby_folder(const QString &folder) {
         m_standby = Standby{folder, QString(), QString(), QString()};
     if (folder.isEmpty() || !is_open() || m_path.isEmpty() || !m_save_failure.isEmpty())
         return true; // nothing to copy now: the next save that succeeds writes it
-    return _write_standby(format_db(m_db));
+    // The event file as it is on disk: an opened file that needed no normalisation was never
+    // rewritten, and memory may hold a change that the next save writes.
+    QFile file(m_path);
+    const qint64 limit = db_file_limit();
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= limit)
+        bytes = file.readAll();
+    if (bytes.isEmpty())
+        bytes = format_db(m_db);
+    return _write_standby(bytes);
 }
 
 bool EventDocument::_changed_and_saved(Change what, const QString &team) {
@@ -312,6 +322,7 @@ EventDocument::Merged EventDocument::merge_station_file(const QString &other_pat
         out.result = Merged::Result::declined;
         return out;
     }
+    const std::vector<MergeConflict> shown_conflicts = out.outcome.plan.conflicts;
     // Worked out on a copy: a merged event that would not read back leaves this one as it was.
     Json next = m_db;
     size_t asked = 0;
@@ -321,6 +332,19 @@ EventDocument::Merged EventDocument::merge_station_file(const QString &other_pat
         shown);
     if (!out.outcome.plan.refusal.isEmpty()) {
         out.refusal = QStringLiteral("%1: %2").arg(shown, out.outcome.plan.refusal);
+        return out;
+    }
+    // The choices belong to the conflicts as they were shown: an event changed meanwhile (a code
+    // scanned while the question was open) could pair a choice with another conflict.
+    bool same_conflicts = out.outcome.plan.conflicts.size() == shown_conflicts.size();
+    for (size_t i = 0; same_conflicts && i < shown_conflicts.size(); ++i)
+        same_conflicts = out.outcome.plan.conflicts[i].kind == shown_conflicts[i].kind &&
+                         out.outcome.plan.conflicts[i].team == shown_conflicts[i].team;
+    if (!same_conflicts) {
+        out.refusal =
+            QStringLiteral("%1: l'evento è cambiato mentre si sceglievano i conflitti; nulla unito, "
+                           "riprova")
+                .arg(shown);
         return out;
     }
     if (!out.outcome.changed) {

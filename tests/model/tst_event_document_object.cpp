@@ -481,6 +481,24 @@ private slots:
         QCOMPARE(db.at("corrections").size(), size_t(1));
     }
 
+    void merge_refused_when_the_event_changed_meanwhile() {
+        EventDocument doc;
+        QVERIFY(make_event(doc));
+        const QString other = other_station_file();
+        QVERIFY(!other.isEmpty());
+        // While the choices are asked, 12 is scanned here with other points: a third conflict
+        // that no choice was made for.
+        const auto merged = doc.merge_station_file(other, [&doc](const MergePlan &plan) {
+            doc.take_scan_line(QStringLiteral("12,250524,103000,114200,99,3,0,5,1,1245,450"));
+            return std::optional<std::vector<MergeSide>>(
+                std::vector<MergeSide>(plan.conflicts.size(), MergeSide::theirs));
+        });
+        QCOMPARE(merged.result, EventDocument::Merged::Result::refused);
+        QVERIFY2(merged.refusal.contains(QStringLiteral("l'evento è cambiato")), qPrintable(merged.refusal));
+        QVERIFY(!trial_closed(doc.json()));
+        QCOMPARE(team_trial_points(doc.json(), QStringLiteral("7")).value(0), 100);
+    }
+
     void merge_refuses_with_the_reason_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("reason");
@@ -530,11 +548,14 @@ private slots:
         QSignalSpy written(&doc, &EventDocument::standby_written);
         QSignalSpy failed(&doc, &EventDocument::standby_failed);
         const QString copy = standby_copy_path(m_path, stick);
+        // Memory holds a change the next save writes: the copy is the event file as it is.
+        const QByteArray filed = read_file_bytes(m_path);
+        doc.hold_trial_setup({{7, 4, 2}, default_obstacle_names()});
 
         QVERIFY(doc.set_standby_folder(stick)); // the copy at once, without a save
         QCOMPARE(rec.saved.size(), 0);
         QCOMPARE(written.size(), 1);
-        QCOMPARE(read_file_bytes(copy), read_file_bytes(m_path));
+        QCOMPARE(read_file_bytes(copy), filed);
         QCOMPARE(doc.standby().written_at, QStringLiteral("2024-05-25T11:00:00"));
 
         QVERIFY(QDir(stick).removeRecursively()); // the stick is pulled
