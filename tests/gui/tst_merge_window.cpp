@@ -56,7 +56,7 @@ QVector<Dialogs::Call> calls_of(const WindowFixture &f, const QString &kind) {
 /// was scored at the obstacle, 12 scanned, 7 scanned again with other points, the scan and the
 /// trial closed.
 QString laptop_file(const WindowFixture &f) {
-    const QString path = f.dir.filePath(QStringLiteral("laptop.vqr.json"));
+    QString path = f.dir.filePath(QStringLiteral("laptop.vqr.json"));
     QFile::remove(path);
     if (!QFile::copy(f.event_file(), path))
         return QString();

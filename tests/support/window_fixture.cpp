@@ -28,6 +28,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
@@ -108,7 +109,7 @@ QTimer *done_timer_of(const MainWindow &w) {
     return one_child<QTimer>(w, "doneTimer");
 }
 bool next_ok_asks_for_folder(WindowFixture &f, MainWindow &w) {
-    const int before = f.titles(QStringLiteral("folder")).size();
+    const qsizetype before = f.titles(QStringLiteral("folder")).size();
     f.answers.prepend(QString());
     ok_button_of(w)->click();
     QCoreApplication::processEvents();
