@@ -25,7 +25,8 @@ void MainWindow::merge_station_dialog() {
                          tr("Apri prima l'evento in cui unire il file dell'altra stazione."));
         return;
     }
-    if (!_corrections_recordable())
+    // Refused before a file is asked for, as every correction is while the results are final.
+    if (_refused_while_final(ResultsChange::merge) || !_corrections_recordable())
         return;
     const QString start = QFileInfo(document_->path()).absolutePath();
     const QString other = Dialogs::open_file(_question_parent(), tr("Unisci da un'altra stazione"), start,

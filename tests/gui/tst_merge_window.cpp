@@ -11,8 +11,10 @@
 #include "model/db_reader.h"
 #include "model/db_writer.h"
 #include "model/event_db.h"
+#include "model/event_document.h"
 #include "model/event_document_object.h"
 #include "model/event_lock.h"
+#include "model/results_issue.h"
 #include "model/trial_store.h"
 #include "pages/corrections_window.h"
 #include "pages/scan_pane.h"
@@ -212,6 +214,10 @@ private slots:
                                      << ""
                                      << "Nulla da unire"
                                      << "non aggiunge nulla";
+        QTest::newRow("results final") << "final"
+                                       << ""
+                                       << "Risultati definitivi"
+                                       << "DEFINITIVI";
     }
     void nothing_merged_leaves_the_event() {
         QFETCH(QString, other);
@@ -224,6 +230,14 @@ private slots:
         QString path = f.dir.filePath(other + QStringLiteral(".vqr.json"));
         if (other == QLatin1String("laptop")) {
             path = laptop_file(f);
+        } else if (other == QLatin1String("final")) {
+            path = laptop_file(f);
+            QVERIFY(f.reopen_with([](Json &db) {
+                close_scan(db);
+                close_trial(db);
+                QVERIFY(issue_provisional(db).refusal.isEmpty());
+                QVERIFY(declare_final(db).refusal.isEmpty());
+            }));
         } else if (other == QLatin1String("autumn")) {
             Json db = db_of(*f.win);
             db["event_title"] = "Autumn Rally";
@@ -235,12 +249,13 @@ private slots:
         }
         const QByteArray before = read_file_bytes(f.event_file());
         const QString tabs_before = tab_state(*f.win);
+        const size_t records_before = corrections_in_words(db_of(*f.win)).size();
 
         merge_from(f, path, {answer});
 
         QCOMPARE(read_file_bytes(f.event_file()), before);
         QCOMPARE(tab_state(*f.win), tabs_before);
-        QCOMPARE(corrections_window_of(*f.win)->records->topLevelItemCount(), 0);
+        QCOMPARE(corrections_in_words(db_of(*f.win)).size(), records_before);
         const QVector<Dialogs::Call> warnings = calls_of(f, QStringLiteral("warning"));
         QCOMPARE(warnings.size(), warning.isEmpty() ? 0 : 1);
         if (!warning.isEmpty()) {
