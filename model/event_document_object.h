@@ -26,7 +26,8 @@ class EventLock;
 /// Views follow the signals: `changed` after every change of the tree (memory), `saved` after
 /// every save that reached the file, `save_failed` when one did not, `change_refused` when a
 /// change was taken back because its file would pass the reader's limit. A failed save keeps the
-/// change in memory; the next save that succeeds writes it too.
+/// change in memory; the next save that succeeds writes it too. With a standby folder, each save
+/// that succeeds is followed by the copy, told by `standby_written` or `standby_failed`.
 class EventDocument : public QObject {
     Q_OBJECT
 public:
