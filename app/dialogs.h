@@ -1,9 +1,13 @@
 #pragma once
 
+#include "model/event_merge.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtWidgets/QMessageBox>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QPrinter;
 class QWidget;
@@ -37,6 +41,14 @@ public:
     static int choose_item(QWidget *parent, const QString &title, const QString &label,
                            const QStringList &items, int current);
 
+    /// What to merge from another station's file (MergeDialog): the additions, and each conflict
+    /// side by side with its choice. The side of each conflict in the plan's order, or nullopt
+    /// when cancelled. A test sees kind "merge" with MergeDialog::plan_in_words() as the text and
+    /// answers "ours"/"theirs" per conflict separated by commas ("merge" when there is none), or
+    /// empty to cancel.
+    static std::optional<std::vector<MergeSide>> merge_choices(QWidget *parent, const QString &other_file,
+                                                               const MergePlan &plan);
+
     /// True while a dialog of this seam is up (or a test is answering one): the window's state
     /// then belongs to the operation that asked.
     static bool showing();
@@ -56,8 +68,8 @@ public:
 
     /// What a test sees of one dialog call.
     struct Call {
-        QString
-            kind; ///< "folder", "open", "save", "warning", "question", "confirm", "line", "item" or "print"
+        QString kind; ///< "folder", "open", "save", "warning", "question", "confirm", "line", "item", "merge"
+                      ///< or "print"
         QString title;
         QString text; ///< message text, or the start folder of a file dialog
         QString filter;

@@ -105,6 +105,12 @@ Header::Header(QWidget *parent)
     // Two pixels a module: the smallest a phone reads from the station's screen.
     live_badge->set_qr_side(74);
 
+    standby_btn = new QPushButton(tr("RISERVA"), this);
+    standby_btn->setObjectName(QStringLiteral("hdrBtn"));
+    standby_btn->setFixedHeight(28);
+    standby_btn->setFocusPolicy(Qt::NoFocus);
+    standby_btn->setAccessibleName(tr("Copia di riserva: scegli la cartella"));
+
     date_label = new QLabel(tr("DATE"), this);
     date_label->setObjectName(QStringLiteral("trialLabel"));
     date_label->setAlignment(Qt::AlignCenter);
@@ -157,6 +163,7 @@ Header::Header(QWidget *parent)
     counter_row->setSpacing(6);
     counter_row->addStretch(1);
     counter_row->addWidget(live_btn, 0, Qt::AlignBottom);
+    counter_row->addWidget(standby_btn, 0, Qt::AlignBottom);
     counter_row->addWidget(scanner_btn, 0, Qt::AlignBottom);
     counter_row->addWidget(counter);
     right->addLayout(counter_row);

@@ -160,6 +160,7 @@ MainWindow::MainWindow() {
     done_timer->setInterval(DONE_NOTICE_MS);
     connect(done_timer, &QTimer::timeout, done_notice, &QWidget::hide);
     _build_serial_scanner();
+    _build_standby();
     _build_live();
 
     auto *lay = new QVBoxLayout(this);
@@ -168,6 +169,7 @@ MainWindow::MainWindow() {
     lay->addWidget(header);
     lay->addWidget(save_notice);
     lay->addWidget(scanner_notice);
+    lay->addWidget(standby_notice);
     lay->addWidget(done_notice);
     lay->addWidget(_hline());
     lay->addWidget(tabs);
