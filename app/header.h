@@ -41,7 +41,7 @@ public:
     QToolButton *live_btn = nullptr;
     /// The address of the live results and its QR code, at the right of the header while on.
     LiveBadge *live_badge = nullptr;
-    QPushButton *standby_btn = nullptr;     ///< chooses the standby copy's folder; shows its last write
+    QPushButton *standby_btn = nullptr; ///< chooses the standby copy's folder; shows its last write
     QLabel *date_label = nullptr;
     QLineEdit *event_date = nullptr;
     QLineEdit *event_title = nullptr;
