@@ -2,8 +2,10 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVector>
 #include <QtWidgets/QMessageBox>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -36,6 +38,26 @@ public:
     static int choose_item(QWidget *parent, const QString &title, const QString &label,
                            const QStringList &items, int current);
 
+    /// What the preview of an import shows before anything is stored.
+    struct ImportPreview {
+        QStringList columns;       ///< the table's headers
+        QVector<QStringList> rows; ///< the first rows, as they will be stored
+        QStringList problems;      ///< every problem, one line each, in line order
+        QVector<bool> errors;      ///< for each problem: an error (true) or a warning
+        QString summary;           ///< what would be stored, in one line
+        QString store_text;        ///< the text of the button that stores; empty when nothing can be
+    };
+    /// The preview of an import; true when the operator chose to store it. A test sees kind
+    /// "preview" with the summary, the rows (fields joined by " | ") and the problems, one a line,
+    /// and answers "yes" to store.
+    static bool import_preview(QWidget *parent, const QString &title, const ImportPreview &preview);
+
+    /// A form of text fields, one per label, filled with values; the texts as the operator left
+    /// them, or none when cancelled. A test sees kind "form" with "label: value" lines and answers
+    /// with the texts joined by tabs (empty: cancel).
+    static std::optional<QStringList> form(QWidget *parent, const QString &title, const QStringList &labels,
+                                           const QStringList &values);
+
     /// True while a dialog of this seam is up (or a test is answering one): the window's state
     /// then belongs to the operation that asked.
     static bool showing();
@@ -45,7 +67,8 @@ public:
 
     /// What a test sees of one dialog call.
     struct Call {
-        QString kind; ///< "folder", "open", "save", "warning", "question", "confirm", "line" or "item"
+        QString kind; ///< "folder", "open", "save", "warning", "question", "confirm", "line", "item",
+                      ///< "preview" or "form"
         QString title;
         QString text; ///< message text, or the start folder of a file dialog
         QString filter;

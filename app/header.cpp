@@ -84,6 +84,12 @@ Header::Header(QWidget *parent)
     corrections_btn->setFocusPolicy(Qt::NoFocus);
     corrections_btn->setAccessibleName(tr("Mostra le correzioni dell'evento"));
 
+    entries_btn = new QPushButton(tr("ISCRITTI"), this);
+    entries_btn->setObjectName(QStringLiteral("hdrBtn"));
+    entries_btn->setFixedHeight(28);
+    entries_btn->setFocusPolicy(Qt::NoFocus);
+    entries_btn->setAccessibleName(tr("Mostra l'elenco iscritti"));
+
     scanner_btn = new QPushButton(tr("SCANNER"), this);
     scanner_btn->setObjectName(QStringLiteral("hdrBtn"));
     scanner_btn->setFixedHeight(28);
@@ -134,6 +140,7 @@ Header::Header(QWidget *parent)
     buttons->addWidget(csv_btn);
     buttons->addWidget(about_btn);
     buttons->addWidget(corrections_btn);
+    buttons->addWidget(entries_btn);
 
     auto *right = new QVBoxLayout;
     right->setSpacing(6);

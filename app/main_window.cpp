@@ -14,6 +14,7 @@
 #include "pages/board_window.h"
 #include "pages/corrections_window.h"
 #include "pages/crews_panel.h"
+#include "pages/entries_window.h"
 #include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
@@ -135,6 +136,7 @@ MainWindow::MainWindow() {
     connect(header->board_btn, &QPushButton::clicked, this, &MainWindow::toggle_board_window);
     connect(header->csv_btn, &QPushButton::clicked, this, &MainWindow::export_ranking_csv_dialog);
     connect(header->corrections_btn, &QPushButton::clicked, this, &MainWindow::show_corrections_window);
+    connect(header->entries_btn, &QPushButton::clicked, this, &MainWindow::show_entries_window);
     connect(page_scan->crews, &CrewsPanel::remove_requested, this, &MainWindow::remove_scan_of);
     connect(page_scan->crews, &CrewsPanel::add_requested, this, &MainWindow::add_late_crew_dialog);
     connect(page_trial, &TrialPage::reset_requested, this, &MainWindow::reset_trial_dialog);
@@ -290,7 +292,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
         gathers = _stray_keys_go_to_scan();
     else if (corrections_window && from == corrections_window)
         gathers = true; // refused there in words while no scan is open
-    else if ((board_window && from == board_window.get()) || qobject_cast<GuideWindow *>(from))
+    else if ((board_window && from == board_window.get()) || qobject_cast<GuideWindow *>(from) ||
+             qobject_cast<EntriesWindow *>(from))
         gathers = _scan_is_open(); // windows that only show: a code read meanwhile is scanned
     else if (qobject_cast<QMessageBox *>(from))
         gathers = true; // a box of this program: its Return would close it and the code be lost
@@ -397,6 +400,7 @@ void MainWindow::_on_change_refused(const QString &reason) {
     }
     _refresh_board_window();
     _refresh_correction_views();
+    _refresh_entries_window();
     if (save_report == SaveReport::bar_and_box)
         Dialogs::warning(_question_parent(), tr("Evento troppo grande"), reason);
 }
@@ -408,6 +412,7 @@ void MainWindow::_on_document_saved() {
         _show_scan_count();
     _refresh_board_window();
     _refresh_correction_views();
+    _refresh_entries_window();
     // The RANKING tab rebuilds when it becomes current; a change saved while it is shown (a
     // correction from the corrections window, once every phase is closed) must not leave it stale.
     if (!opening && tabs->currentWidget() && _page_at(tabs->currentIndex()) == page_ranking)

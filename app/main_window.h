@@ -12,6 +12,7 @@
 
 class BoardWindow;
 class CorrectionsWindow;
+class EntriesWindow;
 class EventLock;
 class Header;
 class QFrame;
@@ -65,6 +66,10 @@ public:
     /// Opens the board window beside this one, or closes it when it is open.
     void toggle_board_window();
     void show_corrections_window();
+    /// The entry list in its window (made on first opening).
+    void show_entries_window();
+    /// Asks for the results-by-class PDF file and writes it.
+    void print_class_results_pdf_dialog();
     void print_ranking_pdf_dialog();
     void print_ranking_pdf(QPrinter *printer);
     /// Asks for a file and writes the six columns to it as CSV, in the user's locale's separator
@@ -155,6 +160,20 @@ private:
     /// The crews lists and the corrections record, from the document.
     void _refresh_correction_views();
 
+    // The entry list (main_window_entries.cpp): each asks what it must, then the document
+    // changes, saves and (once the event is under way) records.
+    void import_entries_dialog();
+    void add_entry_dialog();
+    void change_entry_dialog(const QString &team);
+    void remove_entry_of(const QString &team);
+    void set_entry_status_of(const QString &team, const QString &status);
+    /// False, after telling the operator, when the list cannot be changed now.
+    bool _entries_editable();
+    /// The window the entry list's questions open over: its own while it is shown.
+    QWidget *_entries_asker();
+    void _tell_entries_outcome(EventDocument::Correction outcome, const QString &done);
+    void _refresh_entries_window();
+
     void apply_styles();
 
     // What follows the document.
@@ -201,6 +220,8 @@ private:
     std::unique_ptr<BoardWindow> board_window;
     /// The crews and the corrections of the event, in every phase; made on first opening.
     CorrectionsWindow *corrections_window = nullptr;
+    /// The entry list; made on first opening.
+    EntriesWindow *entries_window = nullptr;
     ToggleCard *card_accuracy = nullptr;
     ToggleCard *card_cap = nullptr;
     ToggleCard *card_speed = nullptr;
