@@ -141,6 +141,9 @@ MainWindow::MainWindow() {
     connect(page_scan->crews, &CrewsPanel::add_requested, this, &MainWindow::add_late_crew_dialog);
     connect(page_trial, &TrialPage::reset_requested, this, &MainWindow::reset_trial_dialog);
     connect(page_trial, &TrialPage::finish_confirmed, this, &MainWindow::on_trial_finish);
+    connect(page_ranking, &RankingPage::class_changed, this, &MainWindow::_refresh_board);
+    connect(page_ranking, &RankingPage::class_pdf_requested, this,
+            &MainWindow::print_class_results_pdf_dialog);
 
     save_notice = new QLabel(this);
     save_notice->setObjectName(QStringLiteral("saveNotice"));
@@ -336,8 +339,7 @@ void MainWindow::_take_code_from(QWidget *from, const QString &line) {
         page_scan->take_line(line);
         if (corrections_window && from == corrections_window)
             corrections_window->show_scan_outcome(page_scan->outcome_label->text(),
-                                                  page_scan->outcome_label->property("outcome").toString() ==
-                                                      QLatin1String("accepted"));
+                                                  page_scan->outcome_label->property("outcome").toString());
         return;
     }
     // Only the corrections window gathers while no scan is open: say there why nothing was stored.
@@ -347,7 +349,7 @@ void MainWindow::_take_code_from(QWidget *from, const QString &line) {
                                  "ritardo si aggiunge con \u00abAggiungi equipaggio\u2026\u00bb.")
                                   .arg(line);
     if (corrections_window)
-        corrections_window->show_scan_outcome(why, false);
+        corrections_window->show_scan_outcome(why, QStringLiteral("rejected"));
     page_scan->sound_alert();
 }
 
@@ -368,7 +370,8 @@ const EventDocument &MainWindow::document() const {
 
 void MainWindow::_on_document_changed(EventDocument::Change what, const QString &) {
     // What memory holds, whether or not the file gets it.
-    page_trial->set_teams_to_ride(scanned_teams_without_trial_result(document_->json()));
+    _show_teams_to_ride();
+    _show_crews_to_scan();
     // An opened file that holds no event leaves nothing of the last event's rankings in view.
     if (what == EventDocument::Change::whole && !document_->is_open())
         page_ranking->clear_all();

@@ -173,6 +173,10 @@ private:
     QWidget *_entries_asker();
     void _tell_entries_outcome(EventDocument::Correction outcome, const QString &done);
     void _refresh_entries_window();
+    /// The SCAN page's crews of the list not scanned yet, from what memory holds.
+    void _show_crews_to_scan();
+    /// The TRIAL page's crews to ride, with their names when there is a list.
+    void _show_teams_to_ride();
 
     void apply_styles();
 

@@ -10,9 +10,12 @@
 #include "model/entry_import.h"
 #include "model/entry_list.h"
 #include "model/event_db.h"
+#include "model/event_document.h"
 #include "model/model_error.h"
 #include "model/scan_store.h"
 #include "pages/entries_window.h"
+#include "pages/scan_pane.h"
+#include "pages/trial_page.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,6 +88,30 @@ void MainWindow::_refresh_entries_window() {
     for (const ScannedCrew &crew : scanned_crews(db))
         scanned.insert(crew.team);
     entries_window->show_entries(stored_entries(db), scanned, has_entry_list(db));
+}
+
+void MainWindow::_show_crews_to_scan() {
+    const Json &db = document_->json();
+    const bool listed = has_entry_list(db) && !scan_closed(db);
+    QStringList labels;
+    if (listed) {
+        const EntryIndex index = entry_index(db);
+        for (const Entry &e : entries_to_scan(db))
+            labels << crew_label(index, true, e.team);
+    }
+    page_scan->show_to_scan(labels, listed);
+}
+
+void MainWindow::_show_teams_to_ride() {
+    const Json &db = document_->json();
+    const QStringList teams = scanned_teams_without_trial_result(db);
+    QHash<QString, QString> labels;
+    if (has_entry_list(db)) {
+        const EntryIndex index = entry_index(db);
+        for (const QString &team : teams)
+            labels.insert(team, crew_label(index, true, team));
+    }
+    page_trial->set_teams_to_ride(teams, labels);
 }
 
 bool MainWindow::_entries_editable() {

@@ -192,6 +192,15 @@ QWidget *TrialPage::_build_left_column() {
     team_notice->setFixedWidth(220);
     lay->addWidget(team_notice, 0, Qt::AlignHCenter);
 
+    team_names = new QLabel(col);
+    team_names->setObjectName(QStringLiteral("trialTeamNames"));
+    team_names->setAlignment(Qt::AlignCenter);
+    team_names->setWordWrap(true);
+    team_names->setTextFormat(Qt::PlainText);
+    team_names->setFixedWidth(220);
+    team_names->setFocusPolicy(Qt::NoFocus);
+    lay->addWidget(team_names, 0, Qt::AlignHCenter);
+
     total_big = new QLineEdit(tr("points"), col);
     total_big->setObjectName(QStringLiteral("trialTotalBox"));
     total_big->setReadOnly(true);
@@ -312,10 +321,25 @@ QWidget *TrialPage::_build_teams_column() {
     return col;
 }
 
-void TrialPage::set_teams_to_ride(const QStringList &teams) {
+void TrialPage::set_teams_to_ride(const QStringList &teams, const QHash<QString, QString> &labels) {
     to_ride_label->setText(tr("TO RIDE: %1").arg(teams.size()));
     to_ride_list->clear();
-    to_ride_list->addItems(sorted_by_team_number(teams));
+    // With names the list is wider; a name cut short is whole in the tooltip.
+    to_ride_list->setFixedWidth(labels.isEmpty() ? 120 : 260);
+    QStringList texts = sorted_by_team_number(teams);
+    if (!labels.isEmpty()) {
+        for (QString &t : texts)
+            t = labels.value(t, t);
+    }
+    to_ride_list->addItems(texts);
+    if (!labels.isEmpty()) {
+        for (int k = 0; k < to_ride_list->count(); ++k)
+            to_ride_list->item(k)->setToolTip(to_ride_list->item(k)->text());
+    }
+}
+
+void TrialPage::show_team_names(const QString &names) {
+    team_names->setText(names);
 }
 
 void TrialPage::_load_setup() {
