@@ -10,6 +10,7 @@
 #include "pages/board_window.h"
 #include "pages/corrections_window.h"
 #include "pages/crews_panel.h"
+#include "pages/entries_window.h"
 #include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
@@ -272,4 +273,9 @@ QStringList WindowFixture::titles(const QString &kind) const {
             out << c.title;
     }
     return out;
+}
+
+// The entry list.
+EntriesWindow *entries_window_of(const MainWindow &w) {
+    return w.findChild<EntriesWindow *>();
 }

@@ -127,3 +127,8 @@ public:
     QVector<Dialogs::Call> calls;
     std::unique_ptr<MainWindow> win;
 };
+
+// The entry list.
+class EntriesWindow;
+/// The entry list's window of w; null until it was first opened.
+EntriesWindow *entries_window_of(const MainWindow &w);
