@@ -140,7 +140,6 @@ Header::Header(QWidget *parent)
     buttons->addWidget(csv_btn);
     buttons->addWidget(about_btn);
     buttons->addWidget(corrections_btn);
-    buttons->addWidget(entries_btn);
 
     auto *right = new QVBoxLayout;
     right->setSpacing(6);
@@ -148,6 +147,7 @@ Header::Header(QWidget *parent)
     auto *counter_row = new QHBoxLayout;
     counter_row->setSpacing(6);
     counter_row->addStretch(1);
+    counter_row->addWidget(entries_btn, 0, Qt::AlignBottom);
     counter_row->addWidget(scanner_btn, 0, Qt::AlignBottom);
     counter_row->addWidget(counter);
     right->addLayout(counter_row);

@@ -209,12 +209,12 @@ void MainWindow::_refresh_correction_views() {
     const bool late_crew_allowed = scan_closed(db);
     page_scan->crews->show_crews(crews, late_crew_allowed);
     if (corrections_window) {
-        // The record names each crew as the jury reads it.
+        // With an entry list the record names each crew as the jury reads it.
         std::vector<CorrectionInWords> records = corrections_in_words(db);
         const EntryIndex index = entry_index(db);
         const bool listed = has_entry_list(db);
         for (CorrectionInWords &record : records) {
-            if (!record.team.isEmpty())
+            if (listed && !record.team.isEmpty())
                 record.team = crew_label(index, listed, record.team);
         }
         corrections_window->show_event(crews, late_crew_allowed, records);

@@ -195,14 +195,15 @@ void MainWindow::import_entries_dialog() {
     } else if (import.rows.empty()) {
         preview.summary = tr("%1 (%2): nessun equipaggio da importare.").arg(file, read_as);
     } else {
-        preview.summary =
-            (mode == ImportMode::Replace ? tr("%1 (%2): %3 equipaggi prendono il posto dell'elenco attuale")
-                                               .arg(file, read_as)
-                                               .arg(import.rows.size())
-                                         : tr("%1 (%2): %3 equipaggi si aggiungono in fondo all'elenco")
-                                               .arg(file, read_as)
-                                               .arg(import.rows.size())) +
-            (warnings > 0 ? tr(" \u00b7 %1 avvisi (ignorati)").arg(warnings) : QString());
+        QString what;
+        if (listed.empty())
+            what = tr("%1 (%2): %3 equipaggi da importare");
+        else if (mode == ImportMode::Replace)
+            what = tr("%1 (%2): %3 equipaggi prendono il posto dell'elenco attuale");
+        else
+            what = tr("%1 (%2): %3 equipaggi si aggiungono in fondo all'elenco");
+        preview.summary = what.arg(file, read_as).arg(import.rows.size()) +
+                          (warnings > 0 ? tr(" \u00b7 %1 avvisi (ignorati)").arg(warnings) : QString());
         preview.store_text = tr("Importa %1 equipaggi").arg(import.rows.size());
     }
     if (!Dialogs::import_preview(_asker, tr("Anteprima dell'elenco iscritti"), preview) ||

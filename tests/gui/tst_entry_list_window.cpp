@@ -130,7 +130,7 @@ private slots:
 
         QTest::newRow("clean list")
             << QByteArray(CREWS_CSV) << u"yes"_s
-            << QStringList{u"3 equipaggi prendono il posto"_s,
+            << QStringList{u"3 equipaggi da importare"_s,
                            u"2 | 1 | Marco Rossi | Giulia Bianchi | Fiat 500 | Storiche"_s}
             << u"1:Marco Rossi:Storiche: 2:Luca Ferrari:Storiche: 3:Andrea Ricci:Youngtimer:"_s;
         QTest::newRow("unknown column, a warning")
@@ -174,6 +174,8 @@ private slots:
         QVERIFY2(last_preview(f).contains(u"riga 2: errore: equipaggio 2 già nell'elenco iscritti"_s),
                  qPrintable(last_preview(f)));
         import(f, "numero;pilota\n9;Solo\n", {u"Sostituisci l'elenco attuale (4 equipaggi)"_s, u"yes"_s});
+        QVERIFY2(last_preview(f).contains(u"1 equipaggi prendono il posto dell'elenco attuale"_s),
+                 qPrintable(last_preview(f)));
         QCOMPARE(list_of(*f.win), u"9:Solo::"_s);
     }
 
