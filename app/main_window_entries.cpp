@@ -37,6 +37,12 @@ QString separator_in_words(QChar separator) {
     return QStringLiteral("'%1'").arg(separator);
 }
 
+/// "1 equipaggio", "3 equipaggi".
+QString crews_count(qsizetype n) {
+    return n == 1 ? QCoreApplication::translate("MainWindow", "1 equipaggio")
+                  : QCoreApplication::translate("MainWindow", "%1 equipaggi").arg(n);
+}
+
 QStringList entry_fields(const Entry &e) {
     return {e.team, e.driver, e.co_driver, e.car, e.crew_class};
 }
@@ -157,8 +163,9 @@ void MainWindow::import_entries_dialog() {
     const std::vector<Entry> listed = stored_entries(document_->json());
     ImportMode mode = ImportMode::Replace;
     if (!listed.empty()) {
-        const QStringList choices{tr("Sostituisci l'elenco attuale (%1 equipaggi)").arg(listed.size()),
-                                  tr("Aggiungi in fondo all'elenco attuale")};
+        const QStringList choices{
+            tr("Sostituisci l'elenco attuale (%1)").arg(crews_count(qsizetype(listed.size()))),
+            tr("Aggiungi in fondo all'elenco attuale")};
         const int chosen =
             Dialogs::choose_item(_asker, tr("Importa elenco iscritti"),
                                  tr("L'evento ha già un elenco iscritti. Il file:"), choices, 0);
@@ -187,7 +194,7 @@ void MainWindow::import_entries_dialog() {
             : tr("%1, separatore %2").arg(import.encoding, separator_in_words(import.separator));
     if (errors > 0) {
         preview.summary =
-            tr("%1 (%2): %3 errori, %4 avvisi. Con un errore non si registra nulla: correggi il "
+            tr("%1 (%2): errori %3, avvisi %4. Con un errore non si registra nulla: correggi il "
                "file e importalo di nuovo.")
                 .arg(file, read_as)
                 .arg(errors)
@@ -197,21 +204,23 @@ void MainWindow::import_entries_dialog() {
     } else {
         QString what;
         if (listed.empty())
-            what = tr("%1 (%2): %3 equipaggi da importare");
+            what = tr("%1 (%2): %3 da importare");
         else if (mode == ImportMode::Replace)
-            what = tr("%1 (%2): %3 equipaggi prendono il posto dell'elenco attuale");
+            what = tr("%1 (%2): %3 al posto dell'elenco attuale");
         else
-            what = tr("%1 (%2): %3 equipaggi si aggiungono in fondo all'elenco");
-        preview.summary = what.arg(file, read_as).arg(import.rows.size()) +
-                          (warnings > 0 ? tr(" \u00b7 %1 avvisi (ignorati)").arg(warnings) : QString());
-        preview.store_text = tr("Importa %1 equipaggi").arg(import.rows.size());
+            what = tr("%1 (%2): %3 in fondo all'elenco attuale");
+        preview.summary = what.arg(file, read_as, crews_count(qsizetype(import.rows.size()))) +
+                          (warnings > 0 ? (warnings == 1 ? tr(" \u00b7 1 avviso (ignorato)")
+                                                         : tr(" \u00b7 %1 avvisi (ignorati)").arg(warnings))
+                                        : QString());
+        preview.store_text = tr("Importa %1").arg(crews_count(qsizetype(import.rows.size())));
     }
     if (!Dialogs::import_preview(_asker, tr("Anteprima dell'elenco iscritti"), preview) ||
         preview.store_text.isEmpty())
         return;
     _tell_entries_outcome(
         document_->import_entries(import, mode),
-        tr("Elenco iscritti importato: %1 equipaggi da %2").arg(import.rows.size()).arg(file));
+        tr("Elenco iscritti importato: %1 da %2").arg(crews_count(qsizetype(import.rows.size())), file));
 }
 
 void MainWindow::add_entry_dialog() {

@@ -135,10 +135,10 @@ private slots:
             << u"1:Marco Rossi:Storiche: 2:Luca Ferrari:Storiche: 3:Andrea Ricci:Youngtimer:"_s;
         QTest::newRow("unknown column, a warning")
             << QByteArray("numero;pilota;sponsor\n007;Rossi;Acme\n") << u"yes"_s
-            << QStringList{u"7 | Rossi"_s, u"riga 1: avviso:"_s, u"1 avvisi"_s} << u"7:Rossi::"_s;
+            << QStringList{u"7 | Rossi"_s, u"riga 1: avviso:"_s, u"1 avviso (ignorato)"_s} << u"7:Rossi::"_s;
         QTest::newRow("errors store nothing")
             << QByteArray("numero;pilota\n1;Rossi\nx;Verdi\n1;Bis\n") << u"yes"_s
-            << QStringList{u"2 errori"_s, u"riga 3: errore: numero non valido 'x'"_s,
+            << QStringList{u"errori 2"_s, u"riga 3: errore: numero non valido 'x'"_s,
                            u"riga 4: errore: equipaggio 1"_s}
             << u""_s;
         QTest::newRow("preview declined")
@@ -174,7 +174,7 @@ private slots:
         QVERIFY2(last_preview(f).contains(u"riga 2: errore: equipaggio 2 già nell'elenco iscritti"_s),
                  qPrintable(last_preview(f)));
         import(f, "numero;pilota\n9;Solo\n", {u"Sostituisci l'elenco attuale (4 equipaggi)"_s, u"yes"_s});
-        QVERIFY2(last_preview(f).contains(u"1 equipaggi prendono il posto dell'elenco attuale"_s),
+        QVERIFY2(last_preview(f).contains(u"1 equipaggio al posto dell'elenco attuale"_s),
                  qPrintable(last_preview(f)));
         QCOMPARE(list_of(*f.win), u"9:Solo::"_s);
     }
