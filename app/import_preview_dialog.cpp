@@ -46,7 +46,7 @@ ImportPreviewDialog::ImportPreviewDialog(const QString &title, const Dialogs::Im
         // Dressed before it joins the list: the list searches itself on every insert.
         auto *item = new QListWidgetItem(preview.problems.at(i));
         item->setForeground(
-            QColor(preview.errors.value(i, true) ? QStringLiteral("#ff5a4f") : QStringLiteral("#ffb020")));
+            QColor(preview.errors.value(i, true) ? QStringLiteral("#c0271d") : QStringLiteral("#a45f00")));
         problems->addItem(item);
     }
     if (preview.problems.isEmpty())

@@ -302,6 +302,7 @@ QWidget *TrialPage::_build_teams_column() {
     to_ride_list->setObjectName(QStringLiteral("trialToRideList"));
     to_ride_list->setFixedWidth(120);
     to_ride_list->setUniformItemSizes(true);
+    to_ride_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     to_ride_list->setStyleSheet(QStringLiteral(
         "QListWidget{background:#111;color:#ff9f0a;border:1px solid #333; font: 16pt 'Arial';}"));
     to_ride_list->setAccessibleName(tr("TEAM scansionati senza risultato del trial"));
@@ -324,18 +325,25 @@ QWidget *TrialPage::_build_teams_column() {
 void TrialPage::set_teams_to_ride(const QStringList &teams, const QHash<QString, QString> &labels) {
     to_ride_label->setText(tr("TO RIDE: %1").arg(teams.size()));
     to_ride_list->clear();
-    // With names the list is wider; a name cut short is whole in the tooltip.
-    to_ride_list->setFixedWidth(labels.isEmpty() ? 120 : 260);
+    // With names each crew takes a few lines of smaller type: the column keeps its width, which
+    // a small screen has no room to give.
+    const bool named = !labels.isEmpty();
+    if (to_ride_list->wordWrap() != named) {
+        to_ride_list->setWordWrap(named);
+        to_ride_list->setUniformItemSizes(!named);
+        to_ride_list->setStyleSheet(
+            QStringLiteral(
+                "QListWidget{background:#111;color:#ff9f0a;border:1px solid #333; font: %1pt 'Arial';}%2")
+                .arg(named ? 11 : 16)
+                .arg(named ? QStringLiteral("QListWidget::item{padding:2px 0; border-bottom:1px solid #333;}")
+                           : QString()));
+    }
     QStringList texts = sorted_by_team_number(teams);
-    if (!labels.isEmpty()) {
+    if (named) {
         for (QString &t : texts)
-            t = labels.value(t, t);
+            t = labels.value(t, t).replace(QStringLiteral(" \u00b7 "), QStringLiteral("\n"));
     }
     to_ride_list->addItems(texts);
-    if (!labels.isEmpty()) {
-        for (int k = 0; k < to_ride_list->count(); ++k)
-            to_ride_list->item(k)->setToolTip(to_ride_list->item(k)->text());
-    }
 }
 
 void TrialPage::show_team_names(const QString &names) {

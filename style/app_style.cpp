@@ -67,7 +67,7 @@ QLabel#trialHint { color:#ff3b30; font: 36pt "Arial"; font-weight: bold; }
 QLineEdit#trialTeamBox, QLineEdit#trialTotalBox { background:#ffffff; color:#000000; border:2px solid #bbbbbb; border-radius:6px; padding:8px 12px; font: 28pt "Arial"; font-weight:600; }
 QLineEdit#trialTotalBox:read-only { background:#f5f5f5; }
 QLabel#trialTeamNotice { color:#ff3b30; font: bold 14pt "Arial"; min-height: 30px; }
-QLabel#trialTeamNames { color:#e6e6e6; font: bold 13pt "Arial"; }
+QLabel#trialTeamNames { color:#e6e6e6; font: bold 12pt "Arial"; min-height: 44px; }
 QPushButton#trialOkTeamBtn { background:#1db954; color:#000; font:bold 18pt; }
 QPushButton#trialOkTeamBtn:disabled { background:#2b2b2b; color:#777; }
 QPushButton#trialFinishBtn { background:#ff3b30; color:#000; border:2px solid #772222; border-radius:8px; font: 20pt "Arial"; font-weight:700; padding:10px 20px; }

@@ -267,7 +267,7 @@ private slots:
         TrialPage *trial = trial_page_of(*f.win);
         tabs_of(*f.win)->setCurrentIndex(2);
         QCOMPARE(tabs_of(*f.win)->currentIndex(), 2);
-        QVERIFY(rows_of(to_ride_list_of(trial)).contains(u"TEAM 1 \u00b7 Marco Rossi / Giulia Bianchi"_s));
+        QVERIFY(rows_of(to_ride_list_of(trial)).contains(u"TEAM 1\nMarco Rossi / Giulia Bianchi"_s));
 
         const qsizetype asked = f.titles(u"confirm"_s).size();
         enter_team(trial, u"3"_s); // listed, not scanned
