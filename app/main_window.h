@@ -44,7 +44,8 @@ inline constexpr const char *BYLINE = QT_TRANSLATE_NOOP("Header", "scoring & ran
 /// The implementation is split by flow: main_window.cpp (construction, wiring to the document,
 /// window behaviour), main_window_create.cpp, main_window_open.cpp (event lifecycle),
 /// main_window_scan.cpp, main_window_trial.cpp, main_window_corrections.cpp,
-/// main_window_flow.cpp (phase gating) and main_window_ranking.cpp (rankings and export). Each
+/// main_window_flow.cpp (phase gating), main_window_ranking.cpp (rankings and export) and
+/// main_window_entries.cpp (the entry list and the results by class). Each
 /// flow asks the operator what it must and leaves the change itself to the document.
 class MainWindow : public QWidget {
     Q_OBJECT

@@ -58,8 +58,14 @@ Entry entry_of_fields(const QStringList &fields) {
 }
 
 QStringList entry_form_labels() {
-    const auto tr = [](const char *text) { return QCoreApplication::translate("MainWindow", text); };
-    return {tr("Numero"), tr("Pilota"), tr("Navigatore"), tr("Auto"), tr("Classe")};
+    static const char *const labels[] = {
+        QT_TRANSLATE_NOOP("MainWindow", "Numero"), QT_TRANSLATE_NOOP("MainWindow", "Pilota"),
+        QT_TRANSLATE_NOOP("MainWindow", "Navigatore"), QT_TRANSLATE_NOOP("MainWindow", "Auto"),
+        QT_TRANSLATE_NOOP("MainWindow", "Classe")};
+    QStringList out;
+    for (const char *label : labels)
+        out << QCoreApplication::translate("MainWindow", label);
+    return out;
 }
 } // namespace
 
