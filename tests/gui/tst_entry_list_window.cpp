@@ -16,6 +16,7 @@
 #include "pages/ranking_row_delegate.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/pdf_text.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
@@ -330,11 +331,16 @@ private slots:
         QVERIFY(f.create_event({u"Accuracy"_s}));
         import(f, CREWS_CSV, {u"yes"_s});
         f.scan(WindowFixture::meta_line(u"1"_s));
+        f.scan(WindowFixture::meta_line(u"3"_s));
         scan_page_of(*f.win)->finish_btn->click();
         const QString out = f.dir.filePath(u"classi"_s);
         f.answers = QStringList{out};
         entries_button(*f.win, "entriesClassPdfBtn")->click();
-        QVERIFY(read_file_bytes(out + u".pdf"_s).startsWith("%PDF"));
+        // One table per class, each crew by its names.
+        const QString text = pdf_text(out + u".pdf"_s);
+        for (const QString &part : {u"Classe Storiche"_s, u"Classe Youngtimer"_s,
+                                    u"Marco Rossi / Giulia Bianchi"_s, u"Andrea Ricci / Paolo Greco"_s})
+            QVERIFY2(text.contains(part), qPrintable(text));
         QVERIFY(done_notice_of(*f.win)->text().contains(u"PDF per classe salvato"_s));
         // The RANKING tab's button, once the tab is open; a PDF that cannot be written is told.
         tabs_of(*f.win)->setCurrentIndex(3);
