@@ -100,7 +100,7 @@ void set_event_member(Json &db, const char *key, Json value) {
 }
 
 QString crew_label(const EntryIndex &index, bool has_list, const QString &team) {
-    const QString number = QStringLiteral("TEAM %1").arg(team);
+    QString number = QStringLiteral("TEAM %1").arg(team);
     if (!has_list)
         return number;
     const auto it = index.constFind(team);
