@@ -79,7 +79,7 @@ MainWindow::MainWindow() {
     tabs->addTab(_scrollable(page_criteria), tr("CRITERIA"));
     tabs->addTab(_scrollable(page_scan), tr("SCAN"));
     tabs->addTab(_scrollable(page_trial), tr("TRIAL"));
-    tabs->addTab(_scrollable(page_ranking), tr("RANKING"));
+    tabs->addTab(_scrollable(_build_ranking_tab()), tr("RANKING"));
 
     auto *board_key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+B")), this);
     board_key->setContext(Qt::WindowShortcut);
@@ -139,6 +139,7 @@ MainWindow::MainWindow() {
     connect(header->entries_btn, &QPushButton::clicked, this, &MainWindow::show_entries_window);
     connect(page_scan->crews, &CrewsPanel::remove_requested, this, &MainWindow::remove_scan_of);
     connect(page_scan->crews, &CrewsPanel::add_requested, this, &MainWindow::add_late_crew_dialog);
+    connect(page_scan->crews, &CrewsPanel::sheet_requested, this, &MainWindow::score_sheet_dialog);
     connect(page_trial, &TrialPage::reset_requested, this, &MainWindow::reset_trial_dialog);
     connect(page_trial, &TrialPage::finish_confirmed, this, &MainWindow::on_trial_finish);
     connect(page_ranking, &RankingPage::class_changed, this, &MainWindow::_refresh_board);
@@ -418,7 +419,7 @@ void MainWindow::_on_document_saved() {
     _refresh_entries_window();
     // The RANKING tab rebuilds when it becomes current; a change saved while it is shown (a
     // correction from the corrections window, once every phase is closed) must not leave it stale.
-    if (!opening && tabs->currentWidget() && _page_at(tabs->currentIndex()) == page_ranking)
+    if (!opening && tabs->currentWidget() && tabs->currentIndex() == TAB_RANKING)
         _refresh_board();
 }
 

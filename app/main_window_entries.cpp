@@ -12,6 +12,7 @@
 #include "model/event_db.h"
 #include "model/event_document.h"
 #include "model/model_error.h"
+#include "model/results_issue.h"
 #include "model/scan_store.h"
 #include "pages/entries_window.h"
 #include "pages/scan_pane.h"
@@ -139,6 +140,8 @@ bool MainWindow::_entries_editable() {
                             "viene fatta."));
         return false;
     }
+    if (_refused_while_final(ResultsChange::correction))
+        return false;
     // Once the event is under way every change is a correction: it must be recordable.
     return !event_under_way(db) || _corrections_recordable();
 }
@@ -336,9 +339,10 @@ void MainWindow::print_class_results_pdf_dialog() {
     QPrinter printer(QPrinter::HighResolution);
     setup_ranking_printer(&printer, name);
     const QString title = ranking_pdf_title(db);
+    const PdfEventNotes notes = pdf_event_notes(db);
     try {
         write_checked_pdf(&printer, document_->path(), title,
-                          [&](QPrinter *p) { return draw_class_results_pdf(p, title, results); });
+                          [&](QPrinter *p) { return draw_class_results_pdf(p, title, results, notes); });
     } catch (const PdfError &e) {
         Dialogs::warning(parent, tr("Salvataggio non riuscito"),
                          tr("Il PDF non è stato scritto.\n\n%1").arg(e.message()));

@@ -4,6 +4,7 @@
 #include "model/entry_list.h"
 #include "model/event_document.h"
 #include "model/event_json.h"
+#include "model/results_issue.h"
 #include "model/scan_line.h"
 #include "model/trial_setup.h"
 
@@ -39,12 +40,14 @@ public:
         team_trial,  ///< a team's trial rows or its completed mark
         correction,  ///< a correction, recorded in the document's corrections
         entries,     ///< the entry list: imported, or one crew added, changed or removed
+        results,     ///< the results were issued, declared final or reopened
     };
     Q_ENUM(Change)
 
-    /// The outcome of a correction: it did not apply (nothing to correct), the operator declined
-    /// it, or it was made and then saved or not.
-    enum class Correction { not_applicable, declined, saved, unsaved };
+    /// The outcome of a correction: it did not apply (nothing to correct), it was refused because
+    /// the results are final (refusal_while_final() says why), the operator declined it, or it was
+    /// made and then saved or not.
+    enum class Correction { not_applicable, refused, declined, saved, unsaved };
 
     /// Asked with the corrected document before a correction is made; false declines it.
     using Confirm = std::function<bool(const Json &corrected)>;
@@ -140,7 +143,8 @@ public:
     Correction reset_team_trial(const QString &key, const Confirm &confirm);
 
     // The entry list. Once the event is under way (event_under_way) each change is also
-    // recorded in the corrections, and is not applicable while they cannot be recorded.
+    // recorded in the corrections, and is not applicable while they cannot be recorded; every
+    // change is refused while the results are final.
     // not_applicable: nothing changed (see each call); saved or unsaved: the change was made.
     /// Stores an import without errors: the list replaced, or the new crews at its end.
     /// Not applicable when the import has an error or no crew.
@@ -153,6 +157,22 @@ public:
     Correction remove_entry(const QString &team);
     /// Sets or clears (empty) the DNS or RIT of the crew of team key.
     Correction set_entry_status(const QString &team, const QString &status);
+    /// The operator's message refusing change while the results are final; empty while change is
+    /// allowed. Scans, trial rows, a team's completion and every correction are refused then.
+    QString refusal_while_final(ResultsChange change) const;
+    /// What issuing, declaring final or reopening the results came to: refused (the document as it
+    /// was, refusal says why), or done and then saved or not.
+    struct Issued {
+        QString refusal;
+        bool saved = false;
+        bool done() const { return refusal.isEmpty(); }
+    };
+    /// "Emetti provvisoria", with an optional time for protests in minutes.
+    Issued issue_provisional(std::optional<int> protest_minutes = std::nullopt);
+    /// "Dichiara definitiva".
+    Issued declare_final();
+    /// "Riapri risultati".
+    Issued reopen_results();
 
 signals:
     void changed(EventDocument::Change what, const QString &team);
@@ -168,6 +188,7 @@ private:
     Correction _take_correction(Json corrected, const QString &team);
     /// An edit of the entry list applied to a copy and taken when it changed something.
     Correction _take_entries_edit(const std::function<bool(Json &)> &edit, const QString &team);
+    Issued _issued(const ResultsOutcome &outcome);
     void _hold_lock(std::unique_ptr<EventLock> lock);
     /// After a save attempt of text_bytes bytes (-1 when not laid out): near the file's size limit
     /// the tree as it stands is kept, so that a change that would pass the limit can be taken back.

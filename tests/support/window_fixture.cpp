@@ -12,6 +12,7 @@
 #include "pages/crews_panel.h"
 #include "pages/entries_window.h"
 #include "pages/ranking_page.h"
+#include "pages/results_bar.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
@@ -274,6 +275,11 @@ QStringList WindowFixture::titles(const QString &kind) const {
             out << c.title;
     }
     return out;
+}
+
+// Issued results.
+ResultsBar *results_bar_of(const MainWindow &w) {
+    return one_child<ResultsBar>(w, "resultsBar");
 }
 
 // The entry list.

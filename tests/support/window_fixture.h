@@ -21,6 +21,7 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 class RankingPage;
+class ResultsBar;
 class ScanPane;
 class SerialScanner;
 class ToggleCard;
@@ -127,6 +128,10 @@ public:
     QVector<Dialogs::Call> calls;
     std::unique_ptr<MainWindow> win;
 };
+
+// Issued results.
+/// The RANKING tab's header line: the results' stamp and the issuing and printing buttons.
+ResultsBar *results_bar_of(const MainWindow &w);
 
 // The entry list.
 class EntriesWindow;
