@@ -15,6 +15,17 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
+namespace {
+/// The crews still to read: a row cut short on a small screen is whole in its tooltip.
+class ToScanModel : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+    QVariant data(const QModelIndex &index, int role) const override {
+        return QStringListModel::data(index, role == Qt::ToolTipRole ? int(Qt::DisplayRole) : role);
+    }
+};
+} // namespace
+
 ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     : QWidget(parent)
     , on_scan_cb(std::move(cb)) {
@@ -62,7 +73,7 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     to_scan_label = new QLabel(_to_scan_column);
     to_scan_label->setObjectName(QStringLiteral("scanToScanLabel"));
     to_scan_label->setAlignment(Qt::AlignCenter);
-    _to_scan = new QStringListModel(this);
+    _to_scan = new ToScanModel(this);
     to_scan_list = new QListView(_to_scan_column);
     to_scan_list->setObjectName(QStringLiteral("scanToScanList"));
     to_scan_list->setModel(_to_scan);
