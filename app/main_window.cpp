@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/confirm_dialog.h"
 #include "app/data_files.h"
 #include "app/dialogs.h"
 #include "app/guide_window.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFrame>
@@ -295,8 +297,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
         gathers = true; // refused there in words while no scan is open
     else if ((board_window && from == board_window.get()) || qobject_cast<GuideWindow *>(from))
         gathers = _scan_is_open(); // windows that only show: a code read meanwhile is scanned
-    else if (qobject_cast<QMessageBox *>(from))
-        gathers = true; // a box of this program: its Return would close it and the code be lost
+    else if (qobject_cast<QDialog *>(from) && !qobject_cast<ConfirmDialog *>(from))
+        gathers = true; // a box or dialog of this program: its Return would close it, the code lost
     if (!gathers) {
         _stray_scan.clear();
         return false;
@@ -316,6 +318,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
                                        "registrato: %1\nChiudi il messaggio, poi scansionalo di nuovo.")
                                         .arg(line));
             QApplication::beep();
+            return true;
+        }
+        if (qobject_cast<QDialog *>(from)) {
+            // Another dialog (a choice, a merge) stays up; the bar under the header says why the
+            // code went nowhere, with the refusal's sound.
+            _tell_code_refused(tr("Un QR letto mentre una finestra di dialogo è aperta NON è stato "
+                                  "registrato: %1 \u2014 chiudi la finestra, poi scansionalo di nuovo.")
+                                   .arg(line));
             return true;
         }
         _take_code_from(from, line);

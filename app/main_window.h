@@ -267,8 +267,9 @@ private:
     void take_serial_line(const QString &line);
     /// The serial scanner as the settings choose it, its amber bar and its wiring.
     void _build_serial_scanner();
-    /// A serial code that cannot be scanned now: told on SCAN as a refusal, and in the amber bar.
-    void _refuse_serial_code(const QString &message);
+    /// A code that cannot be scanned now (from the serial scanner, or typed into a dialog): told on
+    /// SCAN as a refusal, and in the amber bar.
+    void _tell_code_refused(const QString &message);
     /// The amber bar from the serial scanner's state.
     void _show_scanner_state();
 
