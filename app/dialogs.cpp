@@ -3,6 +3,7 @@
 #include "app/confirm_dialog.h"
 #include "app/form_dialog.h"
 #include "app/import_preview_dialog.h"
+#include "pages/merge_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -101,6 +102,30 @@ int Dialogs::choose_item(QWidget *parent, const QString &title, const QString &l
     bool ok = false;
     const QString chosen = QInputDialog::getItem(parent, title, label, items, current, false, &ok);
     return ok ? int(items.indexOf(chosen)) : -1;
+}
+
+std::optional<std::vector<MergeSide>> Dialogs::merge_choices(QWidget *parent, const QString &other_file,
+                                                             const MergePlan &plan) {
+    const Showing showing;
+    if (answerer()) {
+        const QString answer =
+            answerer()({QStringLiteral("merge"), QObject::tr("Unisci da un'altra stazione"),
+                        MergeDialog::plan_in_words(other_file, plan), QString(), parent});
+        if (answer.isEmpty())
+            return std::nullopt;
+        std::vector<MergeSide> sides;
+        for (const QString &side : answer.split(u',', Qt::SkipEmptyParts)) {
+            if (side == QLatin1String("theirs"))
+                sides.push_back(MergeSide::theirs);
+            else if (side == QLatin1String("ours"))
+                sides.push_back(MergeSide::ours);
+        }
+        return sides;
+    }
+    MergeDialog dialog(other_file, plan, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choices();
 }
 
 bool Dialogs::print_preview(QWidget *parent, const QString &title, QPrinter *printer,

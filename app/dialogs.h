@@ -1,11 +1,14 @@
 #pragma once
 
+#include "model/event_merge.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
 #include <QtWidgets/QMessageBox>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QPrinter;
 class QWidget;
@@ -58,6 +61,13 @@ public:
     /// with the texts joined by tabs (empty: cancel).
     static std::optional<QStringList> form(QWidget *parent, const QString &title, const QStringList &labels,
                                            const QStringList &values);
+    /// What to merge from another station's file (MergeDialog): the additions, and each conflict
+    /// side by side with its choice. The side of each conflict in the plan's order, or nullopt
+    /// when cancelled. A test sees kind "merge" with MergeDialog::plan_in_words() as the text and
+    /// answers "ours"/"theirs" per conflict separated by commas ("merge" when there is none), or
+    /// empty to cancel.
+    static std::optional<std::vector<MergeSide>> merge_choices(QWidget *parent, const QString &other_file,
+                                                               const MergePlan &plan);
 
     /// True while a dialog of this seam is up (or a test is answering one): the window's state
     /// then belongs to the operation that asked.
@@ -79,7 +89,7 @@ public:
     /// What a test sees of one dialog call.
     struct Call {
         QString kind; ///< "folder", "open", "save", "warning", "question", "confirm", "line", "item",
-                      ///< "print", "preview" or "form"
+                      ///< "merge", "print", "preview" or "form"
         QString title;
         QString text; ///< message text, or the start folder of a file dialog
         QString filter;

@@ -36,6 +36,7 @@ public:
     QPushButton *corrections_btn = nullptr; ///< shows the corrections window
     QPushButton *entries_btn = nullptr;     ///< shows the entry list's window
     QPushButton *scanner_btn = nullptr;     ///< chooses how the scanner's codes arrive
+    QPushButton *standby_btn = nullptr;     ///< chooses the standby copy's folder; shows its last write
     QLabel *date_label = nullptr;
     QLineEdit *event_date = nullptr;
     QLineEdit *event_title = nullptr;

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/confirm_dialog.h"
 #include "app/data_files.h"
 #include "app/dialogs.h"
 #include "app/guide_window.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFrame>
@@ -164,6 +166,7 @@ MainWindow::MainWindow() {
     done_timer->setInterval(DONE_NOTICE_MS);
     connect(done_timer, &QTimer::timeout, done_notice, &QWidget::hide);
     _build_serial_scanner();
+    _build_standby();
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -171,6 +174,7 @@ MainWindow::MainWindow() {
     lay->addWidget(header);
     lay->addWidget(save_notice);
     lay->addWidget(scanner_notice);
+    lay->addWidget(standby_notice);
     lay->addWidget(done_notice);
     lay->addWidget(_hline());
     lay->addWidget(tabs);
@@ -299,8 +303,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     else if ((board_window && from == board_window.get()) || qobject_cast<GuideWindow *>(from) ||
              qobject_cast<EntriesWindow *>(from))
         gathers = _scan_is_open(); // windows that only show: a code read meanwhile is scanned
-    else if (qobject_cast<QMessageBox *>(from))
-        gathers = true; // a box of this program: its Return would close it and the code be lost
+    else if (qobject_cast<QDialog *>(from) && !qobject_cast<ConfirmDialog *>(from))
+        gathers = true; // a box or dialog of this program: its Return would close it, the code lost
     if (!gathers) {
         _stray_scan.clear();
         return false;
@@ -320,6 +324,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
                                        "registrato: %1\nChiudi il messaggio, poi scansionalo di nuovo.")
                                         .arg(line));
             QApplication::beep();
+            return true;
+        }
+        if (qobject_cast<QDialog *>(from)) {
+            // Another dialog (a choice, a merge) stays up; the bar under the header says why the
+            // code went nowhere, with the refusal's sound.
+            _tell_code_refused(tr("Un QR letto mentre una finestra di dialogo è aperta NON è stato "
+                                  "registrato: %1 \u2014 chiudi la finestra, poi scansionalo di nuovo.")
+                                   .arg(line));
             return true;
         }
         _take_code_from(from, line);

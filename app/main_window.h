@@ -47,8 +47,9 @@ inline constexpr const char *BYLINE = QT_TRANSLATE_NOOP("Header", "scoring & ran
 /// The implementation is split by flow: main_window.cpp (construction, wiring to the document,
 /// window behaviour), main_window_create.cpp, main_window_open.cpp (event lifecycle),
 /// main_window_scan.cpp, main_window_trial.cpp, main_window_corrections.cpp,
-/// main_window_flow.cpp (phase gating), main_window_ranking.cpp (rankings and export) and
-/// main_window_entries.cpp (the entry list and the results by class). Each
+/// main_window_flow.cpp (phase gating), main_window_ranking.cpp (rankings and export),
+/// main_window_standby.cpp (the standby copy), main_window_merge.cpp (another station's file)
+/// and main_window_entries.cpp (the entry list and the results by class). Each
 /// flow asks the operator what it must and leaves the change itself to the document.
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -95,6 +96,13 @@ public:
     /// Asks how the scanner's codes arrive (as typed keys, or from one of the system's serial
     /// ports), keeps the choice in the settings and reads from that port from now on.
     void choose_scanner_dialog();
+    /// Asks for the standby folder of the open event (a USB stick, a shared folder), remembers it
+    /// for this event file and writes the copy there at once and after every save.
+    void choose_standby_dialog();
+    /// "Unisci da un'altra stazione…": asks for another station's file of the same event, shows
+    /// what it adds and every conflict, and merges it as the organiser chooses, saved once.
+    void merge_station_dialog();
+
     /// The settings value of the keyboard mode, and the key that keeps the choice.
     static constexpr const char *SCANNER_KEYBOARD = "keyboard";
     static constexpr const char *SCANNER_SETTING = "scanner/port";
@@ -285,11 +293,25 @@ private:
     void take_serial_line(const QString &line);
     /// The serial scanner as the settings choose it, its amber bar and its wiring.
     void _build_serial_scanner();
-    /// A serial code that cannot be scanned now: told on SCAN as a refusal, and in the amber bar.
-    void _refuse_serial_code(const QString &message);
+    /// A code that cannot be scanned now (from the serial scanner, or typed into a dialog): told on
+    /// SCAN as a refusal, and in the amber bar.
+    void _tell_code_refused(const QString &message);
     /// The amber bar from the serial scanner's state.
     void _show_scanner_state();
 
+    // The standby copy.
+    /// The amber bar of the standby copy, its wiring to the document and the header's button.
+    void _build_standby();
+    /// The event file path is the window's now: its remembered standby folder is the document's.
+    void _take_standby_folder(const QString &path);
+    /// The header's button and the amber bar from the document's standby copy.
+    void _show_standby_state();
+    /// The amber bar under the header while the standby copy could not be written.
+    QLabel *standby_notice = nullptr;
+
+    // Merging another station's file.
+    /// After a merge changed the event: the phase gating, the counts and the TRIAL page follow.
+    void _after_merge(const MergeOutcome &outcome);
     // Issued results (main_window_results.cpp).
     /// The RANKING tab: the results' header line above the rankings.
     QWidget *_build_ranking_tab();

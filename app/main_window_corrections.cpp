@@ -202,6 +202,8 @@ void MainWindow::show_corrections_window() {
         };
         connect(corrections_window, &CorrectionsWindow::remove_unscanned_requested, this,
                 &MainWindow::remove_unscanned_team_dialog);
+        connect(corrections_window, &CorrectionsWindow::merge_requested, this,
+                &MainWindow::merge_station_dialog);
         _refresh_correction_views();
     }
     corrections_window->show();

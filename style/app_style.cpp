@@ -35,7 +35,7 @@ QLineEdit#metaBox { background:#111; color:#ddd; border:1px solid #333; padding:
 QLineEdit#crewFilter { background:#111; color:#ddd; border:1px solid #444; padding:6px 10px; font:12pt; }
 QLabel#saveNotice { background:#c00; color:#fff; padding:10px 14px; font:bold 14pt "Arial"; }
 QLabel#scannedLabel { background:#1db954; color:#000; font:36pt "Arial Black"; }
-QLabel#scannerNotice { background:#ffb000; color:#000; padding:8px 14px; font:bold 14pt "Arial"; }
+QLabel#scannerNotice, QLabel#standbyNotice { background:#ffb000; color:#000; padding:8px 14px; font:bold 14pt "Arial"; }
 QLabel#doneNotice { background:#1db954; color:#000; padding:6px 12px; font: bold 14pt "Arial"; }
 QLabel#scanOutcome { padding:8px 16px; border-radius:6px; }
 QLabel#scanOutcome[outcome="rejected"] { background:#ff3b30; color:#fff; font:30pt "Arial Black"; }
@@ -100,6 +100,16 @@ QPushButton#removeScanBtn:disabled, QPushButton#addCrewBtn:disabled, QPushButton
 QTreeWidget#correctionsList QHeaderView::section { background:#222; color:#ddd; border:0; border-right:1px solid #333; padding:6px; font: bold 12pt "Arial"; }
 QTreeWidget#correctionsList::item { padding: 4px 6px; border-bottom:1px solid #222; }
 QLabel#correctionsCaption { color:#ddd; font: bold 14pt "Arial"; }
+QWidget#mergeBody { background:#000; }
+QLabel#mergeCaption { color:#fff; font: bold 14pt "Arial"; padding-top:8px; }
+QLabel#mergeFile, QLabel#mergeAddition { color:#ddd; font: 12pt "Arial"; }
+QLabel#mergeHead { color:#BFFFBF; font: bold 12pt "Arial"; }
+QLabel#mergeTeam { color:#fff; font: bold 13pt "Arial"; }
+QLabel#mergeOurs, QLabel#mergeTheirs { color:#fff; font: 12pt "Arial"; }
+QLabel#mergeDifference { color:#ffb000; font: 12pt "Arial"; }
+QRadioButton#mergeKeepOurs, QRadioButton#mergeTakeTheirs { color:#fff; font: bold 12pt "Arial"; spacing:8px; }
+QRadioButton#mergeKeepOurs::indicator, QRadioButton#mergeTakeTheirs::indicator { width:14px; height:14px; border-radius:9px; border:2px solid #ddd; background:#111; }
+QRadioButton#mergeKeepOurs::indicator:checked, QRadioButton#mergeTakeTheirs::indicator:checked { background:#1db954; border-color:#1db954; }
 QLabel#resultsStamp { color:#aaa; font: bold 15pt "Arial"; padding:4px 10px; }
 QLabel#resultsStamp[state="issued"] { color:#000; background:#ffcc00; }
 QLabel#resultsStamp[state="final"] { color:#000; background:#1db954; }

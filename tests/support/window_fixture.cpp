@@ -111,7 +111,7 @@ QTimer *done_timer_of(const MainWindow &w) {
     return one_child<QTimer>(w, "doneTimer");
 }
 bool next_ok_asks_for_folder(WindowFixture &f, MainWindow &w) {
-    const int before = f.titles(QStringLiteral("folder")).size();
+    const qsizetype before = f.titles(QStringLiteral("folder")).size();
     f.answers.prepend(QString());
     ok_button_of(w)->click();
     QCoreApplication::processEvents();
@@ -280,6 +280,11 @@ QStringList WindowFixture::titles(const QString &kind) const {
 // Issued results.
 ResultsBar *results_bar_of(const MainWindow &w) {
     return one_child<ResultsBar>(w, "resultsBar");
+}
+
+// The standby copy.
+QLabel *standby_notice_of(const MainWindow &w) {
+    return one_child<QLabel>(w, "standbyNotice");
 }
 
 // The entry list.

@@ -133,6 +133,10 @@ public:
 /// The RANKING tab's header line: the results' stamp and the issuing and printing buttons.
 ResultsBar *results_bar_of(const MainWindow &w);
 
+// The standby copy.
+/// The amber bar of the standby copy that could not be written.
+QLabel *standby_notice_of(const MainWindow &w);
+
 // The entry list.
 class EntriesWindow;
 /// The entry list's window of w; null until it was first opened.
