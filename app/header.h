@@ -35,6 +35,7 @@ public:
     QPushButton *csv_btn = nullptr;         ///< writes the rankings as CSV
     QPushButton *board_btn = nullptr;       ///< shows or hides the board window, checked while shown
     QPushButton *corrections_btn = nullptr; ///< shows the corrections window
+    QPushButton *entries_btn = nullptr;     ///< shows the entry list's window
     QPushButton *scanner_btn = nullptr;     ///< chooses how the scanner's codes arrive
     /// Switches the live results on the venue network on and off, checked while they are on;
     /// its menu holds the port and the address they are served on.
