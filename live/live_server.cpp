@@ -223,12 +223,10 @@ bool client_gone(int fd) {
 
 // The station's own work comes first: a connection's thread runs at a lower priority than the
 // window's, so that on a busy computer a crowd of pages takes the processor time the window
-// leaves, never the time a scan needs. Linux sets the priority of one thread with its id.
+// leaves, never the time a scan needs. Linux sets the priority of one thread with its id. Set on
+// every request (two system calls): a thread-local flag would make the programs need the dynamic
+// loader's own library for its thread storage.
 void yield_to_the_station() {
-    thread_local bool lowered = false;
-    if (lowered)
-        return;
-    lowered = true;
     ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), SERVER_NICENESS);
 }
 
