@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 #include <memory>
+#include <vector>
 
 class BoardWindow;
 class CorrectionsWindow;
@@ -196,9 +197,10 @@ private:
     ScanPane *page_scan = nullptr;
     TrialPage *page_trial = nullptr;
     RankingPage *page_ranking = nullptr;
-    /// The rankings for the hall in a window of their own; made on first opening. It has no
-    /// parent, so that window managers do not keep it stacked above this window.
-    std::unique_ptr<BoardWindow> board_window;
+    /// The rankings for the hall in windows of their own, one per screen beyond this window's
+    /// (one on this screen when there is no other); made on first opening. They have no parent,
+    /// so that window managers do not keep them stacked above this window.
+    std::vector<std::unique_ptr<BoardWindow>> board_windows;
     /// The crews and the corrections of the event, in every phase; made on first opening.
     CorrectionsWindow *corrections_window = nullptr;
     ToggleCard *card_accuracy = nullptr;

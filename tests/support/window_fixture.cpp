@@ -273,3 +273,14 @@ QStringList WindowFixture::titles(const QString &kind) const {
     }
     return out;
 }
+
+// --- the hall's boards ---
+QList<BoardWindow *> board_windows_of(const MainWindow &) {
+    // Windows of their own, with no parent (see MainWindow); made one after the other.
+    QList<BoardWindow *> boards;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *board = qobject_cast<BoardWindow *>(top))
+            boards << board;
+    }
+    return boards;
+}

@@ -127,3 +127,8 @@ public:
     QVector<Dialogs::Call> calls;
     std::unique_ptr<MainWindow> win;
 };
+
+// --- the hall's boards ---
+/// Every board window of the program, in the order they were made (one per screen beyond the
+/// main window's, or one on it); empty until the first opening.
+QList<BoardWindow *> board_windows_of(const MainWindow &w);
