@@ -26,12 +26,13 @@ const QColor HEADING_COLOR(0x9a, 0x9a, 0x9a);
 /// Row geometry at full size, in pixels, as the side-by-side rows have it.
 constexpr int MARGIN_H = 16;
 constexpr int MARGIN_V = 10;
-constexpr int SPACING = 24;
+constexpr int SPACING = 16;
 constexpr int HEADER_PAD = 8;
-/// Letters of a name, car and class the board keeps room for before it makes the type smaller.
-constexpr int MIN_CREW_CHARS = 8;
-constexpr int MIN_CAR_CHARS = 6;
-constexpr int MIN_CLASS_CHARS = 4;
+/// Letters of a name, car and class the board keeps room for; where the numbers leave less, the
+/// fewer letters of the second set, and only then does the type get smaller.
+constexpr int MIN_CREW_CHARS[] = {6, 3};
+constexpr int MIN_CAR_CHARS[] = {5, 3};
+constexpr int MIN_CLASS_CHARS[] = {3, 2};
 
 int label_width(const QFontMetrics &fm, const QString &text) {
     if (text.isEmpty())
@@ -46,14 +47,14 @@ QFont heading_font(double s) {
     return scaled_font(board_position_font(), s * 0.6);
 }
 
-int min_chars(BoardTableView::Kind kind) {
+int min_chars(BoardTableView::Kind kind, int tier) {
     switch (kind) {
     case BoardTableView::Kind::Crew:
-        return MIN_CREW_CHARS;
+        return MIN_CREW_CHARS[tier];
     case BoardTableView::Kind::Car:
-        return MIN_CAR_CHARS;
+        return MIN_CAR_CHARS[tier];
     default:
-        return MIN_CLASS_CHARS;
+        return MIN_CLASS_CHARS[tier];
     }
 }
 } // namespace
@@ -294,7 +295,7 @@ void BoardTableView::_fit() {
         int fixed = 0;             ///< numbers, gaps and margins
         int elastic_min = 0;
     };
-    const auto widths_at = [&](double s) {
+    const auto widths_at = [&](double s, int tier) {
         Widths w;
         const int margin = qRound(MARGIN_H * s);
         const int spacing = qRound(SPACING * s);
@@ -311,7 +312,7 @@ void BoardTableView::_fit() {
                 want = std::max(want, qRound(RankingRowDelegate::POS_W * s));
             w.want.push_back(want);
             if (c.elides) {
-                const int least = std::min(want, fm.averageCharWidth() * min_chars(c.kind));
+                const int least = std::min(want, fm.averageCharWidth() * min_chars(c.kind, tier));
                 w.at_least.push_back(least);
                 w.elastic_min += least;
             } else {
@@ -323,10 +324,12 @@ void BoardTableView::_fit() {
     };
 
     double s = type_scale;
-    Widths w = widths_at(s);
+    Widths w = widths_at(s, 0);
+    if (w.fixed + w.elastic_min > room)
+        w = widths_at(s, 1);
     while (s > min_scale && w.fixed + w.elastic_min > room) {
         s = std::max(min_scale, std::min(s * 0.97, s * room / double(std::max(1, w.fixed + w.elastic_min))));
-        w = widths_at(s);
+        w = widths_at(s, 1);
     }
     l.scale = s;
     l.row_w = room;

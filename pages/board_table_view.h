@@ -69,6 +69,9 @@ public:
     void show_page(int p);
     /// Rows of the table shown, all pages.
     int row_count() const { return int(table.rows.size()); }
+    /// The ranking shown and the class it is limited to (empty: the whole event).
+    QString ranking() const { return table.ranking; }
+    QString crew_class() const { return table.crew_class; }
 
     struct Layout;
 
