@@ -336,21 +336,37 @@ void BoardTableView::_fit() {
     l.margin_h = qRound(MARGIN_H * s);
     const int spacing = qRound(SPACING * s);
 
-    // The names share what the numbers leave, each at least its few letters, the rest in
-    // proportion to what each would need whole.
+    // What the numbers leave goes to the names (each at least its few letters) shared evenly, so
+    // that a short text (the class) gets all it needs and the longer ones the rest alike; what
+    // the names leave widens the numbers' columns for their headings.
+    const QFontMetrics heading_fm(heading_font(s), device);
+    std::vector<int> width = w.at_least;
     int left_over = room - w.fixed - w.elastic_min;
-    int extra_wanted = 0;
-    for (std::size_t i = 0; i < l.columns.size(); ++i)
-        if (l.columns[i].elides)
-            extra_wanted += w.want[i] - w.at_least[i];
-    std::vector<int> width(l.columns.size());
-    for (std::size_t i = 0; i < l.columns.size(); ++i) {
-        width[i] = w.at_least[i];
-        if (l.columns[i].elides && extra_wanted > 0 && left_over > 0) {
-            const int more = w.want[i] - w.at_least[i];
-            width[i] += std::min(more, int(qint64(more) * left_over / extra_wanted));
+    const auto share_out = [&](std::vector<int> more) {
+        for (;;) {
+            int open = 0;
+            for (const int m : more)
+                open += m > 0 ? 1 : 0;
+            if (open == 0 || left_over <= 0)
+                return;
+            const int share = std::max(1, left_over / open);
+            for (std::size_t i = 0; i < more.size() && left_over > 0; ++i) {
+                const int given = std::min({more[i], share, left_over});
+                width[i] += given;
+                more[i] -= given;
+                left_over -= given;
+            }
         }
+    };
+    std::vector<int> names(l.columns.size(), 0), headings(l.columns.size(), 0);
+    for (std::size_t i = 0; i < l.columns.size(); ++i) {
+        if (l.columns[i].elides)
+            names[i] = w.want[i] - w.at_least[i];
+        else if (l.columns[i].kind == Kind::Criterion || l.columns[i].kind == Kind::Value)
+            headings[i] = std::max(0, label_width(heading_fm, l.columns[i].heading) - w.want[i]);
     }
+    share_out(names);
+    share_out(headings);
     // Left group (position to class) from the left edge; numbers against the right edge.
     const int content_w = std::max(0, room - 2 * l.margin_h);
     int x = 0;
