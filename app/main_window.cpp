@@ -384,7 +384,7 @@ void MainWindow::_on_save_failed(const QString &reason) {
 
 void MainWindow::_on_change_refused(const QString &reason) {
     _take_scan_count();
-    _set_counter(scan_count);
+    _set_counter(team_count(document_->json()));
     // The team being scored shows its rows as memory holds them again.
     const QString team = team_key(page_trial->team_in_box());
     if (!team.isEmpty() && has_team_entry(document_->json(), team)) {

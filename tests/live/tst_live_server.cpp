@@ -323,7 +323,9 @@ private slots:
         const HttpReply refused = http_request(port, "/api/status.json");
         QVERIFY2(refused.status == 0 || refused.status == 503, refused.head.constData());
         held.pop_back();
-        QTRY_COMPARE_WITH_TIMEOUT(http_request(port, "/api/status.json").status, 200, 15000);
+        // The slot comes back once the server's own thread for that stream has ended, which on a
+        // machine loaded with other work has been seen to take some 15 s.
+        QTRY_COMPARE_WITH_TIMEOUT(http_request(port, "/api/status.json").status, 200, 40000);
     }
 
     // A client that sends nothing, or stops halfway through its request, is closed.
