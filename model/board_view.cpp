@@ -40,8 +40,16 @@ BoardRankings board_rankings(const Json &db, std::vector<RankingColumn> columns)
             r.enabled << QString::fromLatin1(title);
     }
     r.has_entries = has_entry_list(db);
-    r.crews = entry_index(db);
-    r.classes = entry_classes(db);
+    // One reading of the list for both, as entry_index and entry_classes have them.
+    QSet<QString> seen;
+    for (Entry &e : stored_entries(db)) {
+        if (!e.crew_class.isEmpty() && !seen.contains(e.crew_class)) {
+            seen.insert(e.crew_class);
+            r.classes << e.crew_class;
+        }
+        if (!r.crews.contains(e.team))
+            r.crews.insert(e.team, std::move(e));
+    }
     return r;
 }
 
@@ -69,23 +77,11 @@ BoardTable board_table(const BoardRankings &r, const QString &ranking, const QSt
     const RankingColumn *shown = column_titled(r.columns, ranking);
     if (shown == nullptr)
         return table;
-    // The criteria's value texts by team, for the total's breakdown.
-    std::vector<QHash<QString, QString>> criterion_texts;
-    if (ranking == QLatin1String("RANKING")) {
-        for (const QString &title : r.enabled) {
-            const RankingColumn *c = column_titled(r.columns, title);
-            if (title == ranking || c == nullptr)
-                continue;
-            table.criteria << title;
-            QHash<QString, QString> texts;
-            texts.reserve(qsizetype(c->rows.size()));
-            for (const RankingRow &row : c->rows)
-                texts.insert(row.team, ranking_value_text(title, row));
-            criterion_texts.push_back(std::move(texts));
-        }
-    }
     const bool one_class = !crew_class.isEmpty();
     table.rows.reserve(shown->rows.size());
+    // The rows first, and where each team stands among them, for the criteria's values after.
+    QHash<QString, int> row_of;
+    row_of.reserve(qsizetype(shown->rows.size()));
     for (const RankingRow &row : shown->rows) {
         const auto crew = r.crews.constFind(row.team);
         const bool listed = crew != r.crews.cend();
@@ -99,10 +95,26 @@ BoardTable board_table(const BoardRankings &r, const QString &ranking, const QSt
             out.car = crew->car;
             out.crew_class = crew->crew_class;
         }
-        for (const QHash<QString, QString> &texts : criterion_texts)
-            out.criteria << texts.value(row.team);
         out.value = ranking_value_text(ranking, row);
+        row_of.insert(row.team, int(table.rows.size()));
         table.rows.push_back(std::move(out));
+    }
+    // The total's breakdown: each enabled criterion's value, as the board shows it.
+    if (ranking == QLatin1String("RANKING")) {
+        for (const QString &title : r.enabled) {
+            const RankingColumn *c = column_titled(r.columns, title);
+            if (title == ranking || c == nullptr)
+                continue;
+            table.criteria << title;
+            const int k = int(table.criteria.size()) - 1;
+            for (BoardTable::Row &row : table.rows)
+                row.criteria.resize(k + 1);
+            for (const RankingRow &row : c->rows) {
+                const auto at = row_of.constFind(row.team);
+                if (at != row_of.cend())
+                    table.rows[std::size_t(*at)].criteria[k] = ranking_value_text(title, row);
+            }
+        }
     }
     return table;
 }

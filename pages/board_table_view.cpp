@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -208,10 +209,10 @@ void BoardTableView::clear() {
     set_table(BoardTable{}, false);
 }
 
-void BoardTableView::set_table(const BoardTable &next, bool with_crews) {
+void BoardTableView::set_table(BoardTable next, bool with_crews) {
     const int pages_before = page_count();
     const int page_before = page;
-    table = next;
+    table = std::move(next);
     crews = with_crews;
 
     auto l = std::make_shared<Layout>(*layout);
@@ -236,26 +237,44 @@ void BoardTableView::set_table(const BoardTable &next, bool with_crews) {
         add(Kind::Criterion, RankingPage::heading(title), true, false);
     add(Kind::Value, table.ranking.isEmpty() ? QString() : RankingPage::heading(table.ranking), true, false);
 
-    // The widest text of each column, by its characters' advances at full size, measured once.
-    std::vector<QHash<char16_t, qreal>> advances(l->columns.size());
+    // The widest text of each column, by its characters' advances at full size, each measured
+    // once: a table of the first 256 characters, the others in a hash.
+    struct Advances {
+        explicit Advances(const QFont &f, const QPaintDevice *device)
+            : metrics(f, device) {
+            latin.fill(-1);
+        }
+        qreal of(QChar ch) {
+            const char16_t u = ch.unicode();
+            if (u < 256) {
+                if (latin[u] < 0)
+                    latin[u] = metrics.horizontalAdvance(ch);
+                return latin[u];
+            }
+            auto it = others.find(u);
+            if (it == others.end())
+                it = others.insert(u, metrics.horizontalAdvance(ch));
+            return it.value();
+        }
+        QFontMetricsF metrics;
+        std::array<qreal, 256> latin{};
+        QHash<char16_t, qreal> others;
+    };
+    std::vector<Advances> advances;
     std::vector<qreal> widest_adv(l->columns.size(), -1);
     l->widest.assign(l->columns.size(), QString());
-    std::vector<QFontMetricsF> metrics;
+    advances.reserve(l->columns.size());
     for (const Column &c : l->columns) {
         const QFont f = c.kind == Kind::Position ? board_position_font()
                         : c.kind == Kind::Team   ? board_team_font()
                         : c.kind == Kind::Value  ? board_value_font()
                                                  : detail_font(1.0);
-        metrics.emplace_back(f, list->viewport());
+        advances.emplace_back(f, list->viewport());
     }
     const auto consider = [&](std::size_t i, const QString &text) {
         qreal sum = 0;
-        for (const QChar ch : text) {
-            auto it = advances[i].find(ch.unicode());
-            if (it == advances[i].end())
-                it = advances[i].insert(ch.unicode(), metrics[i].horizontalAdvance(ch));
-            sum += it.value();
-        }
+        for (const QChar ch : text)
+            sum += advances[i].of(ch);
         if (sum > widest_adv[i]) {
             widest_adv[i] = sum;
             l->widest[i] = text;
@@ -338,7 +357,7 @@ void BoardTableView::_fit() {
 
     // What the numbers leave goes to the names (each at least its few letters) shared evenly, so
     // that a short text (the class) gets all it needs and the longer ones the rest alike; what
-    // the names leave widens the numbers' columns for their headings.
+    // the names leave widens the numbers' columns for their whole headings.
     const QFontMetrics heading_fm(heading_font(s), device);
     std::vector<int> width = w.at_least;
     int left_over = room - w.fixed - w.elastic_min;
@@ -358,13 +377,19 @@ void BoardTableView::_fit() {
             }
         }
     };
-    std::vector<int> names(l.columns.size(), 0), headings(l.columns.size(), 0);
+    // First room for the headings at three quarters of their size, so that none is drawn tiny.
+    std::vector<int> names(l.columns.size(), 0), small_headings(l.columns.size(), 0),
+        headings(l.columns.size(), 0);
     for (std::size_t i = 0; i < l.columns.size(); ++i) {
-        if (l.columns[i].elides)
+        if (l.columns[i].elides) {
             names[i] = w.want[i] - w.at_least[i];
-        else if (l.columns[i].kind == Kind::Criterion || l.columns[i].kind == Kind::Value)
-            headings[i] = std::max(0, label_width(heading_fm, l.columns[i].heading) - w.want[i]);
+        } else if (l.columns[i].kind == Kind::Criterion || l.columns[i].kind == Kind::Value) {
+            const int heading_w = label_width(heading_fm, l.columns[i].heading);
+            small_headings[i] = std::max(0, heading_w * 3 / 4 - w.want[i]);
+            headings[i] = std::max(0, heading_w - w.want[i] - small_headings[i]);
+        }
     }
+    share_out(small_headings);
     share_out(names);
     share_out(headings);
     // Left group (position to class) from the left edge; numbers against the right edge.

@@ -51,7 +51,7 @@ public:
 
     /// Shows table; with_crews adds the crew, car and class columns (the event has an entry list).
     /// The page shown stays, or becomes the last there is.
-    void set_table(const BoardTable &table, bool with_crews);
+    void set_table(BoardTable table, bool with_crews);
     void clear();
     /// The type size asked for before any fitting; the board window sets it for its screen.
     void set_type_scale(double scale);
