@@ -80,10 +80,9 @@ void MainWindow::toggle_board_window() {
         board_windows.push_back(std::make_unique<BoardWindow>());
         // However a board is closed (Ctrl+B, the button, its window manager) the button follows.
         connect(board_windows.back().get(), &BoardWindow::shown_changed, this, [this] {
-            header->board_btn->setChecked(std::any_of(board_windows.begin(), board_windows.end(),
-                                                      [](const std::unique_ptr<BoardWindow> &b) {
-                                                          return b->isVisible();
-                                                      }));
+            header->board_btn->setChecked(
+                std::any_of(board_windows.begin(), board_windows.end(),
+                            [](const std::unique_ptr<BoardWindow> &b) { return b->isVisible(); }));
         });
     }
     for (qsizetype i = 0; i < wanted; ++i) {

@@ -1,6 +1,7 @@
 // Board refresh at 1000 teams against filling the same six lists with plain text items, and
 // against rows built as one widget each; the board window's page turn and its refresh after a
-// save against plain items of the same rows, side by side and at full width. Prints the median of several runs, in milliseconds.
+// save against plain items of the same rows, side by side and at full width. Prints the median of several
+// runs, in milliseconds.
 //
 //   cmake --build <dir> --target bench_board && QT_QPA_PLATFORM=offscreen <dir>/bench/bench_board [teams]
 
@@ -19,8 +20,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
@@ -319,23 +320,35 @@ int main(int argc, char *argv[]) {
         std::sort(plain_pages.begin(), plain_pages.end());
         const double turn = turns[turns.size() / 2];
         const double plain_page = plain_pages[plain_pages.size() / 2];
-        const double listed_compute = median_ms(runs, [&] { (void)build_ranking_columns(listed); });
-        const double refresh_after_save = median_ms(runs, [&] {
-            board.show_board(QStringLiteral("Bench"), board_rankings(listed, build_ranking_columns(listed)),
-                             board_status(listed, QStringLiteral("10:00:01")));
-            settle();
-        });
-        // After a save the names and values are looked up again, for the board as for plain items.
-        const double plain_all = median_ms(runs, [&] { plain_rows(lookups(), 0, teams); });
-        std::printf("board window at full width, 1920 x 1080, entry list, %d rows a page, %d pages\n", per_page,
-                    table->page_count());
+        // The ranking computed again after a save, then shown; against the same computation and
+        // every row of the total as plain items, the names and values looked up again. In turn,
+        // so that the machine's load falls on both alike.
+        std::vector<double> refreshes, plain_fills;
+        for (int r = 0; r < 3 * runs; ++r) {
+            refreshes.push_back(median_ms(1, [&] {
+                board.show_board(QStringLiteral("Bench"),
+                                 board_rankings(listed, build_ranking_columns(listed)),
+                                 board_status(listed, QStringLiteral("10:00:01")));
+                settle();
+            }));
+            plain_fills.push_back(median_ms(1, [&] {
+                (void)build_ranking_columns(listed);
+                plain_rows(lookups(), 0, teams);
+            }));
+        }
+        std::sort(refreshes.begin(), refreshes.end());
+        std::sort(plain_fills.begin(), plain_fills.end());
+        const double refresh_after_save = refreshes[refreshes.size() / 2];
+        const double plain_refresh = plain_fills[plain_fills.size() / 2];
+        std::printf("board window at full width, 1920 x 1080, entry list, %d rows a page, %d pages\n",
+                    per_page, table->page_count());
         std::printf("  page turn + paint                        %9.2f\n", turn);
         std::printf("  the page's rows as plain items + paint   %9.2f\n", plain_page);
         std::printf("  ratio page turn / plain page             %9.2f\n", turn / plain_page);
         std::printf("  refresh after a save (compute + show)    %9.1f\n", refresh_after_save);
-        std::printf("  compute + all rows as plain items        %9.1f\n", listed_compute + plain_all);
+        std::printf("  compute + all rows as plain items        %9.1f\n", plain_refresh);
         std::printf("  ratio (compute + show) / (compute + plain fill) %5.2f\n",
-                    refresh_after_save / (listed_compute + plain_all));
+                    refresh_after_save / plain_refresh);
         std::fflush(stdout);
         const QString grab_dir = qEnvironmentVariable("BENCH_GRAB");
         if (!grab_dir.isEmpty())

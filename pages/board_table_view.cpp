@@ -80,7 +80,8 @@ public:
         : QStyledItemDelegate(parent)
         , layout(layout) {}
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
         if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
             view && !view->viewport()->rect().contains(option.rect))
             return;
@@ -346,7 +347,8 @@ void BoardTableView::_fit() {
     Widths w = widths_at(s, 0);
     if (w.fixed + w.elastic_min > room)
         w = widths_at(s, 1);
-    while (s > min_scale && w.fixed + w.elastic_min > room) {
+    // Before the list has its room (hidden, not yet laid out) there is nothing to fit to.
+    while (room > 0 && s > min_scale && w.fixed + w.elastic_min > room) {
         s = std::max(min_scale, std::min(s * 0.97, s * room / double(std::max(1, w.fixed + w.elastic_min))));
         w = widths_at(s, 1);
     }

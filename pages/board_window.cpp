@@ -7,12 +7,12 @@
 #include "style/app_style.h"
 #include "style/repolish.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QActionGroup>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -99,7 +99,7 @@ BoardWindow::BoardWindow(QWidget *parent)
     view_btn->setObjectName(QStringLiteral("hdrBtn"));
     view_btn->setFocusPolicy(Qt::NoFocus);
     view_btn->setToolTip(tr("Che cosa mostra la finestra: le classifiche e le classi"));
-    // The menu's arrow would take the room of the strip's texts on a small projector.
+    // No menu arrow: the button stays as small as its text, beside the title.
     view_btn->setStyleSheet(QStringLiteral("QPushButton::menu-indicator { image: none; width: 0px; }"));
     view_menu = new QMenu(view_btn);
     view_btn->setMenu(view_menu);
@@ -239,9 +239,9 @@ void BoardWindow::set_place(const QString &place) {
     _view = s.value(group + QStringLiteral("view")).toString() == QLatin1String("full") ? View::FullWidth
                                                                                         : View::SideBySide;
     const QString classes = s.value(group + QStringLiteral("classes")).toString();
-    _classes = classes == QLatin1String("each") ? Classes::EachInTurn
-               : classes == QLatin1String("one")  ? Classes::One
-                                                  : Classes::All;
+    _classes = classes == QLatin1String("each")  ? Classes::EachInTurn
+               : classes == QLatin1String("one") ? Classes::One
+                                                 : Classes::All;
     _one_class = s.value(group + QStringLiteral("class")).toString();
     if (_classes == Classes::One && _one_class.isEmpty())
         _classes = Classes::All;
@@ -323,7 +323,8 @@ void BoardWindow::_build_subjects() {
                 if (!subject.ranking.isEmpty() && col.title != subject.ranking)
                     continue;
                 for (const RankingRow &row : col.rows) {
-                    if (subject.crew_class.isEmpty() || rankings.crews.value(row.team).crew_class == subject.crew_class)
+                    if (subject.crew_class.isEmpty() ||
+                        rankings.crews.value(row.team).crew_class == subject.crew_class)
                         return true;
                 }
             }
@@ -374,6 +375,7 @@ void BoardWindow::_show_title() {
 
 void BoardWindow::_rebuild_menu() {
     view_menu->clear();
+    qDeleteAll(view_menu->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly));
     auto *view_group = new QActionGroup(view_menu);
     const auto add_view = [&](const QString &text, View v) {
         QAction *a = view_menu->addAction(text);
@@ -475,7 +477,8 @@ void BoardWindow::show_rankings(const QString &title_text, const std::vector<Ran
     show_board(title_text, r, status);
 }
 
-void BoardWindow::show_board(const QString &title_text, const BoardRankings &next, const BoardStatus &status) {
+void BoardWindow::show_board(const QString &title_text, const BoardRankings &next,
+                             const BoardStatus &status) {
     const QString at = status.at;
     QStringList waiting;
     if (status.to_scan >= 0)

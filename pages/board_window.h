@@ -37,8 +37,8 @@ class TurnClock;
 /// the crews' names, car and class, the enabled rankings in turn. Either shows the whole event,
 /// one class of the entry list, or each class in turn (at full width, each class's total). A
 /// cycle goes through every page of every ranking or class shown, then starts again. The view is
-/// chosen from the strip's view button and remembered for the screen the window is on, so that
-/// boards on several screens each keep their own.
+/// chosen from the view button at the top left and remembered for the screen the window is on,
+/// so that boards on several screens each keep their own.
 ///
 /// The window never takes the focus by itself: it is shown without activation, and where the
 /// platform or its window manager activates it all the same, the keyboard goes straight back to

@@ -16,7 +16,9 @@
 class TestBoardSecondScreen : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QSettings(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App")).remove(QStringLiteral("board")); }
+    void init() {
+        QSettings(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App")).remove(QStringLiteral("board"));
+    }
     void full_screen_on_every_other_screen();
 };
 

@@ -491,7 +491,8 @@ BoardRankings classed_rankings() {
 /// The teams the board shows now, in the view on screen.
 QStringList shown_teams(const BoardWindow &w, const QString &side_title) {
     QStringList out;
-    const QListWidget *list = w.view() == BoardWindow::View::FullWidth ? w.table->list : w.board->cols.value(side_title);
+    const QListWidget *list =
+        w.view() == BoardWindow::View::FullWidth ? w.table->list : w.board->cols.value(side_title);
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->data(RankingRole::Team).toString();
     return out;
@@ -566,7 +567,8 @@ void TestBoardWindow::cycle_goes_through_rankings_and_classes_data() {
     QTest::newRow("full width, the rankings of one class")
         << true << one << u"B"_s << QStringList{u"RANKING/B"_s, u"Accuracy/B"_s, u"Trial/B"_s};
     // Class C has no ranked crew: the cycle passes it by.
-    QTest::newRow("full width, each class") << true << each << QString() << QStringList{u"RANKING/A"_s, u"RANKING/B"_s};
+    QTest::newRow("full width, each class")
+        << true << each << QString() << QStringList{u"RANKING/A"_s, u"RANKING/B"_s};
     QTest::newRow("side by side, each class") << false << each << QString() << QStringList{u"/A"_s, u"/B"_s};
     QTest::newRow("side by side, one class") << false << one << u"A"_s << QStringList{u"/A"_s};
 }
@@ -620,13 +622,12 @@ void TestBoardWindow::cycle_goes_through_rankings_and_classes() {
         for (int p = 0; p < pages; ++p) {
             QCOMPARE(w.current_page(), p);
             QCOMPARE(w.page_label->text(), u"pagina %1/%2"_s.arg(p + 1).arg(pages));
-            const QListWidget *list =
-                full_width ? w.table->list : w.board->cols.value(side_title);
+            const QListWidget *list = full_width ? w.table->list : w.board->cols.value(side_title);
             for (int i = 0; i < list->count(); ++i)
                 positions << list->item(i)->data(RankingRole::Position).toInt();
             seen << shown_teams(w, side_title);
-            QCOMPARE(w.progress->value(),
-                     int((qint64(k) * pages + p) * BoardWindow::PROGRESS_STEPS / (qint64(subjects.size()) * pages)));
+            QCOMPARE(w.progress->value(), int((qint64(k) * pages + p) * BoardWindow::PROGRESS_STEPS /
+                                              (qint64(subjects.size()) * pages)));
             clock->advance(interval - 1);
             QCOMPARE(w.current_page(), p);
             clock->advance(1);
@@ -660,7 +661,8 @@ void TestBoardWindow::refresh_keeps_the_place_in_the_cycle() {
     while (w.current_subject() != 1 || w.current_page() != 1)
         clock->advance(interval);
     clock->advance(3000);
-    std::swap(rankings.columns[1].rows[w.table->rows_per_page()], rankings.columns[1].rows[w.table->rows_per_page() + 1]);
+    std::swap(rankings.columns[1].rows[w.table->rows_per_page()],
+              rankings.columns[1].rows[w.table->rows_per_page() + 1]);
     w.show_board(u"Rally"_s, rankings, status_at(u"10:00:05"_s));
     QCOMPARE(w.current_subject(), 1);
     QCOMPARE(w.current_page(), 1);
@@ -686,7 +688,8 @@ void TestBoardWindow::names_on_the_full_width_board() {
     QMap<QString, QStringList> cells;
     for (int i = 0; i < board->table->list->count(); ++i) {
         const QListWidgetItem *item = board->table->list->item(i);
-        cells.insert(item->data(RankingRole::Team).toString(), item->data(BoardTableRole::Cells).toStringList());
+        cells.insert(item->data(RankingRole::Team).toString(),
+                     item->data(BoardTableRole::Cells).toStringList());
     }
     QCOMPARE(cells.size(), 3);
     QCOMPARE(cells.value(u"7"_s).mid(1, 4),
@@ -699,7 +702,8 @@ void TestBoardWindow::names_on_the_full_width_board() {
     view_action(*board, u"Classe Storiche"_s)->trigger();
     QCOMPARE(board->table->row_count(), 1);
     QCOMPARE(board->table->list->item(0)->data(RankingRole::Position).toInt(), 1);
-    QVERIFY(focus_stays_in(scan_page_of(*f->win)->scan_input) || QApplication::activeWindow() == f->win.get());
+    QVERIFY(focus_stays_in(scan_page_of(*f->win)->scan_input) ||
+            QApplication::activeWindow() == f->win.get());
 }
 
 QTEST_MAIN(TestBoardWindow)

@@ -380,10 +380,11 @@ void TestScreenSizes::board_pages_whole_rows_data() {
     for (const bool full : {false, true})
         for (const char *name : {"1024x768", "1366x768", "1920x1080", "3840x2160"})
             for (const int crews : {5, 40, 400, 4000})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2 crews, %3")
-                                             .arg(QLatin1String(name))
-                                             .arg(crews)
-                                             .arg(full ? QLatin1String("full width") : QLatin1String("side by side"))))
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, %2 crews, %3")
+                                   .arg(QLatin1String(name))
+                                   .arg(crews)
+                                   .arg(full ? QLatin1String("full width") : QLatin1String("side by side"))))
                     << QString::fromLatin1(name) << crews << full;
 }
 
@@ -408,7 +409,8 @@ void TestScreenSizes::board_pages_whole_rows() {
     QTRY_COMPARE(board.geometry(), s->geometry());
     BoardRankings rankings;
     for (const QString &title : RankingPage::TITLES)
-        rankings.columns.push_back(generated_column(title, title == QLatin1String("Trial") ? crews / 2 : crews));
+        rankings.columns.push_back(
+            generated_column(title, title == QLatin1String("Trial") ? crews / 2 : crews));
     rankings.enabled = RankingPage::TITLES;
     if (full_width) {
         rankings.has_entries = true;

@@ -29,7 +29,7 @@ QStringList rows_of(const BoardTable &table) {
     QStringList out;
     for (const BoardTable::Row &r : table.rows)
         out << QStringList{QString::number(r.position), r.team, r.crew, r.car, r.crew_class,
-                           r.criteria.join(u','), r.value}
+                           r.criteria.join(u','),       r.value}
                    .join(u'|');
     return out;
 }
