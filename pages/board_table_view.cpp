@@ -210,7 +210,7 @@ void BoardTableView::clear() {
     set_table(BoardTable{}, false);
 }
 
-void BoardTableView::set_table(BoardTable next, bool with_crews) {
+void BoardTableView::set_table(BoardTable next, bool with_crews, const BoardTable *fit_on) {
     const int pages_before = page_count();
     const int page_before = page;
     table = std::move(next);
@@ -282,8 +282,9 @@ void BoardTableView::set_table(BoardTable next, bool with_crews) {
         }
     };
     // The widest position is the last one.
-    l->widest[0] = QString::number(std::max<std::size_t>(1, table.rows.size()));
-    for (const BoardTable::Row &row : table.rows) {
+    const BoardTable &measured = fit_on ? *fit_on : table;
+    l->widest[0] = QString::number(std::max({std::size_t(1), table.rows.size(), measured.rows.size()}));
+    for (const BoardTable::Row &row : measured.rows) {
         std::size_t i = 1;
         consider(i++, row.team);
         if (crews) {

@@ -50,8 +50,10 @@ public:
     QWidget *header = nullptr;   ///< the column headings, drawn over the columns
 
     /// Shows table; with_crews adds the crew, car and class columns (the event has an entry list).
-    /// The page shown stays, or becomes the last there is.
-    void set_table(BoardTable table, bool with_crews);
+    /// The page shown stays, or becomes the last there is. The columns are laid out for the
+    /// widest texts of fit_on when given (a table of the same columns that includes these rows,
+    /// such as the whole event's for one class), else of table itself.
+    void set_table(BoardTable table, bool with_crews, const BoardTable *fit_on = nullptr);
     void clear();
     /// The type size asked for before any fitting; the board window sets it for its screen.
     void set_type_scale(double scale);

@@ -353,10 +353,19 @@ void BoardWindow::_show_subject() {
     if (_subjects.empty())
         return;
     const Subject &s = _subjects[std::size_t(_subject)];
-    if (_view == View::FullWidth)
-        table->set_table(board_table(rankings, s.ranking, s.crew_class), rankings.has_entries);
-    else
+    // Classes in turn keep the type and the columns of the whole event's rows, which include
+    // every class's: the board does not change its look from one class to the next.
+    const bool classes_in_turn = _classes == Classes::EachInTurn && _subjects.size() > 1;
+    if (_view == View::FullWidth) {
+        if (classes_in_turn && !whole_table)
+            whole_table = std::make_unique<BoardTable>(board_table(rankings, s.ranking, QString()));
+        table->set_table(board_table(rankings, s.ranking, s.crew_class), rankings.has_entries,
+                         classes_in_turn ? whole_table.get() : nullptr);
+    } else if (classes_in_turn) {
+        board->set_columns(board_columns(rankings, s.crew_class), rankings.columns);
+    } else {
         board->set_columns(board_columns(rankings, s.crew_class));
+    }
 }
 
 void BoardWindow::_show_title() {
@@ -493,6 +502,7 @@ void BoardWindow::show_board(const QString &title_text, const BoardRankings &nex
         crews = std::max(crews, col.rows.size());
     const bool classes_changed = next.classes != rankings.classes;
     rankings = next;
+    whole_table.reset();
     _build_subjects();
     _show_subject();
     _show_title();
@@ -507,6 +517,7 @@ void BoardWindow::show_no_event() {
     event_title.clear();
     title->setText(QString());
     rankings = BoardRankings{};
+    whole_table.reset();
     _subjects.clear();
     _subject = 0;
     board->clear_all();

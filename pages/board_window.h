@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 class BoardTableView;
@@ -165,6 +166,8 @@ private:
     QString _one_class;
     QString event_title;
     BoardRankings rankings;
+    /// The whole event's total, made once per refresh when classes go in turn at full width.
+    std::unique_ptr<BoardTable> whole_table;
     std::vector<Subject> _subjects;
     int _subject = 0;
 };

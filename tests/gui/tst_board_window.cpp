@@ -458,6 +458,12 @@ QAction *view_action(const BoardWindow &w, const QString &text) {
     return nullptr;
 }
 
+/// The key of the i-th team of classed_rankings: short in class A, five digits in class B and
+/// off the list, so that the classes' widest rows differ.
+QString classed_key(int i) {
+    return QString::number(i <= 12 ? i : 10000 + i);
+}
+
 /// 30 ranked teams: 1 to 12 of class A, 13 to 25 of class B, 26 to 30 on no list; class C has
 /// only a crew that is not ranked. Ranked in RANKING, Accuracy and Trial.
 BoardRankings classed_rankings() {
@@ -467,7 +473,7 @@ BoardRankings classed_rankings() {
         for (int i = 1; i <= 30; ++i) {
             // Each ranking in its own order, so that a class's positions are not the event's.
             const int team = title == u"Accuracy"_s ? 31 - i : title == u"Trial"_s ? (i * 7) % 30 + 1 : i;
-            col.rows.push_back({QString::number(team), double(i)});
+            col.rows.push_back({classed_key(team), double(i)});
         }
         r.columns.push_back(col);
         r.enabled << title;
@@ -475,7 +481,7 @@ BoardRankings classed_rankings() {
     r.has_entries = true;
     for (int i = 1; i <= 25; ++i) {
         Entry e;
-        e.team = QString::number(i);
+        e.team = classed_key(i);
         e.driver = u"Pilota %1"_s.arg(i);
         e.crew_class = i <= 12 ? u"A"_s : u"B"_s;
         r.crews.insert(e.team, e);
@@ -560,17 +566,19 @@ void TestBoardWindow::cycle_goes_through_rankings_and_classes_data() {
     QTest::addColumn<int>("classes"); // BoardWindow::Classes
     QTest::addColumn<QString>("one_class");
     QTest::addColumn<QStringList>("subjects"); // "ranking/class" in the order of the cycle
+    QTest::addColumn<bool>("one_look");        // one type size and one layout through the cycle
     const int all = int(BoardWindow::Classes::All), each = int(BoardWindow::Classes::EachInTurn),
               one = int(BoardWindow::Classes::One);
     QTest::newRow("full width, the enabled rankings")
-        << true << all << QString() << QStringList{u"RANKING/"_s, u"Accuracy/"_s, u"Trial/"_s};
+        << true << all << QString() << QStringList{u"RANKING/"_s, u"Accuracy/"_s, u"Trial/"_s} << false;
     QTest::newRow("full width, the rankings of one class")
-        << true << one << u"B"_s << QStringList{u"RANKING/B"_s, u"Accuracy/B"_s, u"Trial/B"_s};
+        << true << one << u"B"_s << QStringList{u"RANKING/B"_s, u"Accuracy/B"_s, u"Trial/B"_s} << false;
     // Class C has no ranked crew: the cycle passes it by.
     QTest::newRow("full width, each class")
-        << true << each << QString() << QStringList{u"RANKING/A"_s, u"RANKING/B"_s};
-    QTest::newRow("side by side, each class") << false << each << QString() << QStringList{u"/A"_s, u"/B"_s};
-    QTest::newRow("side by side, one class") << false << one << u"A"_s << QStringList{u"/A"_s};
+        << true << each << QString() << QStringList{u"RANKING/A"_s, u"RANKING/B"_s} << true;
+    QTest::newRow("side by side, each class")
+        << false << each << QString() << QStringList{u"/A"_s, u"/B"_s} << true;
+    QTest::newRow("side by side, one class") << false << one << u"A"_s << QStringList{u"/A"_s} << true;
 }
 
 // Every page of every ranking or class of the view, each at the interval, each row once; then
@@ -580,6 +588,7 @@ void TestBoardWindow::cycle_goes_through_rankings_and_classes() {
     QFETCH(int, classes);
     QFETCH(QString, one_class);
     QFETCH(QStringList, subjects);
+    QFETCH(bool, one_look);
     BoardWindow w;
     auto *clock = new FakeTurnClock;
     w.use_clock(clock);
@@ -595,6 +604,7 @@ void TestBoardWindow::cycle_goes_through_rankings_and_classes() {
 
     const qint64 interval = qint64(w.page_seconds()) * 1000;
     int turns = 0;
+    QStringList looks;
     for (int k = 0; k < subjects.size(); ++k) {
         QCOMPARE(w.current_subject(), k);
         const QString ranking = subjects.at(k).section(u'/', 0, 0);
@@ -615,6 +625,19 @@ void TestBoardWindow::cycle_goes_through_rankings_and_classes() {
                 if (crew_class.isEmpty() || rankings.crews.value(row.team).crew_class == crew_class)
                     expected << row.team;
         }
+        // How the rows are drawn: their scale and height, and where the columns stand.
+        QString drawn;
+        if (full_width) {
+            drawn = u"%1 %2"_s.arg(w.table->row_scale()).arg(w.table->row_height());
+            for (const BoardTableView::Column &c : w.table->columns())
+                drawn += u" %1+%2"_s.arg(c.x).arg(c.width);
+        } else {
+            const QListWidget *list = w.board->cols.value(side_title);
+            drawn = u"%1 %2"_s.arg(static_cast<const RankingRowDelegate *>(list->itemDelegate())->row_scale())
+                        .arg(list->visualItemRect(list->item(0)).height());
+        }
+        if (one_look)
+            looks << drawn;
         QStringList seen;
         QList<int> positions;
         const int pages = w.page_count();
@@ -642,6 +665,9 @@ void TestBoardWindow::cycle_goes_through_rankings_and_classes() {
     QCOMPARE(w.current_subject(), 0);
     QCOMPARE(w.current_page(), 0);
     QVERIFY(turns > int(subjects.size()));
+    // Classes in turn look alike: the type and the columns of the whole event's rows.
+    looks.removeDuplicates();
+    QVERIFY2(looks.size() <= 1, qPrintable(looks.join(u" | "_s)));
 }
 
 // A save while the cycle is on its second ranking's second page: the same ranking and page, with
