@@ -19,6 +19,7 @@ private slots:
     void init() {
         QSettings(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App")).remove(QStringLiteral("board"));
     }
+    void cleanup() { init(); }
     void full_screen_on_every_other_screen();
 };
 

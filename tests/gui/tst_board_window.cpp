@@ -81,6 +81,8 @@ private slots:
     void cleanup() {
         f.reset();
         set_fixed_clock(QDateTime());
+        // The views chosen here are not left for other test programs' boards.
+        QSettings(u"VE_Zuvuzid"_s, u"App"_s).remove(u"board"_s);
     }
 
     void opened_and_closed_from_the_window();

@@ -21,8 +21,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -397,6 +399,11 @@ void TestScreenSizes::board_pages_whole_rows() {
     QFETCH(bool, full_width);
     QScreen *s = screen_named(screen);
     QVERIFY(s);
+    // The view set below is the only one: nothing kept by an earlier run, nothing left after.
+    QSettings(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App")).remove(QStringLiteral("board"));
+    const auto forget_views = qScopeGuard([] {
+        QSettings(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App")).remove(QStringLiteral("board"));
+    });
     BoardWindow board;
     board.setStyleSheet(app_style_sheet());
     auto *clock = new FakeTurnClock;
