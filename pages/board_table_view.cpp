@@ -358,22 +358,24 @@ void BoardTableView::_fit() {
     l.margin_h = qRound(MARGIN_H * s);
     const int spacing = qRound(SPACING * s);
 
-    // What the numbers leave goes to the names (each at least its few letters) shared evenly, so
-    // that a short text (the class) gets all it needs and the longer ones the rest alike; what
-    // the names leave widens the numbers' columns for their whole headings.
+    // What the numbers leave goes to the names (each at least its few letters) in shares, so
+    // that a short text (the class) gets all it needs and the longer ones the rest; what the
+    // names leave widens the numbers' columns for their whole headings.
     const QFontMetrics heading_fm(heading_font(s), device);
     std::vector<int> width = w.at_least;
     int left_over = room - w.fixed - w.elastic_min;
+    // The crew's names count twice: they are what the hall reads after the numbers.
+    const auto weight = [&](std::size_t i) { return l.columns[i].kind == Kind::Crew ? 2 : 1; };
     const auto share_out = [&](std::vector<int> more) {
         for (;;) {
             int open = 0;
-            for (const int m : more)
-                open += m > 0 ? 1 : 0;
+            for (std::size_t i = 0; i < more.size(); ++i)
+                open += more[i] > 0 ? weight(i) : 0;
             if (open == 0 || left_over <= 0)
                 return;
             const int share = std::max(1, left_over / open);
             for (std::size_t i = 0; i < more.size() && left_over > 0; ++i) {
-                const int given = std::min({more[i], share, left_over});
+                const int given = std::min({more[i], share * weight(i), left_over});
                 width[i] += given;
                 more[i] -= given;
                 left_over -= given;
