@@ -303,8 +303,9 @@ EntryIndex generated_crews(const RankingColumn &col) {
 QString cut_cells(const BoardTableView &view) {
     const QListWidget *list = view.list;
     const QImage img = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Read by scan line: a 4K screen's rows are millions of pixels a page.
     const auto inked = [&img](int x, int y) {
-        const QRgb c = img.pixel(x, y);
+        const QRgb c = reinterpret_cast<const QRgb *>(img.constScanLine(y))[x];
         return std::max({qRed(c), qGreen(c), qBlue(c)}) > 0x50;
     };
     const std::vector<BoardTableView::Column> &columns = view.columns();
