@@ -1,10 +1,15 @@
 #include "app/dialogs.h"
 
 #include "app/confirm_dialog.h"
+#include "pages/merge_dialog.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 
 namespace {
 Dialogs::Answerer &answerer() {
@@ -95,6 +100,54 @@ int Dialogs::choose_item(QWidget *parent, const QString &title, const QString &l
     bool ok = false;
     const QString chosen = QInputDialog::getItem(parent, title, label, items, current, false, &ok);
     return ok ? int(items.indexOf(chosen)) : -1;
+}
+
+std::optional<std::vector<MergeSide>> Dialogs::merge_choices(QWidget *parent, const QString &other_file,
+                                                             const MergePlan &plan) {
+    const Showing showing;
+    if (answerer()) {
+        const QString answer =
+            answerer()({QStringLiteral("merge"), QObject::tr("Unisci da un'altra stazione"),
+                        MergeDialog::plan_in_words(other_file, plan), QString(), parent});
+        if (answer.isEmpty())
+            return std::nullopt;
+        std::vector<MergeSide> sides;
+        for (const QString &side : answer.split(u',', Qt::SkipEmptyParts)) {
+            if (side == QLatin1String("theirs"))
+                sides.push_back(MergeSide::theirs);
+            else if (side == QLatin1String("ours"))
+                sides.push_back(MergeSide::ours);
+        }
+        return sides;
+    }
+    MergeDialog dialog(other_file, plan, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choices();
+}
+
+bool Dialogs::print_preview(QWidget *parent, const QString &title, QPrinter *printer,
+                            const std::function<void(QPrinter *)> &paint) {
+    const Showing showing;
+    if (answerer()) {
+        // A PDF stands in for the system's printer, so that the test can read what was printed.
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        QPrintPreviewDialog preview(printer, parent);
+        preview.setWindowTitle(title);
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, paint);
+        preview.show();
+        QApplication::processEvents(); // the preview draws its pages
+        const QString file = answerer()({QStringLiteral("print"), title, QString(), QString(), parent});
+        if (file.isEmpty())
+            return false;
+        printer->setOutputFileName(file);
+        preview.findChild<QPrintPreviewWidget *>()->print();
+        return true;
+    }
+    QPrintPreviewDialog preview(printer, parent);
+    preview.setWindowTitle(title);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, paint);
+    return preview.exec() == QDialog::Accepted;
 }
 
 bool Dialogs::showing() {

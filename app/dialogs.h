@@ -1,10 +1,15 @@
 #pragma once
 
+#include "model/event_merge.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtWidgets/QMessageBox>
 #include <functional>
+#include <optional>
+#include <vector>
 
+class QPrinter;
 class QWidget;
 
 /// Every modal dialog of the program goes through here, so that tests can answer them.
@@ -36,16 +41,35 @@ public:
     static int choose_item(QWidget *parent, const QString &title, const QString &label,
                            const QStringList &items, int current);
 
+    /// What to merge from another station's file (MergeDialog): the additions, and each conflict
+    /// side by side with its choice. The side of each conflict in the plan's order, or nullopt
+    /// when cancelled. A test sees kind "merge" with MergeDialog::plan_in_words() as the text and
+    /// answers "ours"/"theirs" per conflict separated by commas ("merge" when there is none), or
+    /// empty to cancel.
+    static std::optional<std::vector<MergeSide>> merge_choices(QWidget *parent, const QString &other_file,
+                                                               const MergePlan &plan);
+
     /// True while a dialog of this seam is up (or a test is answering one): the window's state
     /// then belongs to the operation that asked.
     static bool showing();
+
+    /// The system's print dialog with a preview: the preview shows the pages paint draws on
+    /// printer (prepared for that drawing: orientation, resolution), and printing draws them again
+    /// through the same paint. True when printed.
+    ///
+    /// Answered by a test, the preview still opens (a QPrintPreviewDialog, shown while the test is
+    /// asked, so that it can look at the pages) over the printer set to write a PDF; the answer is
+    /// that PDF's file name, which the preview then prints to (empty = cancel).
+    static bool print_preview(QWidget *parent, const QString &title, QPrinter *printer,
+                              const std::function<void(QPrinter *)> &paint);
 
     /// The About box (one OK button).
     static void about(QWidget *parent, const QString &title, const QString &text);
 
     /// What a test sees of one dialog call.
     struct Call {
-        QString kind; ///< "folder", "open", "save", "warning", "question", "confirm", "line" or "item"
+        QString kind; ///< "folder", "open", "save", "warning", "question", "confirm", "line", "item", "merge"
+                      ///< or "print"
         QString title;
         QString text; ///< message text, or the start folder of a file dialog
         QString filter;

@@ -90,6 +90,12 @@ Header::Header(QWidget *parent)
     scanner_btn->setFocusPolicy(Qt::NoFocus);
     scanner_btn->setAccessibleName(tr("Scegli lo scanner: tastiera o porta seriale"));
 
+    standby_btn = new QPushButton(tr("RISERVA"), this);
+    standby_btn->setObjectName(QStringLiteral("hdrBtn"));
+    standby_btn->setFixedHeight(28);
+    standby_btn->setFocusPolicy(Qt::NoFocus);
+    standby_btn->setAccessibleName(tr("Copia di riserva: scegli la cartella"));
+
     date_label = new QLabel(tr("DATE"), this);
     date_label->setObjectName(QStringLiteral("trialLabel"));
     date_label->setAlignment(Qt::AlignCenter);
@@ -141,6 +147,7 @@ Header::Header(QWidget *parent)
     auto *counter_row = new QHBoxLayout;
     counter_row->setSpacing(6);
     counter_row->addStretch(1);
+    counter_row->addWidget(standby_btn, 0, Qt::AlignBottom);
     counter_row->addWidget(scanner_btn, 0, Qt::AlignBottom);
     counter_row->addWidget(counter);
     right->addLayout(counter_row);

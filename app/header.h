@@ -35,6 +35,7 @@ public:
     QPushButton *board_btn = nullptr;       ///< shows or hides the board window, checked while shown
     QPushButton *corrections_btn = nullptr; ///< shows the corrections window
     QPushButton *scanner_btn = nullptr;     ///< chooses how the scanner's codes arrive
+    QPushButton *standby_btn = nullptr;     ///< chooses the standby copy's folder; shows its last write
     QLabel *date_label = nullptr;
     QLineEdit *event_date = nullptr;
     QLineEdit *event_title = nullptr;

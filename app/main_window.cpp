@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/confirm_dialog.h"
 #include "app/data_files.h"
 #include "app/dialogs.h"
 #include "app/guide_window.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFrame>
@@ -78,7 +80,7 @@ MainWindow::MainWindow() {
     tabs->addTab(_scrollable(page_criteria), tr("CRITERIA"));
     tabs->addTab(_scrollable(page_scan), tr("SCAN"));
     tabs->addTab(_scrollable(page_trial), tr("TRIAL"));
-    tabs->addTab(_scrollable(page_ranking), tr("RANKING"));
+    tabs->addTab(_scrollable(_build_ranking_tab()), tr("RANKING"));
 
     auto *board_key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+B")), this);
     board_key->setContext(Qt::WindowShortcut);
@@ -137,6 +139,7 @@ MainWindow::MainWindow() {
     connect(header->corrections_btn, &QPushButton::clicked, this, &MainWindow::show_corrections_window);
     connect(page_scan->crews, &CrewsPanel::remove_requested, this, &MainWindow::remove_scan_of);
     connect(page_scan->crews, &CrewsPanel::add_requested, this, &MainWindow::add_late_crew_dialog);
+    connect(page_scan->crews, &CrewsPanel::sheet_requested, this, &MainWindow::score_sheet_dialog);
     connect(page_trial, &TrialPage::reset_requested, this, &MainWindow::reset_trial_dialog);
     connect(page_trial, &TrialPage::finish_confirmed, this, &MainWindow::on_trial_finish);
 
@@ -158,6 +161,7 @@ MainWindow::MainWindow() {
     done_timer->setInterval(DONE_NOTICE_MS);
     connect(done_timer, &QTimer::timeout, done_notice, &QWidget::hide);
     _build_serial_scanner();
+    _build_standby();
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -165,6 +169,7 @@ MainWindow::MainWindow() {
     lay->addWidget(header);
     lay->addWidget(save_notice);
     lay->addWidget(scanner_notice);
+    lay->addWidget(standby_notice);
     lay->addWidget(done_notice);
     lay->addWidget(_hline());
     lay->addWidget(tabs);
@@ -292,8 +297,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
         gathers = true; // refused there in words while no scan is open
     else if (qobject_cast<BoardWindow *>(from) || qobject_cast<GuideWindow *>(from))
         gathers = _scan_is_open(); // windows that only show: a code read meanwhile is scanned
-    else if (qobject_cast<QMessageBox *>(from))
-        gathers = true; // a box of this program: its Return would close it and the code be lost
+    else if (qobject_cast<QDialog *>(from) && !qobject_cast<ConfirmDialog *>(from))
+        gathers = true; // a box or dialog of this program: its Return would close it, the code lost
     if (!gathers) {
         _stray_scan.clear();
         return false;
@@ -313,6 +318,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
                                        "registrato: %1\nChiudi il messaggio, poi scansionalo di nuovo.")
                                         .arg(line));
             QApplication::beep();
+            return true;
+        }
+        if (qobject_cast<QDialog *>(from)) {
+            // Another dialog (a choice, a merge) stays up; the bar under the header says why the
+            // code went nowhere, with the refusal's sound.
+            _tell_code_refused(tr("Un QR letto mentre una finestra di dialogo è aperta NON è stato "
+                                  "registrato: %1 \u2014 chiudi la finestra, poi scansionalo di nuovo.")
+                                   .arg(line));
             return true;
         }
         _take_code_from(from, line);
@@ -410,7 +423,7 @@ void MainWindow::_on_document_saved() {
     _refresh_correction_views();
     // The RANKING tab rebuilds when it becomes current; a change saved while it is shown (a
     // correction from the corrections window, once every phase is closed) must not leave it stale.
-    if (!opening && tabs->currentWidget() && _page_at(tabs->currentIndex()) == page_ranking)
+    if (!opening && tabs->currentWidget() && tabs->currentIndex() == TAB_RANKING)
         _refresh_board();
 }
 

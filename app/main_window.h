@@ -3,12 +3,14 @@
 #include "model/event_document_object.h"
 #include "model/event_json.h"
 #include "model/ranking.h"
+#include "model/results_issue.h"
 #include "pages/scanner_burst.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class BoardWindow;
@@ -25,6 +27,7 @@ class QSpinBox;
 class QTimer;
 class QTabWidget;
 class RankingPage;
+class ResultsBar;
 class ScanPane;
 class SerialScanner;
 class ToggleCard;
@@ -44,7 +47,8 @@ inline constexpr const char *BYLINE = QT_TRANSLATE_NOOP("Header", "scoring & ran
 /// The implementation is split by flow: main_window.cpp (construction, wiring to the document,
 /// window behaviour), main_window_create.cpp, main_window_open.cpp (event lifecycle),
 /// main_window_scan.cpp, main_window_trial.cpp, main_window_corrections.cpp,
-/// main_window_flow.cpp (phase gating) and main_window_ranking.cpp (rankings and export). Each
+/// main_window_flow.cpp (phase gating), main_window_ranking.cpp (rankings and export),
+/// main_window_standby.cpp (the standby copy) and main_window_merge.cpp (another station's file). Each
 /// flow asks the operator what it must and leaves the change itself to the document.
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -71,6 +75,12 @@ public:
     /// Asks for a file and writes the six columns to it as CSV, in the user's locale's separator
     /// and decimal mark.
     void export_ranking_csv_dialog();
+    /// "Scheda equipaggio…" of a crews list: the score sheet of team (when it is given, the
+    /// operator picks it or every crew) or of every crew, to a PDF.
+    void score_sheet_dialog(const QString &team);
+    /// "Stampa…": the rankings, the results by class or every score sheet, through the system's
+    /// print dialog with a preview, drawn as their PDFs are.
+    void print_dialog();
 
     // Desktop conventions.
     void toggle_full_screen();
@@ -81,6 +91,13 @@ public:
     /// Asks how the scanner's codes arrive (as typed keys, or from one of the system's serial
     /// ports), keeps the choice in the settings and reads from that port from now on.
     void choose_scanner_dialog();
+    /// Asks for the standby folder of the open event (a USB stick, a shared folder), remembers it
+    /// for this event file and writes the copy there at once and after every save.
+    void choose_standby_dialog();
+    /// "Unisci da un'altra stazione…": asks for another station's file of the same event, shows
+    /// what it adds and every conflict, and merges it as the organiser chooses, saved once.
+    void merge_station_dialog();
+
     /// The settings value of the keyboard mode, and the key that keeps the choice.
     static constexpr const char *SCANNER_KEYBOARD = "keyboard";
     static constexpr const char *SCANNER_SETTING = "scanner/port";
@@ -252,8 +269,43 @@ private:
     void take_serial_line(const QString &line);
     /// The serial scanner as the settings choose it, its amber bar and its wiring.
     void _build_serial_scanner();
-    /// A serial code that cannot be scanned now: told on SCAN as a refusal, and in the amber bar.
-    void _refuse_serial_code(const QString &message);
+    /// A code that cannot be scanned now (from the serial scanner, or typed into a dialog): told on
+    /// SCAN as a refusal, and in the amber bar.
+    void _tell_code_refused(const QString &message);
     /// The amber bar from the serial scanner's state.
     void _show_scanner_state();
+
+    // The standby copy.
+    /// The amber bar of the standby copy, its wiring to the document and the header's button.
+    void _build_standby();
+    /// The event file path is the window's now: its remembered standby folder is the document's.
+    void _take_standby_folder(const QString &path);
+    /// The header's button and the amber bar from the document's standby copy.
+    void _show_standby_state();
+    /// The amber bar under the header while the standby copy could not be written.
+    QLabel *standby_notice = nullptr;
+
+    // Merging another station's file.
+    /// After a merge changed the event: the phase gating, the counts and the TRIAL page follow.
+    void _after_merge(const MergeOutcome &outcome);
+    // Issued results (main_window_results.cpp).
+    /// The RANKING tab: the results' header line above the rankings.
+    QWidget *_build_ranking_tab();
+    /// The header line from the document's results.
+    void _show_results_state();
+    void _issue_provisional(std::optional<int> protest_minutes);
+    /// Asks first, with a question a scanner cannot answer.
+    void _declare_final();
+    /// Asks first; the reopening goes on the record.
+    void _reopen_results();
+    /// The header line shows what was issued, or the operator learns why nothing was.
+    void _after_issue(const EventDocument::Issued &issued, const QString &title);
+    /// True, after telling the operator why, while the results are final and change refused.
+    bool _refused_while_final(ResultsChange change);
+    /// The RANKING tab's header line: the stamp and the issuing buttons.
+    ResultsBar *results_bar = nullptr;
+    /// While a protest time runs, the header line and the board window count it down.
+    void _tick_protest_clock();
+    QTimer *_protest_clock = nullptr;
+    static constexpr int PROTEST_TICK_MS = 20000;
 };

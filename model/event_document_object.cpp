@@ -1,5 +1,6 @@
 #include "model/event_document_object.h"
 
+#include "model/clock.h"
 #include "model/corrections.h"
 #include "model/db_migration.h"
 #include "model/db_reader.h"
@@ -7,7 +8,12 @@
 #include "model/event_db.h"
 #include "model/event_lock.h"
 #include "model/model_error.h"
+#include "model/standby_copy.h"
 #include "model/trial_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -59,8 +65,16 @@ void EventDocument::_save_failed(const QString &reason, qint64 text_bytes) {
 
 bool EventDocument::save() {
     qint64 text_bytes = -1;
+    // With a standby copy the text is laid out once, for the event file and for the copy.
+    QByteArray text;
     try {
-        save_db_atomic(m_db, m_path, &text_bytes);
+        if (m_standby.folder.isEmpty()) {
+            save_db_atomic(m_db, m_path, &text_bytes);
+        } else {
+            text = format_db(m_db);
+            text_bytes = text.size();
+            save_db_text_atomic(text, m_path);
+        }
     } catch (const DbTooLargeError &e) {
         if (!m_before_change) {
             _save_failed(e.message(), text_bytes);
@@ -82,8 +96,42 @@ bool EventDocument::save() {
     // Every save writes the whole tree, so one that succeeds writes what earlier ones lost.
     m_save_failure.clear();
     m_last_save_error.clear();
+    // The copy comes after the event file and never fails its save.
+    if (!m_standby.folder.isEmpty())
+        _write_standby(text);
     emit saved();
     return true;
+}
+
+bool EventDocument::_write_standby(const QByteArray &text) {
+    const StandbyCopyResult result = write_standby_copy(text, m_path, m_standby.folder);
+    m_standby.copy_path = result.path;
+    if (!result.written) {
+        m_standby.failure = result.reason;
+        emit standby_failed(result.reason);
+        return false;
+    }
+    m_standby.failure.clear();
+    m_standby.written_at = now_iso_seconds();
+    emit standby_written(result.path);
+    return true;
+}
+
+bool EventDocument::set_standby_folder(const QString &folder) {
+    if (folder != m_standby.folder)
+        m_standby = Standby{folder, QString(), QString(), QString()};
+    if (folder.isEmpty() || !is_open() || m_path.isEmpty() || !m_save_failure.isEmpty())
+        return true; // nothing to copy now: the next save that succeeds writes it
+    // The event file as it is on disk: an opened file that needed no normalisation was never
+    // rewritten, and memory may hold a change that the next save writes.
+    QFile file(m_path);
+    const qint64 limit = db_file_limit();
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= limit)
+        bytes = file.readAll();
+    if (bytes.isEmpty())
+        bytes = format_db(m_db);
+    return _write_standby(bytes);
 }
 
 bool EventDocument::_changed_and_saved(Change what, const QString &team) {
@@ -93,6 +141,8 @@ bool EventDocument::_changed_and_saved(Change what, const QString &team) {
 
 bool EventDocument::create(const QString &path, std::unique_ptr<EventLock> lock, const QString &title,
                            const QString &date, const Criteria &criteria) {
+    if (path != m_path)
+        m_standby = Standby{};
     m_path = path;
     m_db = new_event_document(title, date, criteria);
     _hold_lock(std::move(lock));
@@ -119,6 +169,9 @@ EventDocument::Opened EventDocument::open(const QString &path, std::unique_ptr<E
         }
     }
     m_db = std::move(opened);
+    // Another file has a standby folder of its own, which the caller sets.
+    if (path != m_path)
+        m_standby = Standby{};
     m_path = path;
     _hold_lock(std::move(lock));
     if (migration.applied) {
@@ -173,7 +226,7 @@ EventDocument::TeamTrial EventDocument::prepare_team_trial(const QString &key) {
 }
 
 bool EventDocument::store_trial_row(const QString &key, int row_idx, int state, int points) {
-    if (!::store_trial_row(m_db, key, row_idx, state, points))
+    if (results_final(m_db) || !::store_trial_row(m_db, key, row_idx, state, points))
         return false;
     return _changed_and_saved(Change::team_trial, key);
 }
@@ -183,6 +236,8 @@ QVector<qint64> EventDocument::team_trial_points(const QString &key) const {
 }
 
 bool EventDocument::mark_team_completed(const QString &key) {
+    if (results_final(m_db))
+        return false;
     mark_trial_completed(m_db, key);
     return _changed_and_saved(Change::team_trial, key);
 }
@@ -200,6 +255,8 @@ EventDocument::Correction EventDocument::_take_correction(Json corrected, const 
 }
 
 EventDocument::Correction EventDocument::remove_scan(const QString &key, const Confirm &confirm) {
+    if (results_final(m_db))
+        return Correction::refused;
     Json next = m_db;
     if (!::remove_scan(next, key))
         return Correction::not_applicable;
@@ -209,6 +266,8 @@ EventDocument::Correction EventDocument::remove_scan(const QString &key, const C
 }
 
 EventDocument::Correction EventDocument::remove_unscanned_team(const QString &key, const Confirm &confirm) {
+    if (results_final(m_db))
+        return Correction::refused;
     Json next = m_db;
     if (!::remove_unscanned_team(next, key))
         return Correction::not_applicable;
@@ -221,6 +280,8 @@ EventDocument::Correction EventDocument::add_late_crew(const QString &meta_text,
                                                        const ConfirmLateCrew &confirm, ScanLineResult &line) {
     Json next = m_db;
     line = ::add_late_crew(next, meta_text);
+    if (results_final(m_db))
+        return Correction::refused; // line.rejection says why
     if (!line.stored)
         return Correction::not_applicable;
     if (!confirm(next, line))
@@ -229,10 +290,102 @@ EventDocument::Correction EventDocument::add_late_crew(const QString &meta_text,
 }
 
 EventDocument::Correction EventDocument::reset_team_trial(const QString &key, const Confirm &confirm) {
+    if (results_final(m_db))
+        return Correction::refused;
     Json next = m_db;
     if (!::reset_team_trial(next, key))
         return Correction::not_applicable;
     if (!confirm(next))
         return Correction::declined;
     return _take_correction(std::move(next), key);
+}
+
+EventDocument::Merged EventDocument::merge_station_file(const QString &other_path,
+                                                        const ChooseSides &choose) {
+    Merged out;
+    const QString shown = QDir::toNativeSeparators(QFileInfo(other_path).absoluteFilePath());
+    const QString ours = QFileInfo(m_path).canonicalFilePath();
+    if (!ours.isEmpty() && QFileInfo(other_path).canonicalFilePath() == ours) {
+        out.refusal = QStringLiteral("%1: è il file di questo evento").arg(shown);
+        return out;
+    }
+    Json theirs;
+    try {
+        // Read as every opening reads it, normalised in memory only: the other file stays as it is.
+        theirs = read_db_file(other_path);
+        migrate_db(theirs);
+    } catch (const DbReadError &e) {
+        out.refusal = e.message(); // names the file
+        return out;
+    }
+    out.outcome.plan = plan_merge(m_db, theirs);
+    if (!out.outcome.plan.refusal.isEmpty()) {
+        out.refusal = QStringLiteral("%1: %2").arg(shown, out.outcome.plan.refusal);
+        return out;
+    }
+    if (out.outcome.plan.additions.empty() && out.outcome.plan.conflicts.empty()) {
+        out.result = Merged::Result::nothing;
+        return out;
+    }
+    const std::optional<std::vector<MergeSide>> sides = choose ? choose(out.outcome.plan) : std::nullopt;
+    if (!sides || sides->size() != out.outcome.plan.conflicts.size()) {
+        out.result = Merged::Result::declined;
+        return out;
+    }
+    const std::vector<MergeConflict> shown_conflicts = out.outcome.plan.conflicts;
+    // Worked out on a copy: a merged event that would not read back leaves this one as it was.
+    Json next = m_db;
+    size_t asked = 0;
+    out.outcome = merge_into(
+        next, theirs,
+        [&](const MergeConflict &) { return asked < sides->size() ? (*sides)[asked++] : MergeSide::ours; },
+        shown);
+    if (!out.outcome.plan.refusal.isEmpty()) {
+        out.refusal = QStringLiteral("%1: %2").arg(shown, out.outcome.plan.refusal);
+        return out;
+    }
+    // The choices belong to the conflicts as they were shown: an event changed meanwhile (a code
+    // scanned while the question was open) could pair a choice with another conflict.
+    bool same_conflicts = out.outcome.plan.conflicts.size() == shown_conflicts.size();
+    for (size_t i = 0; same_conflicts && i < shown_conflicts.size(); ++i)
+        same_conflicts = out.outcome.plan.conflicts[i].kind == shown_conflicts[i].kind &&
+                         out.outcome.plan.conflicts[i].team == shown_conflicts[i].team;
+    if (!same_conflicts) {
+        out.refusal =
+            QStringLiteral("%1: l'evento è cambiato mentre si sceglievano i conflitti; nulla unito, "
+                           "riprova")
+                .arg(shown);
+        return out;
+    }
+    if (!out.outcome.changed) {
+        out.result = Merged::Result::nothing;
+        return out;
+    }
+    m_db = std::move(next);
+    out.result = _changed_and_saved(Change::merge) ? Merged::Result::saved : Merged::Result::unsaved;
+    return out;
+}
+
+QString EventDocument::refusal_while_final(ResultsChange change) const {
+    return refused_while_final(m_db, change);
+}
+
+// A refused issue leaves the tree as it was; a done one is recorded in it and saved at once.
+EventDocument::Issued EventDocument::_issued(const ResultsOutcome &outcome) {
+    Issued issued{outcome.refusal};
+    if (issued.done())
+        issued.saved = _changed_and_saved(Change::results);
+    return issued;
+}
+
+EventDocument::Issued EventDocument::issue_provisional(std::optional<int> protest_minutes) {
+    return _issued(::issue_provisional(m_db, protest_minutes));
+}
+
+EventDocument::Issued EventDocument::declare_final() {
+    return _issued(::declare_final(m_db));
+}
+
+EventDocument::Issued EventDocument::reopen_results() {
+    return _issued(::reopen_results(m_db));
 }

@@ -2,6 +2,8 @@
 
 #include "model/event_document.h"
 #include "model/event_json.h"
+#include "model/event_merge.h"
+#include "model/results_issue.h"
 #include "model/scan_line.h"
 #include "model/trial_setup.h"
 
@@ -12,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class EventLock;
 
@@ -23,7 +26,8 @@ class EventLock;
 /// Views follow the signals: `changed` after every change of the tree (memory), `saved` after
 /// every save that reached the file, `save_failed` when one did not, `change_refused` when a
 /// change was taken back because its file would pass the reader's limit. A failed save keeps the
-/// change in memory; the next save that succeeds writes it too.
+/// change in memory; the next save that succeeds writes it too. With a standby folder, each save
+/// that succeeds is followed by the copy, told by `standby_written` or `standby_failed`.
 class EventDocument : public QObject {
     Q_OBJECT
 public:
@@ -36,12 +40,15 @@ public:
         trial_setup, ///< the attempt points or the obstacle names
         team_trial,  ///< a team's trial rows or its completed mark
         correction,  ///< a correction, recorded in the document's corrections
+        merge,       ///< another station's file was merged in, recorded in the corrections
+        results,     ///< the results were issued, declared final or reopened
     };
     Q_ENUM(Change)
 
-    /// The outcome of a correction: it did not apply (nothing to correct), the operator declined
-    /// it, or it was made and then saved or not.
-    enum class Correction { not_applicable, declined, saved, unsaved };
+    /// The outcome of a correction: it did not apply (nothing to correct), it was refused because
+    /// the results are final (refusal_while_final() says why), the operator declined it, or it was
+    /// made and then saved or not.
+    enum class Correction { not_applicable, refused, declined, saved, unsaved };
 
     /// Asked with the corrected document before a correction is made; false declines it.
     using Confirm = std::function<bool(const Json &corrected)>;
@@ -136,6 +143,57 @@ public:
     /// Resets team key's scored trial to that of a team that has not ridden yet.
     Correction reset_team_trial(const QString &key, const Confirm &confirm);
 
+    /// The side each conflict of plan keeps, in the plan's order; nullopt declines the merge.
+    using ChooseSides = std::function<std::optional<std::vector<MergeSide>>(const MergePlan &plan)>;
+    /// What merging another station's file did.
+    struct Merged {
+        enum class Result {
+            refused,  ///< not read, not of the same event, or the merged event would not read back
+            declined, ///< the operator chose not to merge
+            nothing,  ///< the other file adds nothing and no conflict took its side
+            saved,    ///< merged, recorded and saved once
+            unsaved,  ///< merged and recorded in memory; the save failed
+        };
+        Result result = Result::refused;
+        QString refusal; ///< why, for refused: the file and the reason
+        MergeOutcome outcome;
+    };
+    /// Reads the event file at other_path (normalised in memory, never written) and merges it into
+    /// the open event: choose is asked once with every addition and conflict, unless the other
+    /// file is refused. The merged tree is saved once, its record naming other_path.
+    Merged merge_station_file(const QString &other_path, const ChooseSides &choose);
+
+    /// How the standby copy stands: its folder (empty when none), when it was last written, and
+    /// why the last try failed (empty after one that succeeded).
+    struct Standby {
+        QString folder;
+        QString copy_path;  ///< the copy's file; empty when there is no folder
+        QString written_at; ///< now_iso_seconds() of the last copy written; empty when none yet
+        QString failure;    ///< the reason of the last failed copy; empty after one written
+    };
+    const Standby &standby() const { return m_standby; }
+    /// After every save that succeeds, the same bytes go to folder as well (an empty folder ends
+    /// the copy). A folder set while the file holds what memory holds gets the copy at once.
+    /// A copy that fails never fails the save: standby_failed tells it and the next save tries
+    /// again. Returns false when a copy was tried and failed.
+    bool set_standby_folder(const QString &folder);
+    /// The operator's message refusing change while the results are final; empty while change is
+    /// allowed. Scans, trial rows, a team's completion and every correction are refused then.
+    QString refusal_while_final(ResultsChange change) const;
+    /// What issuing, declaring final or reopening the results came to: refused (the document as it
+    /// was, refusal says why), or done and then saved or not.
+    struct Issued {
+        QString refusal;
+        bool saved = false;
+        bool done() const { return refusal.isEmpty(); }
+    };
+    /// "Emetti provvisoria", with an optional time for protests in minutes.
+    Issued issue_provisional(std::optional<int> protest_minutes = std::nullopt);
+    /// "Dichiara definitiva".
+    Issued declare_final();
+    /// "Riapri risultati".
+    Issued reopen_results();
+
 signals:
     void changed(EventDocument::Change what, const QString &team);
     void saved();
@@ -143,16 +201,23 @@ signals:
     /// The change would have made the file too large to be read back: memory went back to the
     /// document before it (changed(whole) said so first) and the file still holds what it held.
     void change_refused(const QString &reason);
+    /// The standby copy was written (after a save, or when its folder was set).
+    void standby_written(const QString &copy_path);
+    /// The standby copy could not be written; the event file is saved all the same.
+    void standby_failed(const QString &reason);
 
 private:
     /// The tree changed: says so, then saves.
     bool _changed_and_saved(Change what, const QString &team = QString());
     Correction _take_correction(Json corrected, const QString &team);
+    Issued _issued(const ResultsOutcome &outcome);
     void _hold_lock(std::unique_ptr<EventLock> lock);
     /// After a save attempt of text_bytes bytes (-1 when not laid out): near the file's size limit
     /// the tree as it stands is kept, so that a change that would pass the limit can be taken back.
     void _keep_before_change(qint64 text_bytes);
     void _save_failed(const QString &reason, qint64 text_bytes);
+    /// The standby copy of text, the event file as just written; false when it failed.
+    bool _write_standby(const QByteArray &text);
 
     Json m_db;
     /// The tree before the next change, kept only near the file's size limit. Every change is
@@ -162,4 +227,5 @@ private:
     std::unique_ptr<EventLock> m_lock;
     QString m_save_failure;
     QString m_last_save_error;
+    Standby m_standby;
 };

@@ -33,9 +33,12 @@ public:
     QLabel *scan_outcome = nullptr;
     /// Asks for a team that was entered on the TRIAL page but never scanned, to remove it.
     QPushButton *remove_team_btn = nullptr;
+    /// Merges another station's file of the same event into this one.
+    QPushButton *merge_btn = nullptr;
 
 signals:
     void remove_unscanned_requested();
+    void merge_requested();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

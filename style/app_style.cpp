@@ -35,7 +35,7 @@ QLineEdit#metaBox { background:#111; color:#ddd; border:1px solid #333; padding:
 QLineEdit#crewFilter { background:#111; color:#ddd; border:1px solid #444; padding:6px 10px; font:12pt; }
 QLabel#saveNotice { background:#c00; color:#fff; padding:10px 14px; font:bold 14pt "Arial"; }
 QLabel#scannedLabel { background:#1db954; color:#000; font:36pt "Arial Black"; }
-QLabel#scannerNotice { background:#ffb000; color:#000; padding:8px 14px; font:bold 14pt "Arial"; }
+QLabel#scannerNotice, QLabel#standbyNotice { background:#ffb000; color:#000; padding:8px 14px; font:bold 14pt "Arial"; }
 QLabel#doneNotice { background:#1db954; color:#000; padding:6px 12px; font: bold 14pt "Arial"; }
 QLabel#scanOutcome { padding:8px 16px; border-radius:6px; }
 QLabel#scanOutcome[outcome="rejected"] { background:#ff3b30; color:#fff; font:30pt "Arial Black"; }
@@ -81,10 +81,27 @@ QProgressBar#boardProgress::chunk { background:#1db954; }
 QListWidget#crewsList, QTreeWidget#correctionsList { background:#111; color:#e6e6e6; border:1px solid #333; font: 13pt "Arial"; }
 QListWidget#crewsList::item { padding: 4px 6px; }
 QListWidget#crewsList::item:selected { background:#ffcc00; color:#000; }
-QPushButton#removeScanBtn, QPushButton#addCrewBtn, QPushButton#trialResetBtn { background:#3a3a3a; color:#e6e6e6; border:1px solid #555; padding:8px 14px; font: bold 12pt "Arial"; }
-QPushButton#removeScanBtn:disabled, QPushButton#addCrewBtn:disabled, QPushButton#trialResetBtn:disabled { background:#222; color:#666; }
+QPushButton#removeScanBtn, QPushButton#addCrewBtn, QPushButton#crewSheetBtn, QPushButton#trialResetBtn { background:#3a3a3a; color:#e6e6e6; border:1px solid #555; padding:8px 14px; font: bold 12pt "Arial"; }
+QPushButton#removeScanBtn:disabled, QPushButton#addCrewBtn:disabled, QPushButton#crewSheetBtn:disabled, QPushButton#trialResetBtn:disabled { background:#222; color:#666; }
 QTreeWidget#correctionsList QHeaderView::section { background:#222; color:#ddd; border:0; border-right:1px solid #333; padding:6px; font: bold 12pt "Arial"; }
 QTreeWidget#correctionsList::item { padding: 4px 6px; border-bottom:1px solid #222; }
 QLabel#correctionsCaption { color:#ddd; font: bold 14pt "Arial"; }
+QWidget#mergeBody { background:#000; }
+QLabel#mergeCaption { color:#fff; font: bold 14pt "Arial"; padding-top:8px; }
+QLabel#mergeFile, QLabel#mergeAddition { color:#ddd; font: 12pt "Arial"; }
+QLabel#mergeHead { color:#BFFFBF; font: bold 12pt "Arial"; }
+QLabel#mergeTeam { color:#fff; font: bold 13pt "Arial"; }
+QLabel#mergeOurs, QLabel#mergeTheirs { color:#fff; font: 12pt "Arial"; }
+QLabel#mergeDifference { color:#ffb000; font: 12pt "Arial"; }
+QRadioButton#mergeKeepOurs, QRadioButton#mergeTakeTheirs { color:#fff; font: bold 12pt "Arial"; spacing:8px; }
+QRadioButton#mergeKeepOurs::indicator, QRadioButton#mergeTakeTheirs::indicator { width:14px; height:14px; border-radius:9px; border:2px solid #ddd; background:#111; }
+QRadioButton#mergeKeepOurs::indicator:checked, QRadioButton#mergeTakeTheirs::indicator:checked { background:#1db954; border-color:#1db954; }
+QLabel#resultsStamp { color:#aaa; font: bold 15pt "Arial"; padding:4px 10px; }
+QLabel#resultsStamp[state="issued"] { color:#000; background:#ffcc00; }
+QLabel#resultsStamp[state="final"] { color:#000; background:#1db954; }
+QLabel#resultsCaption { color:#ddd; font: 12pt "Arial"; }
+QSpinBox#protestMinutes { font: 12pt "Arial"; padding:4px; }
+QPushButton#issueProvisionalBtn, QPushButton#declareFinalBtn, QPushButton#reopenResultsBtn, QPushButton#printBtn { background:#3a3a3a; color:#e6e6e6; border:1px solid #555; padding:8px 10px; font: bold 12pt "Arial"; }
+QPushButton#issueProvisionalBtn:disabled, QPushButton#declareFinalBtn:disabled, QPushButton#reopenResultsBtn:disabled, QPushButton#printBtn:disabled { background:#222; color:#666; }
 )");
 }

@@ -10,11 +10,15 @@
 #include "model/event_lock.h"
 #include "model/model_error.h"
 #include "model/replacing_file.h"
+#include "model/results_issue.h"
+#include "model/standby_copy.h"
 #include "model/trial_store.h"
 
 #include "support/test_json.h"
 #include "support/test_support.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +74,23 @@ class TestEventDocumentObject : public QObject {
         return doc.take_scan_line(meta_line(QStringLiteral("7"))).saved &&
                doc.take_scan_line(meta_line(QStringLiteral("9"))).saved &&
                doc.store_trial_row(QStringLiteral("7"), 0, 1, 100);
+    }
+
+    /// A second station's file of the same event: 7 scanned alike with its first row scored
+    /// otherwise, 9 with another META and a trial, 12 scanned only there, and the trial closed.
+    QString other_station_file() {
+        const QString path = m_dir.filePath(QStringLiteral("laptop.vqr.json"));
+        QFile::remove(path);
+        EventDocument other;
+        const bool made =
+            other.create(path, other.lock_for(path), QStringLiteral("Spring Rally"),
+                         QStringLiteral("25/05/24"), trial_and_accuracy()) &&
+            other.take_scan_line(meta_line(QStringLiteral("7"))).saved &&
+            other.take_scan_line(QStringLiteral("9,250524,103000,114200,12,3,0,5,1,1245,999")).saved &&
+            other.take_scan_line(meta_line(QStringLiteral("12"))).saved &&
+            other.store_trial_row(QStringLiteral("7"), 0, 2, 50) &&
+            other.store_trial_row(QStringLiteral("9"), 0, 1, 100) && other.close_trial();
+        return made ? path : QString();
     }
 
 private slots:
@@ -221,11 +242,105 @@ private slots:
         QTest::newRow("reset a trial, declined") << Operation([](EventDocument &d) {
             return d.reset_team_trial(QStringLiteral("7"), no) == EventDocument::Correction::declined;
         });
+        QTest::newRow("reopen results never final") << Operation([](EventDocument &d) {
+            const EventDocument::Issued issued = d.reopen_results();
+            return !issued.done() && !issued.saved;
+        });
+        QTest::newRow("protest time out of range") << Operation(
+            [](EventDocument &d) { return !d.issue_provisional(MAX_PROTEST_MINUTES + 1).done(); });
     }
     void nothing_changes() {
         QFETCH(Operation, operation);
         EventDocument doc;
         QVERIFY(make_event(doc));
+        const Json before = doc.json();
+        const QByteArray file = read_file_bytes(m_path);
+        Recorder rec(doc);
+        QVERIFY(operation(doc));
+        QCOMPARE(text_of(doc.json()), text_of(before));
+        QCOMPARE(read_file_bytes(m_path), file);
+        QCOMPARE(rec.changed.size(), 0);
+        QCOMPARE(rec.saved.size(), 0);
+    }
+
+    // Issuing, declaring final and reopening: each is announced, saved, and on the record.
+    void results_are_issued_and_saved() {
+        EventDocument doc;
+        QVERIFY(make_event(doc));
+        Recorder rec(doc);
+        set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(16, 5, 0)));
+        EventDocument::Issued issued = doc.issue_provisional(30);
+        QVERIFY(issued.done());
+        QVERIFY(issued.saved);
+        QCOMPARE(rec.changed.constLast().at(0).value<EventDocument::Change>(),
+                 EventDocument::Change::results);
+        QCOMPARE(results_stamp(read_db_file(m_path)),
+                 QStringLiteral("PROVVISORIA n. 1 \u2014 emessa alle 16:05"));
+
+        set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(17, 0, 0)));
+        QVERIFY(doc.declare_final().saved);
+        QVERIFY(results_final(read_db_file(m_path)));
+        QVERIFY(!doc.refusal_while_final(ResultsChange::scan).isEmpty());
+        QVERIFY(!doc.declare_final().done()); // final already: nothing new on the record
+
+        set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(17, 20, 0)));
+        QVERIFY(doc.reopen_results().saved);
+        QVERIFY(doc.refusal_while_final(ResultsChange::scan).isEmpty());
+        QCOMPARE(read_file_bytes(m_path), format_db(doc.json()));
+        QCOMPARE(rec.saved.size(), 3);
+        const Json file = read_db_file(m_path);
+        QCOMPARE(file.at("corrections").size(), std::size_t(3));
+        QCOMPARE(file.at("corrections").back().at("action").get<std::string>(),
+                 std::string(RESULTS_REOPENED));
+
+        // A failed save keeps the issue in memory, and tells.
+        fail_file_call(FileCall::write, 1, ENOSPC);
+        issued = doc.issue_provisional();
+        QVERIFY(issued.done());
+        QVERIFY(!issued.saved);
+        QCOMPARE(rec.failed.size(), 1);
+        QCOMPARE(results_state(doc.json()).number, 2);
+        QCOMPARE(results_state(read_db_file(m_path)).kind, ResultsState::reopened);
+    }
+
+    // While the results are final, every change of scans, trial and corrections is refused and
+    // leaves memory and file as they were.
+    void final_results_refuse_changes_data() {
+        QTest::addColumn<Operation>("operation");
+
+        QTest::newRow("scan") << Operation([](EventDocument &d) {
+            const EventDocument::ScanTaken t = d.take_scan_line(meta_line(QStringLiteral("12")));
+            return !t.line.stored && t.line.rejection.contains(QStringLiteral("DEFINITIVI"));
+        });
+        QTest::newRow("trial row") << Operation(
+            [](EventDocument &d) { return !d.store_trial_row(QStringLiteral("9"), 0, 1, 100); });
+        QTest::newRow("team completed")
+            << Operation([](EventDocument &d) { return !d.mark_team_completed(QStringLiteral("9")); });
+        QTest::newRow("remove a scan") << Operation([](EventDocument &d) {
+            return d.remove_scan(QStringLiteral("9"), yes) == EventDocument::Correction::refused;
+        });
+        QTest::newRow("remove an unscanned team") << Operation([](EventDocument &d) {
+            return d.remove_unscanned_team(QStringLiteral("9"), yes) == EventDocument::Correction::refused;
+        });
+        QTest::newRow("reset a trial") << Operation([](EventDocument &d) {
+            return d.reset_team_trial(QStringLiteral("7"), yes) == EventDocument::Correction::refused;
+        });
+        QTest::newRow("late crew") << Operation([](EventDocument &d) {
+            ScanLineResult line;
+            const auto confirm = [](const Json &, const ScanLineResult &) { return true; };
+            return d.add_late_crew(meta_line(QStringLiteral("15")), confirm, line) ==
+                       EventDocument::Correction::refused &&
+                   line.rejection == d.refusal_while_final(ResultsChange::correction);
+        });
+        QTest::newRow("provisional issue")
+            << Operation([](EventDocument &d) { return !d.issue_provisional().done(); });
+    }
+    void final_results_refuse_changes() {
+        QFETCH(Operation, operation);
+        EventDocument doc;
+        QVERIFY(make_event(doc));
+        QVERIFY(doc.mark_team_completed(QStringLiteral("7")));
+        QVERIFY(doc.declare_final().saved);
         const Json before = doc.json();
         const QByteArray file = read_file_bytes(m_path);
         Recorder rec(doc);
@@ -403,6 +518,171 @@ private slots:
         QVERIFY(doc.holds_lock_of(other));
         QVERIFY(!doc.holds_lock_of(m_path));
         QVERIFY(!QFile::exists(EventLock::lock_path_for(m_path)));
+    }
+
+    // The organiser is asked once with the whole plan; the merge is saved once and recorded.
+    void merge_asks_once_saves_once_and_records() {
+        EventDocument doc;
+        QVERIFY(make_event(doc));
+        const QString other = other_station_file();
+        QVERIFY(!other.isEmpty());
+        const Json before = doc.json();
+        Recorder rec(doc);
+
+        int asked = 0;
+        MergePlan seen;
+        const auto declined = doc.merge_station_file(other, [&](const MergePlan &plan) {
+            ++asked;
+            seen = plan;
+            return std::optional<std::vector<MergeSide>>();
+        });
+        QCOMPARE(declined.result, EventDocument::Merged::Result::declined);
+        QCOMPARE(asked, 1);
+        QCOMPARE(seen.additions.size(), size_t(3)); // 9's trial, 12's scan, the closed trial
+        QCOMPARE(seen.conflicts.size(), size_t(2)); // 7's trial, 9's META
+        QCOMPARE(text_of(doc.json()), text_of(before));
+        QCOMPARE(rec.saved.size(), 0);
+
+        const auto merged = doc.merge_station_file(other, [](const MergePlan &) {
+            return std::optional<std::vector<MergeSide>>({MergeSide::theirs, MergeSide::ours});
+        });
+        QCOMPARE(merged.result, EventDocument::Merged::Result::saved);
+        QCOMPARE(rec.saved.size(), 1);
+        QCOMPARE(rec.changed.size(), 1);
+        QCOMPARE(rec.changed.at(0).at(0).value<EventDocument::Change>(), EventDocument::Change::merge);
+        QCOMPARE(read_file_bytes(m_path), format_db(doc.json()));
+        const Json &db = doc.json();
+        QVERIFY(trial_closed(db));                                         // closed there, closed here
+        QCOMPARE(team_trial_points(db, QStringLiteral("7")).value(0), 50); // taken from the other file
+        QVERIFY(team_meta(db, QStringLiteral("9")) == before.at("teams").at("9").at("meta")); // kept
+        QCOMPARE(team_trial_points(db, QStringLiteral("9")).value(0), 100);                   // added
+        QCOMPARE(doc.scan_count(), 3);
+        const Json &record = db.at("corrections").back();
+        QCOMPARE(QString::fromStdString(record.at("action").get<std::string>()), QLatin1String(MERGE));
+        QCOMPARE(QString::fromStdString(record.at("file").get<std::string>()),
+                 QDir::toNativeSeparators(QFileInfo(other).absoluteFilePath()));
+        QVERIFY(record.at("conflicts").at(0).at("choice") == "theirs");
+        QVERIFY(record.at("conflicts").at(1).at("choice") == "ours");
+
+        // Merged again, the same file adds nothing: nothing is asked, saved or recorded.
+        asked = 0;
+        const auto again = doc.merge_station_file(other, [&](const MergePlan &plan) {
+            ++asked;
+            return std::optional<std::vector<MergeSide>>(
+                std::vector<MergeSide>(plan.conflicts.size(), MergeSide::ours));
+        });
+        QCOMPARE(again.result, EventDocument::Merged::Result::nothing);
+        QCOMPARE(rec.saved.size(), 1);
+        QCOMPARE(db.at("corrections").size(), size_t(1));
+    }
+
+    void merge_refused_when_the_event_changed_meanwhile() {
+        EventDocument doc;
+        QVERIFY(make_event(doc));
+        const QString other = other_station_file();
+        QVERIFY(!other.isEmpty());
+        // While the choices are asked, 12 is scanned here with other points: a third conflict
+        // that no choice was made for.
+        const auto merged = doc.merge_station_file(other, [&doc](const MergePlan &plan) {
+            doc.take_scan_line(QStringLiteral("12,250524,103000,114200,99,3,0,5,1,1245,450"));
+            return std::optional<std::vector<MergeSide>>(
+                std::vector<MergeSide>(plan.conflicts.size(), MergeSide::theirs));
+        });
+        QCOMPARE(merged.result, EventDocument::Merged::Result::refused);
+        QVERIFY2(merged.refusal.contains(QStringLiteral("l'evento è cambiato")), qPrintable(merged.refusal));
+        QVERIFY(!trial_closed(doc.json()));
+        QCOMPARE(team_trial_points(doc.json(), QStringLiteral("7")).value(0), 100);
+    }
+
+    void merge_refuses_with_the_reason_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("another event") << "other-event.vqr.json"
+                                       << "titolo";
+        QTest::newRow("not an event file") << "garbage.vqr.json"
+                                           << "garbage.vqr.json";
+        QTest::newRow("this event's own file") << "spring-rally.vqr.json"
+                                               << "è il file di questo evento";
+    }
+    void merge_refuses_with_the_reason() {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        EventDocument doc;
+        QVERIFY(make_event(doc));
+        QVERIFY(write_file_bytes(m_dir.filePath(QStringLiteral("garbage.vqr.json")), "{ not json"));
+        const QString other_event = m_dir.filePath(QStringLiteral("other-event.vqr.json"));
+        QFile::remove(other_event);
+        {
+            EventDocument other;
+            QVERIFY(other.create(other_event, other.lock_for(other_event), QStringLiteral("Autumn Rally"),
+                                 QStringLiteral("25/05/24"), trial_and_accuracy()));
+        }
+        const QByteArray saved = read_file_bytes(m_path);
+        Recorder rec(doc);
+        bool asked = false;
+        const auto merged = doc.merge_station_file(m_dir.filePath(file), [&](const MergePlan &) {
+            asked = true;
+            return std::optional<std::vector<MergeSide>>(std::vector<MergeSide>());
+        });
+        QCOMPARE(merged.result, EventDocument::Merged::Result::refused);
+        QVERIFY2(merged.refusal.contains(reason), qPrintable(merged.refusal));
+        QVERIFY(!asked);
+        QCOMPARE(rec.saved.size(), 0);
+        QCOMPARE(read_file_bytes(m_path), saved);
+    }
+
+    // The copy follows each save that succeeds, a copy that fails never fails the save, and the
+    // next save catches up.
+    void standby_copy_follows_every_save() {
+        QTemporaryDir stick_root;
+        const QString stick = stick_root.filePath(QStringLiteral("stick"));
+        QVERIFY(QDir().mkpath(stick));
+        EventDocument doc;
+        QVERIFY(make_event(doc));
+        Recorder rec(doc);
+        QSignalSpy written(&doc, &EventDocument::standby_written);
+        QSignalSpy failed(&doc, &EventDocument::standby_failed);
+        const QString copy = standby_copy_path(m_path, stick);
+        // Memory holds a change the next save writes: the copy is the event file as it is.
+        const QByteArray filed = read_file_bytes(m_path);
+        doc.hold_trial_setup({{7, 4, 2}, default_obstacle_names()});
+
+        QVERIFY(doc.set_standby_folder(stick)); // the copy at once, without a save
+        QCOMPARE(rec.saved.size(), 0);
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(read_file_bytes(copy), filed);
+        QCOMPARE(doc.standby().written_at, QStringLiteral("2024-05-25T11:00:00"));
+
+        QVERIFY(QDir(stick).removeRecursively()); // the stick is pulled
+        QVERIFY(doc.take_scan_line(meta_line(QStringLiteral("12"))).saved);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(rec.saved.size(), 1);
+        QCOMPARE(read_file_bytes(m_path), format_db(doc.json()));
+        QVERIFY(doc.save_failure().isEmpty());
+        QCOMPARE(doc.standby().failure, failed.at(0).at(0).toString());
+        QVERIFY(!doc.standby().failure.isEmpty());
+        QCOMPARE(doc.standby().written_at, QStringLiteral("2024-05-25T11:00:00"));
+
+        QVERIFY(QDir().mkpath(stick)); // back in: the next save writes the copy again
+        set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(11, 5, 0)));
+        QVERIFY(doc.mark_team_completed(QStringLiteral("9")));
+        QCOMPARE(read_file_bytes(copy), read_file_bytes(m_path));
+        QVERIFY(doc.standby().failure.isEmpty());
+        QCOMPARE(doc.standby().written_at, QStringLiteral("2024-05-25T11:05:00"));
+
+        // A save that did not reach the event file sends nothing to the copy.
+        const QByteArray copied = read_file_bytes(copy);
+        fail_file_call(FileCall::write, 1, ENOSPC);
+        QVERIFY(!doc.take_scan_line(meta_line(QStringLiteral("15"))).saved);
+        QCOMPARE(read_file_bytes(copy), copied);
+        QCOMPARE(written.size(), 2);
+
+        // Another event file has no standby folder of this one.
+        const QString other = m_dir.filePath(QStringLiteral("other.vqr.json"));
+        QVERIFY(doc.create(other, doc.lock_for(other), QStringLiteral("Other"), QStringLiteral("26/05/24"),
+                           trial_and_accuracy()));
+        QCOMPARE(doc.standby().folder, QString());
+        QVERIFY(!QFileInfo::exists(standby_copy_path(other, stick)));
     }
 };
 

@@ -11,6 +11,7 @@
 #include "pages/corrections_window.h"
 #include "pages/crews_panel.h"
 #include "pages/ranking_page.h"
+#include "pages/results_bar.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
@@ -28,6 +29,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
@@ -108,7 +110,7 @@ QTimer *done_timer_of(const MainWindow &w) {
     return one_child<QTimer>(w, "doneTimer");
 }
 bool next_ok_asks_for_folder(WindowFixture &f, MainWindow &w) {
-    const int before = f.titles(QStringLiteral("folder")).size();
+    const qsizetype before = f.titles(QStringLiteral("folder")).size();
     f.answers.prepend(QString());
     ok_button_of(w)->click();
     QCoreApplication::processEvents();
@@ -274,9 +276,19 @@ QStringList WindowFixture::titles(const QString &kind) const {
     return out;
 }
 
+// Issued results.
+ResultsBar *results_bar_of(const MainWindow &w) {
+    return one_child<ResultsBar>(w, "resultsBar");
+}
+
+// The standby copy.
+QLabel *standby_notice_of(const MainWindow &w) {
+    return one_child<QLabel>(w, "standbyNotice");
+}
+
 // --- the hall's boards ---
 QList<BoardWindow *> board_windows_of(const MainWindow &) {
-    // Windows of their own, with no parent (see MainWindow); made one after the other.
+    // Windows of their own, with no parent (see MainWindow).
     QList<BoardWindow *> boards;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (auto *board = qobject_cast<BoardWindow *>(top))

@@ -21,6 +21,7 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 class RankingPage;
+class ResultsBar;
 class ScanPane;
 class SerialScanner;
 class ToggleCard;
@@ -128,7 +129,15 @@ public:
     std::unique_ptr<MainWindow> win;
 };
 
+// Issued results.
+/// The RANKING tab's header line: the results' stamp and the issuing and printing buttons.
+ResultsBar *results_bar_of(const MainWindow &w);
+
+// The standby copy.
+/// The amber bar of the standby copy that could not be written.
+QLabel *standby_notice_of(const MainWindow &w);
+
 // --- the hall's boards ---
-/// Every board window of the program, in the order they were made (one per screen beyond the
-/// main window's, or one on it); empty until the first opening.
+/// Every board window of the program (one per screen beyond the main window's, or one on it), in
+/// no particular order; empty until the first opening.
 QList<BoardWindow *> board_windows_of(const MainWindow &w);
