@@ -42,13 +42,13 @@ BoardRankings board_rankings(const Json &db, std::vector<RankingColumn> columns)
     r.has_entries = has_entry_list(db);
     // One reading of the list for both, as entry_index and entry_classes have them.
     QSet<QString> seen;
-    for (Entry &e : stored_entries(db)) {
+    for (const Entry &e : stored_entries(db)) {
         if (!e.crew_class.isEmpty() && !seen.contains(e.crew_class)) {
             seen.insert(e.crew_class);
             r.classes << e.crew_class;
         }
         if (!r.crews.contains(e.team))
-            r.crews.insert(e.team, std::move(e));
+            r.crews.insert(e.team, e);
     }
     return r;
 }

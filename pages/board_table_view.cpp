@@ -419,8 +419,7 @@ void BoardTableView::_fit() {
     }
 
     int text_h = 0;
-    for (std::size_t i = 0; i < l.columns.size(); ++i) {
-        Column &c = l.columns[i];
+    for (Column &c : l.columns) {
         c.font = c.kind == Kind::Position ? scaled_font(board_position_font(), s)
                  : c.kind == Kind::Team   ? scaled_font(board_team_font(), s)
                  : c.kind == Kind::Value  ? scaled_font(board_value_font(), s)

@@ -475,7 +475,7 @@ BoardRankings classed_rankings() {
         for (int i = 1; i <= 30; ++i) {
             // Each ranking in its own order, so that a class's positions are not the event's.
             const int team = title == u"Accuracy"_s ? 31 - i : title == u"Trial"_s ? (i * 7) % 30 + 1 : i;
-            col.rows.push_back({classed_key(team), double(i)});
+            col.rows.emplace_back(classed_key(team), double(i));
         }
         r.columns.push_back(col);
         r.enabled << title;
