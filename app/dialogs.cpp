@@ -1,6 +1,8 @@
 #include "app/dialogs.h"
 
 #include "app/confirm_dialog.h"
+#include "app/form_dialog.h"
+#include "app/import_preview_dialog.h"
 #include "pages/merge_dialog.h"
 
 #include <QApplication>
@@ -161,4 +163,40 @@ void Dialogs::about(QWidget *parent, const QString &title, const QString &text) 
         return;
     }
     QMessageBox::about(parent, title, text);
+}
+
+bool Dialogs::import_preview(QWidget *parent, const QString &title, const ImportPreview &preview) {
+    const Showing showing;
+    if (answerer()) {
+        QStringList lines{preview.summary};
+        for (const QStringList &row : preview.rows)
+            lines << row.join(QStringLiteral(" | "));
+        lines << preview.problems;
+        return answerer()({QStringLiteral("preview"), title, lines.join(u'\n'), QString(), parent}) ==
+               QStringLiteral("yes");
+    }
+    ImportPreviewDialog dialog(title, preview, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QStringList> Dialogs::form(QWidget *parent, const QString &title, const QStringList &labels,
+                                         const QStringList &values) {
+    const Showing showing;
+    if (answerer()) {
+        QStringList lines;
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            lines << labels.at(i) + QStringLiteral(": ") + values.value(i);
+        const QString answer =
+            answerer()({QStringLiteral("form"), title, lines.join(u'\n'), QString(), parent});
+        if (answer.isEmpty())
+            return std::nullopt;
+        QStringList texts = answer.split(u'\t');
+        while (texts.size() < labels.size())
+            texts << QString();
+        return texts.mid(0, labels.size());
+    }
+    FormDialog dialog(title, labels, values, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.texts();
 }

@@ -15,6 +15,7 @@
 #include "pages/board_window.h"
 #include "pages/corrections_window.h"
 #include "pages/crews_panel.h"
+#include "pages/entries_window.h"
 #include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
@@ -137,11 +138,15 @@ MainWindow::MainWindow() {
     connect(header->board_btn, &QPushButton::clicked, this, &MainWindow::toggle_board_window);
     connect(header->csv_btn, &QPushButton::clicked, this, &MainWindow::export_ranking_csv_dialog);
     connect(header->corrections_btn, &QPushButton::clicked, this, &MainWindow::show_corrections_window);
+    connect(header->entries_btn, &QPushButton::clicked, this, &MainWindow::show_entries_window);
     connect(page_scan->crews, &CrewsPanel::remove_requested, this, &MainWindow::remove_scan_of);
     connect(page_scan->crews, &CrewsPanel::add_requested, this, &MainWindow::add_late_crew_dialog);
     connect(page_scan->crews, &CrewsPanel::sheet_requested, this, &MainWindow::score_sheet_dialog);
     connect(page_trial, &TrialPage::reset_requested, this, &MainWindow::reset_trial_dialog);
     connect(page_trial, &TrialPage::finish_confirmed, this, &MainWindow::on_trial_finish);
+    connect(page_ranking, &RankingPage::class_changed, this, &MainWindow::_refresh_board);
+    connect(page_ranking, &RankingPage::class_pdf_requested, this,
+            &MainWindow::print_class_results_pdf_dialog);
 
     save_notice = new QLabel(this);
     save_notice->setObjectName(QStringLiteral("saveNotice"));
@@ -295,7 +300,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
         gathers = _stray_keys_go_to_scan();
     else if (corrections_window && from == corrections_window)
         gathers = true; // refused there in words while no scan is open
-    else if (qobject_cast<BoardWindow *>(from) || qobject_cast<GuideWindow *>(from))
+    else if (qobject_cast<BoardWindow *>(from) || qobject_cast<GuideWindow *>(from) ||
+             qobject_cast<EntriesWindow *>(from))
         gathers = _scan_is_open(); // windows that only show: a code read meanwhile is scanned
     else if (qobject_cast<QDialog *>(from) && !qobject_cast<ConfirmDialog *>(from))
         gathers = true; // a box or dialog of this program: its Return would close it, the code lost
@@ -346,8 +352,7 @@ void MainWindow::_take_code_from(QWidget *from, const QString &line) {
         page_scan->take_line(line);
         if (corrections_window && from == corrections_window)
             corrections_window->show_scan_outcome(page_scan->outcome_label->text(),
-                                                  page_scan->outcome_label->property("outcome").toString() ==
-                                                      QLatin1String("accepted"));
+                                                  page_scan->outcome_label->property("outcome").toString());
         return;
     }
     // Only the corrections window gathers while no scan is open: say there why nothing was stored.
@@ -357,7 +362,7 @@ void MainWindow::_take_code_from(QWidget *from, const QString &line) {
                                  "ritardo si aggiunge con \u00abAggiungi equipaggio\u2026\u00bb.")
                                   .arg(line);
     if (corrections_window)
-        corrections_window->show_scan_outcome(why, false);
+        corrections_window->show_scan_outcome(why, QStringLiteral("rejected"));
     page_scan->sound_alert();
 }
 
@@ -378,7 +383,8 @@ const EventDocument &MainWindow::document() const {
 
 void MainWindow::_on_document_changed(EventDocument::Change what, const QString &) {
     // What memory holds, whether or not the file gets it.
-    page_trial->set_teams_to_ride(scanned_teams_without_trial_result(document_->json()));
+    _show_teams_to_ride();
+    _show_crews_to_scan();
     // An opened file that holds no event leaves nothing of the last event's rankings in view.
     if (what == EventDocument::Change::whole && !document_->is_open())
         page_ranking->clear_all();
@@ -410,6 +416,7 @@ void MainWindow::_on_change_refused(const QString &reason) {
     }
     _refresh_board_window();
     _refresh_correction_views();
+    _refresh_entries_window();
     if (save_report == SaveReport::bar_and_box)
         Dialogs::warning(_question_parent(), tr("Evento troppo grande"), reason);
 }
@@ -421,6 +428,7 @@ void MainWindow::_on_document_saved() {
         _show_scan_count();
     _refresh_board_window();
     _refresh_correction_views();
+    _refresh_entries_window();
     // The RANKING tab rebuilds when it becomes current; a change saved while it is shown (a
     // correction from the corrections window, once every phase is closed) must not leave it stale.
     if (!opening && tabs->currentWidget() && tabs->currentIndex() == TAB_RANKING)

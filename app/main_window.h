@@ -15,6 +15,7 @@
 
 class BoardWindow;
 class CorrectionsWindow;
+class EntriesWindow;
 class EventLock;
 class Header;
 class QFrame;
@@ -48,7 +49,8 @@ inline constexpr const char *BYLINE = QT_TRANSLATE_NOOP("Header", "scoring & ran
 /// window behaviour), main_window_create.cpp, main_window_open.cpp (event lifecycle),
 /// main_window_scan.cpp, main_window_trial.cpp, main_window_corrections.cpp,
 /// main_window_flow.cpp (phase gating), main_window_ranking.cpp (rankings and export),
-/// main_window_standby.cpp (the standby copy) and main_window_merge.cpp (another station's file). Each
+/// main_window_standby.cpp (the standby copy), main_window_merge.cpp (another station's file)
+/// and main_window_entries.cpp (the entry list and the results by class). Each
 /// flow asks the operator what it must and leaves the change itself to the document.
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -70,6 +72,10 @@ public:
     /// Opens the board window beside this one, or closes it when it is open.
     void toggle_board_window();
     void show_corrections_window();
+    /// The entry list in its window (made on first opening).
+    void show_entries_window();
+    /// Asks for the results-by-class PDF file and writes it.
+    void print_class_results_pdf_dialog();
     void print_ranking_pdf_dialog();
     void print_ranking_pdf(QPrinter *printer);
     /// Asks for a file and writes the six columns to it as CSV, in the user's locale's separator
@@ -173,6 +179,24 @@ private:
     /// The crews lists and the corrections record, from the document.
     void _refresh_correction_views();
 
+    // The entry list (main_window_entries.cpp): each asks what it must, then the document
+    // changes, saves and (once the event is under way) records.
+    void import_entries_dialog();
+    void add_entry_dialog();
+    void change_entry_dialog(const QString &team);
+    void remove_entry_of(const QString &team);
+    void set_entry_status_of(const QString &team, const QString &status);
+    /// False, after telling the operator, when the list cannot be changed now.
+    bool _entries_editable();
+    /// The window the entry list's questions open over: its own while it is shown.
+    QWidget *_entries_asker();
+    void _tell_entries_outcome(EventDocument::Correction outcome, const QString &done);
+    void _refresh_entries_window();
+    /// The SCAN page's crews of the list not scanned yet, from what memory holds.
+    void _show_crews_to_scan();
+    /// The TRIAL page's crews to ride, with their names when there is a list.
+    void _show_teams_to_ride();
+
     void apply_styles();
 
     // What follows the document.
@@ -220,6 +244,8 @@ private:
     std::vector<std::unique_ptr<BoardWindow>> board_windows;
     /// The crews and the corrections of the event, in every phase; made on first opening.
     CorrectionsWindow *corrections_window = nullptr;
+    /// The entry list; made on first opening.
+    EntriesWindow *entries_window = nullptr;
     ToggleCard *card_accuracy = nullptr;
     ToggleCard *card_cap = nullptr;
     ToggleCard *card_speed = nullptr;

@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/header.h"
 #include "model/corrections.h"
+#include "model/entry_list.h"
 #include "model/event_db.h"
 #include "model/event_document.h"
 #include "model/number_conv.h"
@@ -215,6 +216,15 @@ void MainWindow::_refresh_correction_views() {
     const std::vector<ScannedCrew> crews = scanned_crews(db);
     const bool late_crew_allowed = scan_closed(db);
     page_scan->crews->show_crews(crews, late_crew_allowed);
-    if (corrections_window)
-        corrections_window->show_event(crews, late_crew_allowed, corrections_in_words(db));
+    if (corrections_window) {
+        // With an entry list the record names each crew as the jury reads it.
+        std::vector<CorrectionInWords> records = corrections_in_words(db);
+        const EntryIndex index = entry_index(db);
+        const bool listed = has_entry_list(db);
+        for (CorrectionInWords &record : records) {
+            if (listed && !record.team.isEmpty())
+                record.team = crew_label(index, listed, record.team);
+        }
+        corrections_window->show_event(crews, late_crew_allowed, records);
+    }
 }

@@ -97,7 +97,7 @@ void MainWindow::take_serial_line(const QString &line) {
 void MainWindow::_tell_code_refused(const QString &message) {
     page_scan->show_rejected(message);
     if (corrections_window && corrections_window->isVisible())
-        corrections_window->show_scan_outcome(message, false);
+        corrections_window->show_scan_outcome(message, QStringLiteral("rejected"));
     // The SCAN tab cannot be shown now: the bar under the header says it on every tab.
     scanner_notice->setText(message);
     scanner_notice->setAccessibleDescription(message);

@@ -18,6 +18,10 @@ inline constexpr const char *LATE_CREW = "late_crew";
 inline constexpr const char *RESET_TRIAL = "reset_trial";
 inline constexpr const char *REMOVE_TEAM = "remove_team";
 
+/// Appends one record to `corrections` (made last when absent): `at` now, `action`, `team` key
+/// and `replaced`. The caller checked corrections_recordable().
+void append_correction(Json &db, const char *action, const QString &key, Json replaced);
+
 /// True when a correction can be recorded: `corrections` is absent or an array. Anything else is
 /// not this program's and is left alone, so no correction is made.
 bool corrections_recordable(const Json &db);
@@ -44,9 +48,11 @@ bool reset_team_trial(Json &db, const QString &key);
 
 /// One crew in the list of accepted scans.
 struct ScannedCrew {
-    QString team;       ///< team key
-    QString scanned_at; ///< as stored
-    Json meta;          ///< the stored meta record (null when absent)
+    QString team;          ///< team key
+    QString scanned_at;    ///< as stored
+    Json meta;             ///< the stored meta record (null when absent)
+    QString label;         ///< the crew as a person reads it (crew_label)
+    bool off_list = false; ///< the event has an entry list and the crew is not on it
 };
 
 /// Every scanned team, newest scan first; scans of the same second in reverse file order.

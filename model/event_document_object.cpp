@@ -5,9 +5,11 @@
 #include "model/db_migration.h"
 #include "model/db_reader.h"
 #include "model/db_writer.h"
+#include "model/entry_edit.h"
 #include "model/event_db.h"
 #include "model/event_lock.h"
 #include "model/model_error.h"
+#include "model/number_conv.h"
 #include "model/standby_copy.h"
 #include "model/trial_store.h"
 
@@ -388,4 +390,48 @@ EventDocument::Issued EventDocument::declare_final() {
 
 EventDocument::Issued EventDocument::reopen_results() {
     return _issued(::reopen_results(m_db));
+}
+
+EventDocument::Correction EventDocument::_take_entries_edit(const std::function<bool(Json &)> &edit,
+                                                            const QString &team) {
+    // Final results name their crews as they stand: the list waits until they are reopened.
+    if (results_final(m_db))
+        return Correction::refused;
+    // A change made once the event is under way must reach the record, or it is not made.
+    if (!event_is_open(m_db) || (event_under_way(m_db) && !::corrections_recordable(m_db)))
+        return Correction::not_applicable;
+    Json next = m_db;
+    if (!edit(next))
+        return Correction::not_applicable;
+    m_db = std::move(next);
+    return _changed_and_saved(Change::entries, team) ? Correction::saved : Correction::unsaved;
+}
+
+EventDocument::Correction EventDocument::import_entries(const EntryImport &import, ImportMode mode) {
+    return _take_entries_edit(
+        [&](Json &db) {
+            const Json before = db.value("entries", Json());
+            if (!store_entry_import(db, import, mode))
+                return false;
+            record_entries_import(db, before, mode == ImportMode::Replace);
+            return true;
+        },
+        QString());
+}
+
+EventDocument::Correction EventDocument::add_entry(const Entry &entry) {
+    return _take_entries_edit([&](Json &db) { return ::add_entry(db, entry); },
+                              team_key(trim_white_space(entry.team).toString()));
+}
+
+EventDocument::Correction EventDocument::change_entry(const QString &team, const Entry &entry) {
+    return _take_entries_edit([&](Json &db) { return ::change_entry(db, team, entry); }, team);
+}
+
+EventDocument::Correction EventDocument::remove_entry(const QString &team) {
+    return _take_entries_edit([&](Json &db) { return ::remove_entry(db, team); }, team);
+}
+
+EventDocument::Correction EventDocument::set_entry_status(const QString &team, const QString &status) {
+    return _take_entries_edit([&](Json &db) { return ::set_entry_status(db, team, status); }, team);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/entry_import.h"
+#include "model/entry_list.h"
 #include "model/event_document.h"
 #include "model/event_json.h"
 #include "model/event_merge.h"
@@ -31,8 +33,8 @@ class EventLock;
 class EventDocument : public QObject {
     Q_OBJECT
 public:
-    /// What a change touched. `team` of `changed` names the team for scan, team_trial and
-    /// correction changes, and is empty for the others.
+    /// What a change touched. `team` of `changed` names the team for scan, team_trial,
+    /// correction and entries changes (empty for an import), and is empty for the others.
     enum class Change {
         whole,       ///< another event took the place of the open one, or a refused change was taken back
         scan,        ///< a crew's scan was stored
@@ -41,6 +43,7 @@ public:
         team_trial,  ///< a team's trial rows or its completed mark
         correction,  ///< a correction, recorded in the document's corrections
         merge,       ///< another station's file was merged in, recorded in the corrections
+        entries,     ///< the entry list: imported, or one crew added, changed or removed
         results,     ///< the results were issued, declared final or reopened
     };
     Q_ENUM(Change)
@@ -177,6 +180,21 @@ public:
     /// A copy that fails never fails the save: standby_failed tells it and the next save tries
     /// again. Returns false when a copy was tried and failed.
     bool set_standby_folder(const QString &folder);
+    // The entry list. Once the event is under way (event_under_way) each change is also
+    // recorded in the corrections, and is not applicable while they cannot be recorded; every
+    // change is refused while the results are final.
+    // not_applicable: nothing changed (see each call); saved or unsaved: the change was made.
+    /// Stores an import without errors: the list replaced, or the new crews at its end.
+    /// Not applicable when the import has an error or no crew.
+    Correction import_entries(const EntryImport &import, ImportMode mode);
+    /// Appends one crew (its team as typed). Not applicable when entry_refusal() refuses it.
+    Correction add_entry(const Entry &entry);
+    /// Replaces the crew of team key (see change_entry() of model/entry_edit.h).
+    Correction change_entry(const QString &team, const Entry &entry);
+    /// Takes the crew of team key off the list; its scan and scores stay.
+    Correction remove_entry(const QString &team);
+    /// Sets or clears (empty) the DNS or RIT of the crew of team key.
+    Correction set_entry_status(const QString &team, const QString &status);
     /// The operator's message refusing change while the results are final; empty while change is
     /// allowed. Scans, trial rows, a team's completion and every correction are refused then.
     QString refusal_while_final(ResultsChange change) const;
@@ -210,6 +228,8 @@ private:
     /// The tree changed: says so, then saves.
     bool _changed_and_saved(Change what, const QString &team = QString());
     Correction _take_correction(Json corrected, const QString &team);
+    /// An edit of the entry list applied to a copy and taken when it changed something.
+    Correction _take_entries_edit(const std::function<bool(Json &)> &edit, const QString &team);
     Issued _issued(const ResultsOutcome &outcome);
     void _hold_lock(std::unique_ptr<EventLock> lock);
     /// After a save attempt of text_bytes bytes (-1 when not laid out): near the file's size limit

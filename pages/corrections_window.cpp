@@ -113,9 +113,9 @@ void CorrectionsWindow::show_event(const std::vector<ScannedCrew> &crew_list, bo
     }
 }
 
-void CorrectionsWindow::show_scan_outcome(const QString &text, bool accepted) {
+void CorrectionsWindow::show_scan_outcome(const QString &text, const QString &outcome) {
     scan_outcome->setText(text);
-    scan_outcome->setProperty("outcome", accepted ? QStringLiteral("accepted") : QStringLiteral("rejected"));
+    scan_outcome->setProperty("outcome", outcome);
     repolish(scan_outcome);
     scan_outcome->show();
 }

@@ -102,7 +102,7 @@ CrewsPanel::CrewsPanel(QWidget *parent)
 void CrewsPanel::show_crews(const std::vector<ScannedCrew> &crews, bool late_crew_allowed) {
     add_btn->setEnabled(late_crew_allowed);
     const auto same = [](const ScannedCrew &a, const ScannedCrew &b) {
-        return a.team == b.team && a.scanned_at == b.scanned_at && a.meta == b.meta;
+        return a.team == b.team && a.scanned_at == b.scanned_at && a.meta == b.meta && a.label == b.label;
     };
     if (std::equal(crews.begin(), crews.end(), _shown.begin(), _shown.end(), same))
         return;
@@ -118,10 +118,13 @@ void CrewsPanel::show_crews(const std::vector<ScannedCrew> &crews, bool late_cre
         const QStringList fields = meta_fields_in_words(crew.meta);
         const QString times = fields.mid(0, 3).join(QStringLiteral(" \u00b7 "));
         const QString results = fields.mid(3).join(QStringLiteral(" \u00b7 "));
-        auto *item = new QListWidgetItem(tr("TEAM %1   %2   %3\n%4").arg(crew.team, time, times, results));
+        auto *item =
+            new QListWidgetItem(QStringLiteral("%1   %2   %3\n%4").arg(crew.label, time, times, results));
         item->setData(TEAM_ROLE, crew.team);
         item->setToolTip(
-            tr("TEAM %1, scansionato %2\n%3").arg(crew.team, crew.scanned_at, meta_in_words(crew.meta)));
+            tr("%1, scansionato %2\n%3").arg(crew.label, crew.scanned_at, meta_in_words(crew.meta)));
+        if (crew.off_list)
+            item->setForeground(QColor(QStringLiteral("#ffb020"))); // a test card stands out
         crews_list->addItem(item);
         if (crew.team == selected)
             item->setSelected(true);

@@ -192,6 +192,15 @@ QWidget *TrialPage::_build_left_column() {
     team_notice->setFixedWidth(220);
     lay->addWidget(team_notice, 0, Qt::AlignHCenter);
 
+    team_names = new QLabel(col);
+    team_names->setObjectName(QStringLiteral("trialTeamNames"));
+    team_names->setAlignment(Qt::AlignCenter);
+    team_names->setWordWrap(true);
+    team_names->setTextFormat(Qt::PlainText);
+    team_names->setFixedWidth(220);
+    team_names->setFocusPolicy(Qt::NoFocus);
+    lay->addWidget(team_names, 0, Qt::AlignHCenter);
+
     total_big = new QLineEdit(tr("points"), col);
     total_big->setObjectName(QStringLiteral("trialTotalBox"));
     total_big->setReadOnly(true);
@@ -293,6 +302,7 @@ QWidget *TrialPage::_build_teams_column() {
     to_ride_list->setObjectName(QStringLiteral("trialToRideList"));
     to_ride_list->setFixedWidth(120);
     to_ride_list->setUniformItemSizes(true);
+    to_ride_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     to_ride_list->setStyleSheet(QStringLiteral(
         "QListWidget{background:#111;color:#ff9f0a;border:1px solid #333; font: 16pt 'Arial';}"));
     to_ride_list->setAccessibleName(tr("TEAM scansionati senza risultato del trial"));
@@ -312,10 +322,32 @@ QWidget *TrialPage::_build_teams_column() {
     return col;
 }
 
-void TrialPage::set_teams_to_ride(const QStringList &teams) {
+void TrialPage::set_teams_to_ride(const QStringList &teams, const QHash<QString, QString> &labels) {
     to_ride_label->setText(tr("TO RIDE: %1").arg(teams.size()));
     to_ride_list->clear();
-    to_ride_list->addItems(sorted_by_team_number(teams));
+    // With names each crew takes a few lines of smaller type: the column keeps its width, which
+    // a small screen has no room to give.
+    const bool named = !labels.isEmpty();
+    if (to_ride_list->wordWrap() != named) {
+        to_ride_list->setWordWrap(named);
+        to_ride_list->setUniformItemSizes(!named);
+        to_ride_list->setStyleSheet(
+            QStringLiteral(
+                "QListWidget{background:#111;color:#ff9f0a;border:1px solid #333; font: %1pt 'Arial';}%2")
+                .arg(named ? 11 : 16)
+                .arg(named ? QStringLiteral("QListWidget::item{padding:2px 0; border-bottom:1px solid #333;}")
+                           : QString()));
+    }
+    QStringList texts = sorted_by_team_number(teams);
+    if (named) {
+        for (QString &t : texts)
+            t = labels.value(t, t).replace(QStringLiteral(" \u00b7 "), QStringLiteral("\n"));
+    }
+    to_ride_list->addItems(texts);
+}
+
+void TrialPage::show_team_names(const QString &names) {
+    team_names->setText(names);
 }
 
 void TrialPage::_load_setup() {

@@ -67,8 +67,11 @@ public:
     void load_team_points(const QVector<qint64> &points);
     void set_scanned_teams(const QStringList &teams);
     void mark_completed(const QStringList &teams);
-    /// Shows these team keys, in this order, as scanned but not ridden yet.
-    void set_teams_to_ride(const QStringList &teams);
+    /// Shows these team keys, in order of team number, as scanned but not ridden yet; each as its
+    /// text in labels where it has one (the crew's names), else as its key.
+    void set_teams_to_ride(const QStringList &teams, const QHash<QString, QString> &labels = {});
+    /// The names of the crew just entered, beside the team box until the team is done with.
+    void show_team_names(const QString &names);
     /// Ends the team being scored without storing anything: team box cleared, no current team,
     /// scoring reset. Called when another event takes the open one's place.
     void end_team();
@@ -172,6 +175,8 @@ private:
     QLineEdit *team_big = nullptr;
     /// Under the team box: why a confirmed team was not loaded (object name `trialTeamNotice`).
     QLabel *team_notice = nullptr;
+    /// Under the team box: the names of the crew being scored (object name `trialTeamNames`).
+    QLabel *team_names = nullptr;
     QLineEdit *total_big = nullptr;
     QLabel *total_label = nullptr;
     QPushButton *ok_team_btn = nullptr;

@@ -67,6 +67,7 @@ bool TrialPage::_team_confirmed(const QString &t) {
     _asking_team = false;
     if (!yes) {
         team_big->clear();
+        team_names->clear();
         team_notice->setText(tr("TEAM %1 non inserito").arg(t));
     }
     return yes;
@@ -80,6 +81,7 @@ void TrialPage::_on_team_entered() {
         _mark_item(_ensure_item(t), ItemLook::Green);
         scanned_list->clearSelection();
         team_big->clear();
+        team_names->clear();
         _current_team.reset();
         _reset_scoring();
         // The box empties where the operator just typed: say why, without taking the keyboard.
@@ -109,6 +111,7 @@ void TrialPage::_on_ok_team_clicked() {
     _current_team.reset();
     scanned_list->clearSelection();
     team_big->clear();
+    team_names->clear();
     _reset_scoring();
     _update_ok_team_enabled();
     finish_trial_btn->setEnabled(true);
@@ -117,6 +120,7 @@ void TrialPage::_on_ok_team_clicked() {
 void TrialPage::end_team() {
     // The box first: whatever the reset below changes then belongs to no team.
     team_big->clear();
+    team_names->clear();
     _current_team.reset();
     scanned_list->clearSelection();
     team_notice->clear();

@@ -5,6 +5,8 @@
 #include "model/corrections.h"
 #include "model/db_reader.h"
 #include "model/db_writer.h"
+#include "model/entry_edit.h"
+#include "model/entry_import.h"
 #include "model/event_db.h"
 #include "model/event_document_object.h"
 #include "model/event_lock.h"
@@ -26,6 +28,8 @@
 #include <cerrno>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Operation = std::function<bool(EventDocument &)>;
@@ -40,6 +44,36 @@ Criteria trial_and_accuracy() {
     c.accuracy.enabled = true;
     c.trial.enabled = true;
     return c;
+}
+
+Entry crew(const QString &team, const QString &driver, const QString &crew_class = QString()) {
+    Entry e;
+    e.team = team;
+    e.driver = driver;
+    e.crew_class = crew_class;
+    return e;
+}
+
+/// The newest record of corrections: its action and team, "" when there is none.
+QString last_record(const Json &f) {
+    const Json *list = f.contains("corrections") ? &f.at("corrections") : nullptr;
+    if (list == nullptr || !list->is_array() || list->empty())
+        return QString();
+    const Json &r = list->back();
+    return QString::fromStdString(r.value("action", std::string()) + " " + r.value("team", std::string()));
+}
+
+/// The list as "team:driver:status" items.
+QString list_text(const Json &f) {
+    QStringList out;
+    for (const Entry &e : stored_entries(f))
+        out << e.team + u':' + e.driver + u':' + e.status;
+    return out.join(u' ');
+}
+
+/// An import of the CSV text, read against db.
+EntryImport csv_import(const Json &db, const char *csv, ImportMode mode) {
+    return read_entry_csv(QByteArray(csv), db, mode);
 }
 
 const auto yes = [](const Json &) { return true; };
@@ -191,6 +225,67 @@ private slots:
                                               return !is_team_completed(f, QStringLiteral("7")) &&
                                                      team_trial_points(f, QStringLiteral("7")).value(0) == 0;
                                           });
+        // The list, on an event under way: each change goes on the record too.
+        QTest::newRow("import entries")
+            << Operation([](EventDocument &d) {
+                   return d.import_entries(csv_import(d.json(), "numero;pilota\n7;Rossi\n012;Verdi\n",
+                                                      ImportMode::Replace),
+                                           ImportMode::Replace) == EventDocument::Correction::saved;
+               })
+            << EventDocument::Change::entries << "" << FileCheck([](const Json &f) {
+                   return list_text(f) == u"7:Rossi: 12:Verdi:"_s && last_record(f) == u"entries_imported "_s;
+               });
+        QTest::newRow("add a crew") << Operation([](EventDocument &d) {
+            return d.add_entry(crew(QStringLiteral("007"), QStringLiteral("Rossi"))) ==
+                   EventDocument::Correction::saved;
+        }) << EventDocument::Change::entries
+                                    << "7" << FileCheck([](const Json &f) {
+                                           return list_text(f) == u"7:Rossi:"_s &&
+                                                  last_record(f) == u"entry_added 7"_s;
+                                       });
+        QTest::newRow("change a crew") << Operation([](EventDocument &d) {
+            d.add_entry(crew(QStringLiteral("7"), QStringLiteral("Rossi")));
+            d.set_entry_status(QStringLiteral("7"), QLatin1String(STATUS_RETIRED));
+            return d.change_entry(QStringLiteral("7"), crew(QStringLiteral("8"), QStringLiteral("Bruni"))) ==
+                   EventDocument::Correction::saved;
+        }) << EventDocument::Change::entries
+                                       << "7" << FileCheck([](const Json &f) {
+                                              // The status stays with the crew; the record keeps it as it
+                                              // was.
+                                              const Json &r = f.at("corrections").back();
+                                              return list_text(f) == u"8:Bruni:RIT"_s &&
+                                                     last_record(f) == u"entry_changed 7"_s &&
+                                                     r.at("replaced").at("entry").at("driver") == "Rossi";
+                                          });
+        QTest::newRow("remove a crew")
+            << Operation([](EventDocument &d) {
+                   d.add_entry(crew(QStringLiteral("7"), QStringLiteral("Rossi")));
+                   d.add_entry(crew(QStringLiteral("9"), QStringLiteral("Neri")));
+                   return d.remove_entry(QStringLiteral("7")) == EventDocument::Correction::saved;
+               })
+            << EventDocument::Change::entries << "7" << FileCheck([](const Json &f) {
+                   // The crew's scan stays: only the list changes.
+                   return list_text(f) == u"9:Neri:"_s && last_record(f) == u"entry_removed 7"_s &&
+                          has_team_entry(f, QStringLiteral("7"));
+               });
+        QTest::newRow("set DNS") << Operation([](EventDocument &d) {
+            d.add_entry(crew(QStringLiteral("9"), QStringLiteral("Neri")));
+            return d.set_entry_status(QStringLiteral("9"), QLatin1String(STATUS_NOT_STARTED)) ==
+                   EventDocument::Correction::saved;
+        }) << EventDocument::Change::entries
+                                 << "9" << FileCheck([](const Json &f) {
+                                        return list_text(f) == u"9:Neri:DNS"_s &&
+                                               last_record(f) == u"entry_status 9"_s;
+                                    });
+        QTest::newRow("clear RIT") << Operation([](EventDocument &d) {
+            d.add_entry(crew(QStringLiteral("9"), QStringLiteral("Neri")));
+            d.set_entry_status(QStringLiteral("9"), QLatin1String(STATUS_RETIRED));
+            return d.set_entry_status(QStringLiteral("9"), QString()) == EventDocument::Correction::saved;
+        }) << EventDocument::Change::entries
+                                   << "9" << FileCheck([](const Json &f) {
+                                          return list_text(f) == u"9:Neri:"_s &&
+                                                 !f.at("entries").at(0).contains("status");
+                                      });
     }
     void operation_changes_and_saves() {
         QFETCH(Operation, operation);
@@ -263,6 +358,106 @@ private slots:
         QCOMPARE(rec.saved.size(), 0);
     }
 
+    // Edits of the list that cannot be made leave memory and file as they were.
+    void entry_edit_refused_data() {
+        QTest::addColumn<Operation>("operation");
+        const auto not_applicable = [](EventDocument::Correction c) {
+            return c == EventDocument::Correction::not_applicable;
+        };
+        QTest::newRow("import with an error") << Operation([=](EventDocument &d) {
+            return not_applicable(d.import_entries(
+                csv_import(d.json(), "numero;pilota\n21;Gialli\nx;Blu\n", ImportMode::Add), ImportMode::Add));
+        });
+        QTest::newRow("import of no crew") << Operation([=](EventDocument &d) {
+            return not_applicable(d.import_entries(
+                csv_import(d.json(), "numero;pilota\n", ImportMode::Replace), ImportMode::Replace));
+        });
+        QTest::newRow("number already listed") << Operation([=](EventDocument &d) {
+            return not_applicable(d.add_entry(crew(QStringLiteral("0012"), QStringLiteral("Altro"))));
+        });
+        QTest::newRow("number not digits") << Operation([=](EventDocument &d) {
+            return not_applicable(d.add_entry(crew(QStringLiteral("12a"), QStringLiteral("Altro"))));
+        });
+        QTest::newRow("number missing") << Operation([=](EventDocument &d) {
+            return not_applicable(d.add_entry(crew(QStringLiteral("  "), QStringLiteral("Altro"))));
+        });
+        QTest::newRow("text too long") << Operation([=](EventDocument &d) {
+            return not_applicable(d.add_entry(crew(QStringLiteral("30"), QString(MAX_ENTRY_TEXT + 1, u'x'))));
+        });
+        QTest::newRow("change onto another crew's number") << Operation([=](EventDocument &d) {
+            return not_applicable(
+                d.change_entry(QStringLiteral("12"), crew(QStringLiteral("14"), QStringLiteral("Rossi"))));
+        });
+        QTest::newRow("change to the same") << Operation([=](EventDocument &d) {
+            return not_applicable(d.change_entry(
+                QStringLiteral("12"), crew(QStringLiteral("12"), QStringLiteral("Rossi"), u"A"_s)));
+        });
+        QTest::newRow("change a crew not listed") << Operation([=](EventDocument &d) {
+            return not_applicable(
+                d.change_entry(QStringLiteral("7"), crew(QStringLiteral("7"), QStringLiteral("Rossi"))));
+        });
+        QTest::newRow("remove a crew not listed") << Operation(
+            [=](EventDocument &d) { return not_applicable(d.remove_entry(QStringLiteral("9"))); });
+        QTest::newRow("status it has") << Operation([=](EventDocument &d) {
+            return not_applicable(
+                d.set_entry_status(QStringLiteral("14"), QLatin1String(STATUS_NOT_STARTED)));
+        });
+        QTest::newRow("status of no kind") << Operation([=](EventDocument &d) {
+            return not_applicable(d.set_entry_status(QStringLiteral("12"), QStringLiteral("OUT")));
+        });
+    }
+    void entry_edit_refused() {
+        QFETCH(Operation, operation);
+        EventDocument doc;
+        QVERIFY(make_event(doc));
+        QCOMPARE(doc.import_entries(csv_import(doc.json(), "numero;pilota;classe\n12;Rossi;A\n14;Bianchi;B\n",
+                                               ImportMode::Replace),
+                                    ImportMode::Replace),
+                 EventDocument::Correction::saved);
+        QCOMPARE(doc.set_entry_status(QStringLiteral("14"), QLatin1String(STATUS_NOT_STARTED)),
+                 EventDocument::Correction::saved);
+        const Json before = doc.json();
+        const QByteArray file = read_file_bytes(m_path);
+        Recorder rec(doc);
+        QVERIFY(operation(doc));
+        QCOMPARE(text_of(doc.json()), text_of(before));
+        QCOMPARE(read_file_bytes(m_path), file);
+        QCOMPARE(rec.changed.size(), 0);
+    }
+
+    // Before any crew is scanned or entered the list is still being prepared: nothing is recorded.
+    // Once under way, a change that could not be recorded is not made.
+    void entry_edits_are_recorded_once_under_way() {
+        EventDocument doc;
+        QVERIFY(doc.create(m_path, doc.lock_for(m_path), QStringLiteral("Spring Rally"),
+                           QStringLiteral("25/05/24"), trial_and_accuracy()));
+        QVERIFY(!event_under_way(doc.json()));
+        QCOMPARE(doc.add_entry(crew(QStringLiteral("7"), QStringLiteral("Rossi"))),
+                 EventDocument::Correction::saved);
+        QCOMPARE(doc.set_entry_status(QStringLiteral("7"), QLatin1String(STATUS_NOT_STARTED)),
+                 EventDocument::Correction::saved);
+        QVERIFY(!doc.json().contains("corrections"));
+
+        QVERIFY(doc.take_scan_line(meta_line(QStringLiteral("9"))).saved);
+        QVERIFY(event_under_way(doc.json()));
+        QCOMPARE(doc.set_entry_status(QStringLiteral("7"), QString()), EventDocument::Correction::saved);
+        QCOMPARE(last_record(read_db_file(m_path)), u"entry_status 7"_s);
+        const std::vector<CorrectionInWords> words = corrections_in_words(doc.json());
+        QCOMPARE(words.back().action, u"Stato DNS/RIT cambiato"_s);
+        QVERIFY2(words.back().replaced.contains(u"status DNS"_s), qPrintable(words.back().replaced));
+
+        Json unrecordable = doc.json();
+        unrecordable["corrections"] = "not a list";
+        QVERIFY(write_file_bytes(m_path, format_db(unrecordable)));
+        doc.open(m_path, doc.lock_for(m_path));
+        QVERIFY(!doc.corrections_recordable());
+        const QByteArray file = read_file_bytes(m_path);
+        QCOMPARE(doc.add_entry(crew(QStringLiteral("8"), QStringLiteral("Bruni"))),
+                 EventDocument::Correction::not_applicable);
+        QCOMPARE(read_file_bytes(m_path), file);
+        QCOMPARE(list_text(doc.json()), u"7:Rossi:"_s);
+    }
+
     // Issuing, declaring final and reopening: each is announced, saved, and on the record.
     void results_are_issued_and_saved() {
         EventDocument doc;
@@ -303,8 +498,8 @@ private slots:
         QCOMPARE(results_state(read_db_file(m_path)).kind, ResultsState::reopened);
     }
 
-    // While the results are final, every change of scans, trial and corrections is refused and
-    // leaves memory and file as they were.
+    // While the results are final, every change of scans, trial, corrections and the entry list is refused
+    // and leaves memory and file as they were.
     void final_results_refuse_changes_data() {
         QTest::addColumn<Operation>("operation");
 
@@ -334,6 +529,14 @@ private slots:
         });
         QTest::newRow("provisional issue")
             << Operation([](EventDocument &d) { return !d.issue_provisional().done(); });
+        QTest::newRow("add a crew to the list") << Operation([](EventDocument &d) {
+            return d.add_entry(crew(QStringLiteral("7"), QStringLiteral("Rossi"))) ==
+                   EventDocument::Correction::refused;
+        });
+        QTest::newRow("import a list") << Operation([](EventDocument &d) {
+            return d.import_entries(csv_import(d.json(), "numero\n7\n", ImportMode::Replace),
+                                    ImportMode::Replace) == EventDocument::Correction::refused;
+        });
     }
     void final_results_refuse_changes() {
         QFETCH(Operation, operation);

@@ -10,6 +10,7 @@
 #include "pages/board_window.h"
 #include "pages/corrections_window.h"
 #include "pages/crews_panel.h"
+#include "pages/entries_window.h"
 #include "pages/ranking_page.h"
 #include "pages/results_bar.h"
 #include "pages/scan_pane.h"
@@ -284,6 +285,11 @@ ResultsBar *results_bar_of(const MainWindow &w) {
 // The standby copy.
 QLabel *standby_notice_of(const MainWindow &w) {
     return one_child<QLabel>(w, "standbyNotice");
+}
+
+// The entry list.
+EntriesWindow *entries_window_of(const MainWindow &w) {
+    return w.findChild<EntriesWindow *>();
 }
 
 // --- the hall's boards ---

@@ -137,6 +137,11 @@ ResultsBar *results_bar_of(const MainWindow &w);
 /// The amber bar of the standby copy that could not be written.
 QLabel *standby_notice_of(const MainWindow &w);
 
+// The entry list.
+class EntriesWindow;
+/// The entry list's window of w; null until it was first opened.
+EntriesWindow *entries_window_of(const MainWindow &w);
+
 // --- the hall's boards ---
 /// Every board window of the program (one per screen beyond the main window's, or one on it), in
 /// no particular order; empty until the first opening.
