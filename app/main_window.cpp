@@ -302,7 +302,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
         gathers = _stray_keys_go_to_scan();
     else if (corrections_window && from == corrections_window)
         gathers = true; // refused there in words while no scan is open
-    else if ((board_window && from == board_window.get()) || qobject_cast<GuideWindow *>(from) ||
+    else if (qobject_cast<BoardWindow *>(from) || qobject_cast<GuideWindow *>(from) ||
              qobject_cast<EntriesWindow *>(from))
         gathers = _scan_is_open(); // windows that only show: a code read meanwhile is scanned
     else if (qobject_cast<QDialog *>(from) && !qobject_cast<ConfirmDialog *>(from))

@@ -11,6 +11,7 @@
 #include <QtWidgets/QWidget>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class BoardWindow;
 class CorrectionsWindow;
@@ -252,9 +253,10 @@ private:
     ScanPane *page_scan = nullptr;
     TrialPage *page_trial = nullptr;
     RankingPage *page_ranking = nullptr;
-    /// The rankings for the hall in a window of their own; made on first opening. It has no
-    /// parent, so that window managers do not keep it stacked above this window.
-    std::unique_ptr<BoardWindow> board_window;
+    /// The rankings for the hall in windows of their own, one per screen beyond this window's
+    /// (one on this screen when there is no other); made on first opening. They have no parent,
+    /// so that window managers do not keep them stacked above this window.
+    std::vector<std::unique_ptr<BoardWindow>> board_windows;
     /// The crews and the corrections of the event, in every phase; made on first opening.
     CorrectionsWindow *corrections_window = nullptr;
     /// The entry list; made on first opening.
@@ -356,12 +358,12 @@ private:
     /// LIVE, its tooltip and menu, and the address in the header and on the board, from the
     /// server's state and the address the phones reach it at.
     void _show_live_state();
-    /// The board window's corner with the live address; once, when the board window is made.
-    void _put_live_corner_on_board();
+    /// A board window's corner with the live address; once, when that board window is made.
+    void _put_live_corner_on(BoardWindow &board);
     /// The server of the live results; runs on threads of its own while LIVE is on.
     std::unique_ptr<LiveServer> live_server;
-    /// The live address in the board window's corner; owned by the board window.
-    QPointer<LiveBadge> board_live_badge;
+    /// The live address in each board window's corner; each owned by its board window.
+    QList<QPointer<LiveBadge>> board_live_badges;
     /// Looks again at the computer's addresses while LIVE is on: a network joined or left, or a
     /// new address from the venue's router.
     QTimer *_live_address_timer = nullptr;

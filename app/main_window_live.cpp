@@ -122,7 +122,10 @@ void MainWindow::_show_live_state() {
     header->live_btn->setChecked(on);
     const QString address = on ? reachable_address() : QString();
     const QString url = address.isEmpty() ? QString() : live_url(address, live_server->port());
-    for (LiveBadge *badge : {header->live_badge, board_live_badge.data()}) {
+    QList<LiveBadge *> badges{header->live_badge};
+    for (const QPointer<LiveBadge> &badge : board_live_badges)
+        badges << badge.data();
+    for (LiveBadge *badge : badges) {
         if (!badge)
             continue;
         if (!on)
@@ -147,13 +150,13 @@ void MainWindow::_show_live_state() {
                                           : tr("Indirizzo: solo %1\u2026").arg(bind));
 }
 
-void MainWindow::_put_live_corner_on_board() {
+void MainWindow::_put_live_corner_on(BoardWindow &board) {
     auto *badge = new LiveBadge;
     badge->setObjectName(QStringLiteral("boardLive"));
-    board_window->add_corner(badge);
+    board.add_corner(badge);
     // A phone reads the code from a few metres on a large screen: one ninth of its height.
     badge->follow_window_height(9);
-    board_live_badge = badge;
+    board_live_badges << badge;
     _show_live_state();
 }
 

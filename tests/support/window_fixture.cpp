@@ -305,3 +305,14 @@ LiveBadge *board_live_badge_of(const MainWindow &w) {
     const BoardWindow *board = board_window_of(w);
     return board ? board->findChild<LiveBadge *>(QStringLiteral("boardLive")) : nullptr;
 }
+
+// --- the hall's boards ---
+QList<BoardWindow *> board_windows_of(const MainWindow &) {
+    // Windows of their own, with no parent (see MainWindow).
+    QList<BoardWindow *> boards;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *board = qobject_cast<BoardWindow *>(top))
+            boards << board;
+    }
+    return boards;
+}

@@ -150,3 +150,8 @@ QAction *live_port_action_of(const MainWindow &w);
 QAction *live_address_action_of(const MainWindow &w);
 /// The live address in the board window's corner; null until the board window was first opened.
 LiveBadge *board_live_badge_of(const MainWindow &w);
+
+// --- the hall's boards ---
+/// Every board window of the program (one per screen beyond the main window's, or one on it), in
+/// no particular order; empty until the first opening.
+QList<BoardWindow *> board_windows_of(const MainWindow &w);
