@@ -11,6 +11,7 @@
 #include "support/test_json.h"
 #include "support/test_support.h"
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -375,8 +376,14 @@ private slots:
         QVERIFY2(refused.status == 0 || refused.status == 503, refused.head.constData());
         held.pop_back();
         // The slot comes back once the server's own thread for that stream has ended, which on a
-        // machine loaded with other work has been seen to take some 15 s.
-        QTRY_COMPARE_WITH_TIMEOUT(http_request(port, "/api/status.json").status, 200, 40000);
+        // machine loaded with other work has been seen to take some 15 s. Each answer is asked
+        // for once: a request served takes the freed slot until its own thread ends, so asking
+        // again at once (as a retrying compare does for its message) may be refused.
+        QDeadlineTimer patience(40000);
+        int status = 0;
+        while ((status = http_request(port, "/api/status.json").status) != 200 && !patience.hasExpired())
+            QTest::qWait(50);
+        QCOMPARE(status, 200);
     }
 
     // A client that sends nothing, or stops halfway through its request, is closed.
