@@ -363,9 +363,8 @@ const EventDocument &MainWindow::document() const {
     return *document_;
 }
 
-void MainWindow::_on_document_changed(EventDocument::Change what, const QString &) {
-    // What memory holds, whether or not the file gets it.
-    page_trial->set_teams_to_ride(scanned_teams_without_trial_result(document_->json()));
+void MainWindow::_on_document_changed(EventDocument::Change what, const QString &team) {
+    _follow_change(what, team);
     // An opened file that holds no event leaves nothing of the last event's rankings in view.
     if (what == EventDocument::Change::whole && !document_->is_open())
         page_ranking->clear_all();
@@ -407,7 +406,7 @@ void MainWindow::_on_document_saved() {
     if (document_->scan_count() != scan_count)
         _show_scan_count();
     _refresh_board_window();
-    _refresh_correction_views();
+    _show_changed_rows();
     // The RANKING tab rebuilds when it becomes current; a change saved while it is shown (a
     // correction from the corrections window, once every phase is closed) must not leave it stale.
     if (!opening && tabs->currentWidget() && _page_at(tabs->currentIndex()) == page_ranking)

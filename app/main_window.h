@@ -154,6 +154,11 @@ private:
     void _end_trial_team_of(const QString &key);
     /// The crews lists and the corrections record, from the document.
     void _refresh_correction_views();
+    /// A change of the document, noted for the views: the TRIAL page's crews to ride follow it at
+    /// once (memory), the crews lists and the corrections record at the next save (the file).
+    void _follow_change(EventDocument::Change what, const QString &team);
+    /// A save reached the file: the rows of the teams changed since the last one follow it.
+    void _show_changed_rows();
 
     void apply_styles();
 
@@ -234,6 +239,11 @@ private:
     /// True while an event file is being opened: the tabs, and the RANKING tab with them, are set
     /// for it at the end.
     bool opening = false;
+    /// What the crews lists and the corrections record have not shown yet (main_window_views.cpp):
+    /// the teams whose rows changed, every row (another event took the open one's place), the record.
+    QStringList _rows_to_show;
+    bool _show_every_row = false;
+    bool _show_corrections = false;
     /// The window every question of the correction under way opens over, chosen when it starts:
     /// while one of its dialogs closes, no window of the program is the active one.
     QPointer<QWidget> _asker;

@@ -204,9 +204,11 @@ void MainWindow::show_corrections_window() {
 
 void MainWindow::_refresh_correction_views() {
     const Json &db = document_->json();
-    const std::vector<ScannedCrew> crews = scanned_crews(db);
     const bool late_crew_allowed = scan_closed(db);
-    page_scan->crews->show_crews(crews, late_crew_allowed);
+    page_scan->crews->show_crews(db, late_crew_allowed);
     if (corrections_window)
-        corrections_window->show_event(crews, late_crew_allowed, corrections_in_words(db));
+        corrections_window->show_event(db, late_crew_allowed, corrections_in_words(db));
+    _rows_to_show.clear();
+    _show_every_row = false;
+    _show_corrections = false;
 }

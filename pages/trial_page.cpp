@@ -12,7 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -262,13 +262,16 @@ QWidget *TrialPage::_build_teams_column() {
     caption->setAlignment(Qt::AlignCenter);
     caption->setStyleSheet(QStringLiteral("color:#ddd; font: 11pt 'Arial';"));
     lay->addWidget(caption);
-    scanned_list = new QListWidget(col);
+    _teams = new TeamListModel(this);
+    _teams->set_centred(true);
+    scanned_list = new QListView(col);
+    scanned_list->setModel(_teams);
     scanned_list->setObjectName(QStringLiteral("trialTeamsList"));
     scanned_list->setFixedWidth(120);
     // Every item is one line of the same font: the list need not measure each one.
     scanned_list->setUniformItemSizes(true);
     scanned_list->setStyleSheet(
-        QStringLiteral("QListWidget{background:#111;color:#eee;border:1px solid #333; font: 16pt 'Arial';}"));
+        QStringLiteral("QListView{background:#111;color:#eee;border:1px solid #333; font: 16pt 'Arial';}"));
     scanned_list->setAccessibleName(tr("TEAM"));
     // The team being scored is the selected item: its highlight shows the yellow look.
     QPalette pal = scanned_list->palette();
@@ -289,12 +292,14 @@ QWidget *TrialPage::_build_teams_column() {
     to_ride_label->setAlignment(Qt::AlignCenter);
     to_ride_label->setStyleSheet(QStringLiteral("color:#ddd; font: 11pt 'Arial';"));
     lay->addWidget(to_ride_label);
-    to_ride_list = new QListWidget(col);
+    _to_ride = new TeamListModel(this);
+    to_ride_list = new QListView(col);
+    to_ride_list->setModel(_to_ride);
     to_ride_list->setObjectName(QStringLiteral("trialToRideList"));
     to_ride_list->setFixedWidth(120);
     to_ride_list->setUniformItemSizes(true);
     to_ride_list->setStyleSheet(QStringLiteral(
-        "QListWidget{background:#111;color:#ff9f0a;border:1px solid #333; font: 16pt 'Arial';}"));
+        "QListView{background:#111;color:#ff9f0a;border:1px solid #333; font: 16pt 'Arial';}"));
     to_ride_list->setAccessibleName(tr("TEAM scansionati senza risultato del trial"));
     to_ride_list->setFocusPolicy(Qt::NoFocus);
     to_ride_list->setSelectionMode(QAbstractItemView::NoSelection);
@@ -314,8 +319,15 @@ QWidget *TrialPage::_build_teams_column() {
 
 void TrialPage::set_teams_to_ride(const QStringList &teams) {
     to_ride_label->setText(tr("TO RIDE: %1").arg(teams.size()));
-    to_ride_list->clear();
-    to_ride_list->addItems(sorted_by_team_number(teams));
+    _to_ride->set_teams(sorted_by_team_number(teams));
+}
+
+void TrialPage::follow_team_to_ride(const QString &key, bool to_ride) {
+    if (to_ride)
+        _to_ride->insert_in_order(key);
+    else
+        _to_ride->remove_in_order(key);
+    to_ride_label->setText(tr("TO RIDE: %1").arg(_to_ride->rowCount()));
 }
 
 void TrialPage::_load_setup() {

@@ -2,8 +2,9 @@
 
 #include "model/trial_setup.h"
 #include "pages/obstacle_row.h"
+#include "pages/team_list_model.h"
 
-#include <QHash>
+#include <QModelIndex>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -12,8 +13,7 @@
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
 class QPushButton;
 class QSpinBox;
 class QVBoxLayout;
@@ -67,8 +67,10 @@ public:
     void load_team_points(const QVector<qint64> &points);
     void set_scanned_teams(const QStringList &teams);
     void mark_completed(const QStringList &teams);
-    /// Shows these team keys, in this order, as scanned but not ridden yet.
+    /// Shows these team keys, in team-number order, as scanned but not ridden yet.
     void set_teams_to_ride(const QStringList &teams);
+    /// Team key is among the crews to ride (to_ride) or not, the others left as they are.
+    void follow_team_to_ride(const QString &key, bool to_ride);
     /// Ends the team being scored without storing anything: team box cleared, no current team,
     /// scoring reset. Called when another event takes the open one's place.
     void end_team();
@@ -82,8 +84,8 @@ public:
     /// Team key's trial was reset: when it is the team on the page its rows belong to the old
     /// result and the team is ended; the TEAMS list's colours follow the completed rule afresh.
     void forget_team_result(const QString &key);
-    /// The TEAMS list's item of a team; null when the team is not listed.
-    QListWidgetItem *item_of(const QString &team) const { return _find_item(team); }
+    /// The TEAMS list's row of a team; invalid when the team is not listed.
+    QModelIndex index_of(const QString &team) const;
 
     /// The obstacle rows, in order; the page decides which is open and what each shows.
     const std::vector<ObstacleRow> &obstacle_rows() const { return rows; }
@@ -124,12 +126,10 @@ private:
     void _on_finish_clicked();
     void _reset_scoring();
     void _update_ok_team_enabled();
-    QListWidgetItem *_find_item(const QString &team) const;
-    QListWidgetItem *_ensure_item(const QString &team);
-    enum class ItemLook { Yellow, Green };
-    QListWidgetItem *_add_item(const QString &team, std::optional<ItemLook> look = std::nullopt);
-    void _clear_items();
-    void _mark_item(QListWidgetItem *item, ItemLook look);
+    /// The TEAMS list's row of team, added at the end when it is not listed.
+    int _ensure_item(const QString &team);
+    /// The team's look from the event's state: completed, being scored, or neither.
+    TeamListModel::Look _look_from_state(const QString &team) const;
     void _resort_list_numeric();
 
     void _build_header();
@@ -176,10 +176,14 @@ private:
     QLabel *total_label = nullptr;
     QPushButton *ok_team_btn = nullptr;
     QPushButton *finish_trial_btn = nullptr;
-    QListWidget *scanned_list = nullptr;
+    /// The TEAMS list, in the order the teams came (sorted when an event is opened or a team
+    /// marked completed by the event).
+    QListView *scanned_list = nullptr;
+    TeamListModel *_teams = nullptr;
     /// The scanned teams that have no trial result yet: "TO RIDE: n" above their keys.
     QLabel *to_ride_label = nullptr;
-    QListWidget *to_ride_list = nullptr;
+    QListView *to_ride_list = nullptr;
+    TeamListModel *_to_ride = nullptr;
     /// Under the TEAMS list: asks for a team whose trial is to be scored again.
     QPushButton *reset_trial_btn = nullptr;
     QHBoxLayout *hdr = nullptr;
@@ -191,6 +195,4 @@ private:
     int n_obst = DEFAULT_OBSTACLE_COUNT;
     std::optional<int> _active_row;
     std::optional<QString> _current_team;
-    /// Each team's item in the TEAMS list, kept with the list so that a lookup costs the same at any size.
-    QHash<QString, QListWidgetItem *> _items_by_team;
 };
