@@ -125,9 +125,15 @@ void CrewsPanel::follow_team(const QString &key) {
 }
 
 void CrewsPanel::_keep_selected(const QString &team) {
-    const int row = team.isEmpty() ? -1 : _crews->row_of(team);
-    if (row >= 0 && selected_team() != team)
-        crews_list->selectionModel()->select(_crews->index(row), QItemSelectionModel::ClearAndSelect);
+    if (selected_team() != team) {
+        // A row taken away leaves the view selecting its neighbour: the next click of "Rimuovi
+        // scansione…" would then remove a crew nobody chose.
+        const int row = team.isEmpty() ? -1 : _crews->row_of(team);
+        if (row >= 0)
+            crews_list->selectionModel()->select(_crews->index(row), QItemSelectionModel::ClearAndSelect);
+        else
+            crews_list->selectionModel()->clear();
+    }
     _update_buttons();
 }
 
