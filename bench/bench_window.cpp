@@ -8,6 +8,7 @@
 // their own. Prints the rows of the benchmark table (markdown); scripts/bench runs it.
 //
 //   bench_window [runs] [largest]        the table rows (7 counted runs unless told; 5 at 100 000)
+//   bench_window --startup RUNS          the start-up table alone (for another platform)
 //   bench_window --first-paint main|bare milliseconds from process start to the first paint
 //   bench_window --open FILE             opens FILE in the window and prints "rss peak" in KiB
 //   bench_window --write-event N FILE    writes the event of N crews used here (the last 12 unscored)
@@ -205,16 +206,19 @@ SizeResult measure(int crews, int runs, const QString &dir) {
     r.file_mb = static_cast<double>(QFileInfo(path).size()) / 1e6;
     const RenameWatch watch(dir);
 
-    MainWindow win;
-    win.resize(1920, 1080);
-    win.show();
-    QApplication::processEvents();
-
-    // Opening: to the opened event written back, and to the window showing it.
+    // Opening, in a window just started as the operator's is: to the opened event written back,
+    // and to the window showing it. (The window and the event it held are put away untimed.)
     for (int run = 0; run <= runs; ++run) {
-        const double start = now_ms();
-        open_in(win, path);
-        const double ready = now_ms() - start;
+        double start = 0, ready = 0;
+        {
+            MainWindow fresh;
+            fresh.resize(1920, 1080);
+            fresh.show();
+            QApplication::processEvents();
+            start = now_ms();
+            open_in(fresh, path);
+            ready = now_ms() - start;
+        }
         const double file = watch.after(start) - start;
         const double saves = ms([&] { save_db_atomic(read_db_file(path), ref_path); });
         const QByteArray bytes = file_bytes(path);
@@ -229,6 +233,12 @@ SizeResult measure(int crews, int runs, const QString &dir) {
             r.open.floor.push_back(floor);
         }
     }
+
+    MainWindow win;
+    win.resize(1920, 1080);
+    win.show();
+    QApplication::processEvents();
+    open_in(win, path);
     if (tabs_of(win)->currentIndex() != TAB_TRIAL || !trial_page_of(win)->isVisible())
         qFatal("the TRIAL page is not shown after opening: tab %d, %s", tabs_of(win)->currentIndex(),
                qPrintable(scan_page_of(win)->meta_box->text()));
@@ -368,6 +378,27 @@ int first_paint(const QString &which) {
     return QApplication::exec();
 }
 
+// Start-up to the first paint of this window and of a bare one, each in a process of its own, in
+// turn; prints the table.
+void print_startup(int runs) {
+    Pair startup;
+    for (int run = 0; run <= runs; ++run) {
+        const double a = child({QStringLiteral("--first-paint"), QStringLiteral("main")});
+        const double b = child({QStringLiteral("--first-paint"), QStringLiteral("bare")});
+        if (run > 0) {
+            startup.a.push_back(a);
+            startup.b.push_back(b);
+        }
+    }
+    std::printf(
+        "\n| start-up to the first paint (%s) | the window | a bare Qt window with one label | ratio |\n",
+        qPrintable(QGuiApplication::platformName()));
+    std::printf("|---|---|---|---|\n");
+    std::printf("| medians of %d runs, each in a process of its own | %.0f ms | %.0f ms | %.2f |\n", runs,
+                median(startup.a), median(startup.b), startup.ratio());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -378,6 +409,10 @@ int main(int argc, char *argv[]) {
 
     if (args.size() == 3 && args[1] == QLatin1String("--first-paint"))
         return first_paint(args[2]);
+    if (args.size() == 3 && args[1] == QLatin1String("--startup")) {
+        print_startup(std::max(5, args[2].toInt()));
+        return 0;
+    }
     if (args.size() == 3 && args[1] == QLatin1String("--open")) {
         MainWindow win;
         win.resize(1920, 1080);
@@ -445,20 +480,6 @@ int main(int argc, char *argv[]) {
     }
     std::fflush(stdout);
 
-    Pair startup;
-    for (int run = 0; run <= runs; ++run) {
-        const double a = child({QStringLiteral("--first-paint"), QStringLiteral("main")});
-        const double b = child({QStringLiteral("--first-paint"), QStringLiteral("bare")});
-        if (run > 0) {
-            startup.a.push_back(a);
-            startup.b.push_back(b);
-        }
-    }
-    std::printf(
-        "\n| start-up to the first paint (%s) | the window | a bare Qt window with one label | ratio |\n",
-        qPrintable(QGuiApplication::platformName()));
-    std::printf("|---|---|---|---|\n");
-    std::printf("| medians of %d runs, each in a process of its own | %.0f ms | %.0f ms | %.2f |\n", runs,
-                median(startup.a), median(startup.b), startup.ratio());
+    print_startup(runs);
     return 0;
 }

@@ -10,10 +10,10 @@
 TeamListModel::TeamListModel(QObject *parent)
     : QAbstractListModel(parent) {}
 
-void TeamListModel::set_teams(const QStringList &teams) {
+void TeamListModel::set_teams(const QStringList &teams, Look look) {
     beginResetModel();
     m_texts.assign(teams.begin(), teams.end());
-    m_looks.assign(m_texts.size(), Look::plain);
+    m_looks.assign(m_texts.size(), look);
     _index_texts();
     endResetModel();
 }

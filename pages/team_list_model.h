@@ -24,8 +24,8 @@ public:
 
     explicit TeamListModel(QObject *parent = nullptr);
 
-    /// Every row again: the texts in this order, plain.
-    void set_teams(const QStringList &teams);
+    /// Every row again: the texts in this order, each with look.
+    void set_teams(const QStringList &teams, Look look = Look::plain);
     /// The first row showing text; -1 when none does.
     int row_of(const QString &text) const;
     /// Adds a row at the end; returns its row.

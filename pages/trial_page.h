@@ -66,6 +66,9 @@ public:
     /// Shows stored row points on the rows and in both totals.
     void load_team_points(const QVector<qint64> &points);
     void set_scanned_teams(const QStringList &teams);
+    /// The TEAMS list of an event just opened: its completed teams (keys), by team number, green;
+    /// what set_scanned_teams() and mark_completed() of the same teams show, built once.
+    void show_completed_teams(const QStringList &teams);
     void mark_completed(const QStringList &teams);
     /// Shows these team keys, in team-number order, as scanned but not ridden yet.
     void set_teams_to_ride(const QStringList &teams);

@@ -156,6 +156,10 @@ void TrialPage::set_scanned_teams(const QStringList &teams) {
     _teams->set_teams(teams);
 }
 
+void TrialPage::show_completed_teams(const QStringList &teams) {
+    _teams->set_teams(sorted_by_team_number(teams), TeamListModel::Look::done);
+}
+
 void TrialPage::mark_completed(const QStringList &teams) {
     if (teams.isEmpty())
         return;

@@ -311,6 +311,10 @@ private slots:
                                             QStringLiteral("10:green")}));
         page->mark_completed({});
         QCOMPARE(row_count(teams_list_of(page.get())), 3);
+        // An opened event's list, built at once, is the same.
+        page->show_completed_teams(keys);
+        QCOMPARE(list_state(), (QStringList{QStringLiteral("2:green"), QStringLiteral("7:green"),
+                                            QStringLiteral("10:green")}));
     }
 
     // Items are found through an index from team to item; the re-sort replaces every item, and
