@@ -2,9 +2,13 @@
 
 #include "app/confirm_dialog.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 
 namespace {
 Dialogs::Answerer &answerer() {
@@ -95,6 +99,30 @@ int Dialogs::choose_item(QWidget *parent, const QString &title, const QString &l
     bool ok = false;
     const QString chosen = QInputDialog::getItem(parent, title, label, items, current, false, &ok);
     return ok ? int(items.indexOf(chosen)) : -1;
+}
+
+bool Dialogs::print_preview(QWidget *parent, const QString &title, QPrinter *printer,
+                            const std::function<void(QPrinter *)> &paint) {
+    const Showing showing;
+    if (answerer()) {
+        // A PDF stands in for the system's printer, so that the test can read what was printed.
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        QPrintPreviewDialog preview(printer, parent);
+        preview.setWindowTitle(title);
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, paint);
+        preview.show();
+        QApplication::processEvents(); // the preview draws its pages
+        const QString file = answerer()({QStringLiteral("print"), title, QString(), QString(), parent});
+        if (file.isEmpty())
+            return false;
+        printer->setOutputFileName(file);
+        preview.findChild<QPrintPreviewWidget *>()->print();
+        return true;
+    }
+    QPrintPreviewDialog preview(printer, parent);
+    preview.setWindowTitle(title);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, paint);
+    return preview.exec() == QDialog::Accepted;
 }
 
 bool Dialogs::showing() {

@@ -5,6 +5,7 @@
 #include <QtWidgets/QMessageBox>
 #include <functional>
 
+class QPrinter;
 class QWidget;
 
 /// Every modal dialog of the program goes through here, so that tests can answer them.
@@ -40,12 +41,23 @@ public:
     /// then belongs to the operation that asked.
     static bool showing();
 
+    /// The system's print dialog with a preview: the preview shows the pages paint draws on
+    /// printer (prepared for that drawing: orientation, resolution), and printing draws them again
+    /// through the same paint. True when printed.
+    ///
+    /// Answered by a test, the preview still opens (a QPrintPreviewDialog, shown while the test is
+    /// asked, so that it can look at the pages) over the printer set to write a PDF; the answer is
+    /// that PDF's file name, which the preview then prints to (empty = cancel).
+    static bool print_preview(QWidget *parent, const QString &title, QPrinter *printer,
+                              const std::function<void(QPrinter *)> &paint);
+
     /// The About box (one OK button).
     static void about(QWidget *parent, const QString &title, const QString &text);
 
     /// What a test sees of one dialog call.
     struct Call {
-        QString kind; ///< "folder", "open", "save", "warning", "question", "confirm", "line" or "item"
+        QString
+            kind; ///< "folder", "open", "save", "warning", "question", "confirm", "line", "item" or "print"
         QString title;
         QString text; ///< message text, or the start folder of a file dialog
         QString filter;

@@ -78,7 +78,7 @@ MainWindow::MainWindow() {
     tabs->addTab(_scrollable(page_criteria), tr("CRITERIA"));
     tabs->addTab(_scrollable(page_scan), tr("SCAN"));
     tabs->addTab(_scrollable(page_trial), tr("TRIAL"));
-    tabs->addTab(_scrollable(page_ranking), tr("RANKING"));
+    tabs->addTab(_scrollable(_build_ranking_tab()), tr("RANKING"));
 
     auto *board_key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+B")), this);
     board_key->setContext(Qt::WindowShortcut);
@@ -137,6 +137,7 @@ MainWindow::MainWindow() {
     connect(header->corrections_btn, &QPushButton::clicked, this, &MainWindow::show_corrections_window);
     connect(page_scan->crews, &CrewsPanel::remove_requested, this, &MainWindow::remove_scan_of);
     connect(page_scan->crews, &CrewsPanel::add_requested, this, &MainWindow::add_late_crew_dialog);
+    connect(page_scan->crews, &CrewsPanel::sheet_requested, this, &MainWindow::score_sheet_dialog);
     connect(page_trial, &TrialPage::reset_requested, this, &MainWindow::reset_trial_dialog);
     connect(page_trial, &TrialPage::finish_confirmed, this, &MainWindow::on_trial_finish);
 
@@ -383,7 +384,7 @@ void MainWindow::_on_save_failed(const QString &reason) {
 
 void MainWindow::_on_change_refused(const QString &reason) {
     _take_scan_count();
-    _set_counter(scan_count);
+    _set_counter(team_count(document_->json()));
     // The team being scored shows its rows as memory holds them again.
     const QString team = team_key(page_trial->team_in_box());
     if (!team.isEmpty() && has_team_entry(document_->json(), team)) {
@@ -409,7 +410,7 @@ void MainWindow::_on_document_saved() {
     _show_changed_rows();
     // The RANKING tab rebuilds when it becomes current; a change saved while it is shown (a
     // correction from the corrections window, once every phase is closed) must not leave it stale.
-    if (!opening && tabs->currentWidget() && _page_at(tabs->currentIndex()) == page_ranking)
+    if (!opening && tabs->currentWidget() && tabs->currentIndex() == TAB_RANKING)
         _refresh_board();
 }
 

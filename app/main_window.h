@@ -3,12 +3,14 @@
 #include "model/event_document_object.h"
 #include "model/event_json.h"
 #include "model/ranking.h"
+#include "model/results_issue.h"
 #include "pages/scanner_burst.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 #include <memory>
+#include <optional>
 
 class BoardWindow;
 class CorrectionsWindow;
@@ -24,6 +26,7 @@ class QSpinBox;
 class QTimer;
 class QTabWidget;
 class RankingPage;
+class ResultsBar;
 class ScanPane;
 class SerialScanner;
 class ToggleCard;
@@ -70,6 +73,12 @@ public:
     /// Asks for a file and writes the six columns to it as CSV, in the user's locale's separator
     /// and decimal mark.
     void export_ranking_csv_dialog();
+    /// "Scheda equipaggio…" of a crews list: the score sheet of team (when it is given, the
+    /// operator picks it or every crew) or of every crew, to a PDF.
+    void score_sheet_dialog(const QString &team);
+    /// "Stampa…": the rankings, the results by class or every score sheet, through the system's
+    /// print dialog with a preview, drawn as their PDFs are.
+    void print_dialog();
 
     // Desktop conventions.
     void toggle_full_screen();
@@ -264,4 +273,25 @@ private:
     void _refuse_serial_code(const QString &message);
     /// The amber bar from the serial scanner's state.
     void _show_scanner_state();
+
+    // Issued results (main_window_results.cpp).
+    /// The RANKING tab: the results' header line above the rankings.
+    QWidget *_build_ranking_tab();
+    /// The header line from the document's results.
+    void _show_results_state();
+    void _issue_provisional(std::optional<int> protest_minutes);
+    /// Asks first, with a question a scanner cannot answer.
+    void _declare_final();
+    /// Asks first; the reopening goes on the record.
+    void _reopen_results();
+    /// The header line shows what was issued, or the operator learns why nothing was.
+    void _after_issue(const EventDocument::Issued &issued, const QString &title);
+    /// True, after telling the operator why, while the results are final and change refused.
+    bool _refused_while_final(ResultsChange change);
+    /// The RANKING tab's header line: the stamp and the issuing buttons.
+    ResultsBar *results_bar = nullptr;
+    /// While a protest time runs, the header line and the board window count it down.
+    void _tick_protest_clock();
+    QTimer *_protest_clock = nullptr;
+    static constexpr int PROTEST_TICK_MS = 20000;
 };

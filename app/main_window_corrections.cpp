@@ -60,7 +60,8 @@ void MainWindow::_show_scan_count() {
 
 void MainWindow::remove_scan_of(const QString &key) {
     const QScopedValueRollback<QPointer<QWidget>> asking(_asker, _question_parent());
-    if (!document_->is_open() || key.isEmpty() || !_corrections_recordable())
+    if (!document_->is_open() || key.isEmpty() || _refused_while_final(ResultsChange::correction) ||
+        !_corrections_recordable())
         return;
     const bool closed = scan_closed(document_->json());
     const auto confirm = [&](const Json &next) {
@@ -94,7 +95,8 @@ void MainWindow::_end_trial_team_of(const QString &key) {
 
 void MainWindow::remove_unscanned_team_dialog() {
     const QScopedValueRollback<QPointer<QWidget>> asking(_asker, _question_parent());
-    if (!document_->is_open() || !_corrections_recordable())
+    if (!document_->is_open() || _refused_while_final(ResultsChange::correction) ||
+        !_corrections_recordable())
         return;
     const QString typed =
         trim_white_space(
@@ -127,7 +129,8 @@ void MainWindow::remove_unscanned_team_dialog() {
 
 void MainWindow::add_late_crew_dialog() {
     const QScopedValueRollback<QPointer<QWidget>> asking(_asker, _question_parent());
-    if (!document_->is_open() || !scan_closed(document_->json()) || !_corrections_recordable())
+    if (!document_->is_open() || !scan_closed(document_->json()) ||
+        _refused_while_final(ResultsChange::correction) || !_corrections_recordable())
         return;
     const QString line =
         trim_white_space(
@@ -154,7 +157,8 @@ void MainWindow::add_late_crew_dialog() {
 
 void MainWindow::reset_trial_dialog() {
     const QScopedValueRollback<QPointer<QWidget>> asking(_asker, _question_parent());
-    if (!document_->is_open() || trial_finished || !_corrections_recordable())
+    if (!document_->is_open() || trial_finished || _refused_while_final(ResultsChange::correction) ||
+        !_corrections_recordable())
         return;
     const QString typed =
         trim_white_space(Dialogs::text_line(_question_parent(), tr("Rifai il trial"),
@@ -189,6 +193,8 @@ void MainWindow::show_corrections_window() {
         connect(corrections_window->crews, &CrewsPanel::remove_requested, this, &MainWindow::remove_scan_of);
         connect(corrections_window->crews, &CrewsPanel::add_requested, this,
                 &MainWindow::add_late_crew_dialog);
+        connect(corrections_window->crews, &CrewsPanel::sheet_requested, this,
+                &MainWindow::score_sheet_dialog);
         // A code the scanner types into this window's crews filter goes to the scan while it is open.
         corrections_window->crews->pass_scanner_text = [this](const QString &text, bool ended) {
             return page_scan->take_scanner_text(text, ended);

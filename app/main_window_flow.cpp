@@ -134,7 +134,7 @@ void MainWindow::_on_tab_changed(int idx) {
     _enforce_flow_locks();
     // idx, not the current tab: the flow locks may have moved on in the meantime.
     QWidget *page = _page_at(idx);
-    if (page && page == page_ranking)
+    if (idx == TAB_RANKING)
         _refresh_board();
     if (page && page == page_scan)
         page_scan->scan_input->setFocus();

@@ -35,6 +35,7 @@ QString ranking_failure_text(const RankingError &e, const QString &consequence) 
 } // namespace
 
 void MainWindow::_refresh_board() {
+    _show_results_state();
     const Json &db = document_->json();
     if (!event_is_open(db)) {
         page_ranking->clear_all();
@@ -158,7 +159,8 @@ void MainWindow::export_ranking_csv_dialog() {
         // The same columns as `rank --csv` writes for the file: the crews' names when there is a list.
         const EntryIndex crews = entry_index(document_->json());
         file.write(ranking_csv(columns, csv_format_for(QLocale()),
-                               has_entry_list(document_->json()) ? &crews : nullptr));
+                               has_entry_list(document_->json()) ? &crews : nullptr,
+                               csv_results_of(document_->json())));
         file.commit();
     } catch (const FileError &e) {
         Dialogs::warning(

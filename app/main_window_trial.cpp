@@ -13,6 +13,14 @@
 void MainWindow::on_trial_team_change(const QString &team, bool only_setup) {
     if (!document_->is_open())
         return;
+    if (_refused_while_final(ResultsChange::trial)) {
+        // The page goes back to what the event holds: its setup, and no team being scored.
+        const TrialSetup setup = read_trial_setup(document_->json());
+        page_trial->load_setup(setup.attempt_points, setup.obstacle_names);
+        if (!only_setup)
+            page_trial->end_team();
+        return;
+    }
     if (!document_->store_trial_setup(page_trial->read_setup()))
         return;
     if (only_setup)
@@ -44,6 +52,10 @@ void MainWindow::on_trial_row_update(int row_idx, int state, int points) {
     if (team.isEmpty())
         return;
     const QString key = team_key(team);
+    if (_refused_while_final(ResultsChange::trial)) {
+        page_trial->end_team();
+        return;
+    }
     if (!document_->store_trial_row(key, row_idx, state, points))
         return;
     page_trial->load_team_points(document_->team_trial_points(key));
@@ -52,6 +64,8 @@ void MainWindow::on_trial_row_update(int row_idx, int state, int points) {
 bool MainWindow::_confirm_trial_team(const QString &team) {
     const QString key = team_key(team);
     const Json &db = document_->json();
+    if (_refused_while_final(ResultsChange::trial))
+        return false;
     // Without other criteria there is no scan: every team is first met here.
     if (!event_is_open(db) || trial_only(db) || has_team_entry(db, key))
         return true;
@@ -65,7 +79,7 @@ bool MainWindow::_confirm_trial_team(const QString &team) {
 }
 
 void MainWindow::_mark_team_completed(const QString &team) {
-    if (!document_->is_open())
+    if (!document_->is_open() || _refused_while_final(ResultsChange::trial))
         return;
     // A failed save has been reported to the operator; the page moves on to the next team.
     document_->mark_team_completed(team_key(team));

@@ -45,8 +45,9 @@ int run_pdf_command(int argc, char *argv[], const QStringList &args, bool by_cla
         const QString title = ranking_pdf_title(event->db);
         if (by_class) {
             const ClassResults results = class_results(event->db, event->columns);
-            write_checked_pdf(&printer, in, title,
-                              [&](QPrinter *p) { return draw_class_results_pdf(p, title, results); });
+            write_checked_pdf(&printer, in, title, [&](QPrinter *p) {
+                return draw_class_results_pdf(p, title, results, pdf_event_notes(event->db));
+            });
         } else {
             write_ranking_pdf(&printer, in, title, event->columns, pdf_event_notes(event->db));
         }

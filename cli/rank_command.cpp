@@ -29,7 +29,8 @@ int run_rank_command(const QString &path, std::optional<CsvFormat> csv,
         columns = columns_of_teams(columns, class_teams(event->db, *crew_class));
     }
     const EntryIndex crews = entry_index(event->db);
-    const QByteArray text = csv ? ranking_csv(columns, *csv, has_entry_list(event->db) ? &crews : nullptr)
+    const QByteArray text = csv ? ranking_csv(columns, *csv, has_entry_list(event->db) ? &crews : nullptr,
+                                              csv_results_of(event->db))
                                 : ranking_json(columns) + '\n';
     return write_stdout(text) ? 0 : 1;
 }

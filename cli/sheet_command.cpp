@@ -67,9 +67,7 @@ int run_sheet_command(int argc, char *argv[], const QStringList &args) {
 
     QPrinter printer(QPrinter::HighResolution);
     setup_score_sheet_printer(&printer, out);
-    const QString title = keys.size() == 1
-                              ? sheets.front().crew + QStringLiteral(" \u2014 ") + sheets.front().title
-                              : QStringLiteral("Schede equipaggio \u2014 %1").arg(sheets.front().title);
+    const QString title = score_sheets_title(sheets);
     try {
         write_checked_pdf(&printer, in, title,
                           [&sheets](QPrinter *p) { return draw_score_sheets(p, sheets); });

@@ -117,7 +117,8 @@ std::vector<QString> row_texts(const ResultRow &row, const ClassResults &results
 
 } // namespace
 
-bool draw_class_results_pdf(QPrinter *printer, const QString &title, const ClassResults &results) {
+bool draw_class_results_pdf(QPrinter *printer, const QString &title, const ClassResults &results,
+                            const PdfEventNotes &notes) {
     QPainter p;
     if (!p.begin(printer))
         return false;
@@ -141,6 +142,9 @@ bool draw_class_results_pdf(QPrinter *printer, const QString &title, const Class
     const QString exported_at =
         QDateTime::fromString(now_iso_seconds(), Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 
+    const QString footer_note = pdf_footer_note(notes);
+    const QString stamp =
+        notes.protest.isEmpty() ? notes.stamp : notes.stamp + QStringLiteral("  \u00b7  ") + notes.protest;
     int page = 0;
     for (const ResultTable &table : results.tables) {
         const int table_pages = l.pages(table.rows.size());
@@ -151,7 +155,19 @@ bool draw_class_results_pdf(QPrinter *printer, const QString &title, const Class
             p.setFont(title_font);
             draw_fitted(p, QRect(l.x0, l.y0, l.w, l.title_h), Qt::AlignHCenter, title);
             p.setFont(heading_font);
-            draw_fitted(p, QRect(l.x0, l.y0 + l.title_h, l.w, l.heading_h), Qt::AlignLeft, heading_of(table));
+            if (stamp.isEmpty()) {
+                draw_fitted(p, QRect(l.x0, l.y0 + l.title_h, l.w, l.heading_h), Qt::AlignLeft,
+                            heading_of(table));
+            } else {
+                // The heading keeps the left half of the line, the results' state the right.
+                draw_fitted(p, QRect(l.x0, l.y0 + l.title_h, l.w / 2, l.heading_h), Qt::AlignLeft,
+                            heading_of(table));
+                QFont stamp_font = heading_font;
+                stamp_font.setPointSizeF(heading_font.pointSizeF() * 0.6);
+                p.setFont(stamp_font);
+                draw_fitted(p, QRect(l.x0 + l.w / 2, l.y0 + l.title_h, l.w - l.w / 2, l.heading_h),
+                            Qt::AlignRight, stamp);
+            }
 
             const int header_y = l.y0 + l.title_h + l.heading_h;
             p.setFont(header_font);
@@ -179,6 +195,8 @@ bool draw_class_results_pdf(QPrinter *printer, const QString &title, const Class
                        tr("Esportato il %1").arg(exported_at));
             p.drawText(footer, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                        tr("pagina %1 di %2").arg(page).arg(pages));
+            if (!footer_note.isEmpty())
+                p.drawText(footer, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, footer_note);
         }
     }
     return p.end();

@@ -1,6 +1,7 @@
 #include "export/ranking_csv.h"
 
 #include "model/number_conv.h"
+#include "model/results_issue.h"
 #include "model/value_text.h"
 
 #include <QRegularExpression>
@@ -65,13 +66,41 @@ CsvFormat csv_format_for(const QLocale &locale) {
     return format;
 }
 
+CsvResults csv_results_of(const Json &db) {
+    const ResultsState state = results_state(db);
+    CsvResults out;
+    switch (state.kind) {
+    case ResultsState::none:
+        return out;
+    case ResultsState::provisional:
+        out.state = QStringLiteral("PROVVISORIA n. %1").arg(state.number);
+        break;
+    case ResultsState::final:
+        out.state = QStringLiteral("DEFINITIVA");
+        break;
+    case ResultsState::reopened:
+        out.state = QStringLiteral("RIAPERTA");
+        break;
+    }
+    if (state.changed)
+        out.state = results_stamp(db); // "modificata dopo la provvisoria n. k"
+    out.at = QString(state.at).replace(u'T', u' ');
+    return out;
+}
+
 QByteArray ranking_csv(const std::vector<RankingColumn> &columns, const CsvFormat &format,
-                       const EntryIndex *crews) {
+                       const EntryIndex *crews, const CsvResults &results) {
+    const bool issued = !results.state.isEmpty();
     const QByteArray sep = QString(format.separator).toUtf8();
     QByteArray out = "column" + sep + "position" + sep + "team" + sep + "value" + sep + "sort_value";
     if (crews)
         out += sep + "driver" + sep + "co_driver" + sep + "car" + sep + "class";
+    if (issued)
+        out += sep + "results" + sep + "results_at";
     out += "\r\n";
+    const QByteArray results_fields = issued ? sep + csv_field(results.state, format.separator) + sep +
+                                                   csv_field(results.at, format.separator)
+                                             : QByteArray();
     for (const RankingColumn &column : columns) {
         int position = 0;
         for (const RankingRow &row : column.rows) {
@@ -82,6 +111,7 @@ QByteArray ranking_csv(const std::vector<RankingColumn> &columns, const CsvForma
                    csv_field(sort_value_text(row, format.decimal), format.separator);
             if (crews)
                 out += crew_fields(*crews, row.team, format.separator);
+            out += results_fields;
             out += "\r\n";
         }
     }

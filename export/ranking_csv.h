@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/entry_list.h"
+#include "model/event_json.h"
 #include "model/ranking.h"
 
 #include <QByteArray>
@@ -22,6 +23,15 @@ QChar csv_separator_for(QChar decimal);
 /// separator for that mark (Italian: ";" and ","; English: "," and ".").
 CsvFormat csv_format_for(const QLocale &locale);
 
+/// The issued results' state for the CSV: state ("PROVVISORIA n. 2", "DEFINITIVA", "RIAPERTA",
+/// "modificata dopo la provvisoria n. 1") and the time of the newest issue ("YYYY-MM-DD HH:MM:SS",
+/// as spreadsheets read a date and time). Both empty when no result was issued.
+struct CsvResults {
+    QString state;
+    QString at;
+};
+CsvResults csv_results_of(const Json &db);
+
 /// The columns as CSV (RFC 4180, CR LF, UTF-8): a header, then column title, position, team, the
 /// value as the board shows it and the value the column was sorted on, unrounded, both with
 /// format's decimal mark; one row per team and column. A field holding the separator, a quote or
@@ -29,5 +39,7 @@ CsvFormat csv_format_for(const QLocale &locale);
 /// not "-7") starts with "'".
 /// With crews (the event's entry list) each row also carries the crew's driver, co_driver, car
 /// and class, empty for a crew not on the list.
+/// Once results were issued, every row ends with their state and time in columns of their own
+/// (results, results_at): a line before the header would not be CSV.
 QByteArray ranking_csv(const std::vector<RankingColumn> &columns, const CsvFormat &format,
-                       const EntryIndex *crews = nullptr);
+                       const EntryIndex *crews = nullptr, const CsvResults &results = {});

@@ -270,3 +270,9 @@ QStringList sheet_team_keys(const Json &db) {
         keys << stored_key(it.key());
     return keys;
 }
+
+QString score_sheets_title(const std::vector<ScoreSheet> &sheets) {
+    if (sheets.size() == 1)
+        return sheets.front().crew + QStringLiteral(" \u2014 ") + sheets.front().title;
+    return QStringLiteral("Schede equipaggio \u2014 %1").arg(sheets.front().title);
+}

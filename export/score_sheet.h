@@ -38,5 +38,9 @@ struct ScoreSheet {
 std::optional<ScoreSheet> score_sheet(const Json &db, const std::vector<RankingColumn> &columns,
                                       const QString &key);
 
+/// The PDF title of these sheets: "Scheda equipaggio — TEAM 7 — <event>" for one, "Schede
+/// equipaggio — <event>" for several. sheets is not empty.
+QString score_sheets_title(const std::vector<ScoreSheet> &sheets);
+
 /// The keys of every team, in the order of `teams`.
 QStringList sheet_team_keys(const Json &db);

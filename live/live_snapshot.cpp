@@ -6,6 +6,7 @@
 #include "model/model_error.h"
 #include "model/ranking.h"
 #include "model/ranking_json.h"
+#include "model/results_issue.h"
 #include "model/value_text.h"
 
 #include <vector>
@@ -87,6 +88,9 @@ LiveSnapshot live_snapshot_of(const Json &db, const QString &last_change) {
     status["scanned"] = event_is_open(db) ? stored_scan_count(db) : 0;
     status["to_ride"] = event_is_open(db) ? scanned_teams_without_trial_result(db).size() : 0;
     status["last_change"] = text(last_change);
+    // The issued results' state as the board says it; empty while none was issued.
+    status["results"] = text(results_stamp(db));
+    status["protest"] = text(protest_deadline_text(db));
 
     LiveSnapshot snap;
     try {
@@ -113,6 +117,8 @@ LiveSnapshot failed_live_snapshot(const QString &reason, const QString &last_cha
     status["scanned"] = 0;
     status["to_ride"] = 0;
     status["last_change"] = text(last_change);
+    status["results"] = "";
+    status["protest"] = "";
     status["error"] = text(reason);
     status["rankings"] = Json::array();
     LiveSnapshot snap;

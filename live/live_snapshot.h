@@ -12,7 +12,8 @@ struct LiveSnapshot {
     /// cannot be computed, {"error": reason}.
     QByteArray ranking_body;
     int ranking_status = 200; ///< 200, or 500 when the ranking failed
-    /// The body of /api/status.json: title, date, scanned, to_ride, last_change, error, the
+    /// The body of /api/status.json: title, date, scanned, to_ride, last_change, results (the
+    /// issued results' stamp, empty while none was issued), protest (the protest time), error, the
     /// rankings as the board shows them and, with an entry list, the classes.
     QByteArray status_body;
 };

@@ -173,7 +173,7 @@ EventDocument::TeamTrial EventDocument::prepare_team_trial(const QString &key) {
 }
 
 bool EventDocument::store_trial_row(const QString &key, int row_idx, int state, int points) {
-    if (!::store_trial_row(m_db, key, row_idx, state, points))
+    if (results_final(m_db) || !::store_trial_row(m_db, key, row_idx, state, points))
         return false;
     return _changed_and_saved(Change::team_trial, key);
 }
@@ -183,6 +183,8 @@ QVector<qint64> EventDocument::team_trial_points(const QString &key) const {
 }
 
 bool EventDocument::mark_team_completed(const QString &key) {
+    if (results_final(m_db))
+        return false;
     mark_trial_completed(m_db, key);
     return _changed_and_saved(Change::team_trial, key);
 }
@@ -200,6 +202,8 @@ EventDocument::Correction EventDocument::_take_correction(Json corrected, const 
 }
 
 EventDocument::Correction EventDocument::remove_scan(const QString &key, const Confirm &confirm) {
+    if (results_final(m_db))
+        return Correction::refused;
     Json next = m_db;
     if (!::remove_scan(next, key))
         return Correction::not_applicable;
@@ -209,6 +213,8 @@ EventDocument::Correction EventDocument::remove_scan(const QString &key, const C
 }
 
 EventDocument::Correction EventDocument::remove_unscanned_team(const QString &key, const Confirm &confirm) {
+    if (results_final(m_db))
+        return Correction::refused;
     Json next = m_db;
     if (!::remove_unscanned_team(next, key))
         return Correction::not_applicable;
@@ -221,6 +227,8 @@ EventDocument::Correction EventDocument::add_late_crew(const QString &meta_text,
                                                        const ConfirmLateCrew &confirm, ScanLineResult &line) {
     Json next = m_db;
     line = ::add_late_crew(next, meta_text);
+    if (results_final(m_db))
+        return Correction::refused; // line.rejection says why
     if (!line.stored)
         return Correction::not_applicable;
     if (!confirm(next, line))
@@ -229,10 +237,36 @@ EventDocument::Correction EventDocument::add_late_crew(const QString &meta_text,
 }
 
 EventDocument::Correction EventDocument::reset_team_trial(const QString &key, const Confirm &confirm) {
+    if (results_final(m_db))
+        return Correction::refused;
     Json next = m_db;
     if (!::reset_team_trial(next, key))
         return Correction::not_applicable;
     if (!confirm(next))
         return Correction::declined;
     return _take_correction(std::move(next), key);
+}
+
+QString EventDocument::refusal_while_final(ResultsChange change) const {
+    return refused_while_final(m_db, change);
+}
+
+// A refused issue leaves the tree as it was; a done one is recorded in it and saved at once.
+EventDocument::Issued EventDocument::_issued(const ResultsOutcome &outcome) {
+    Issued issued{outcome.refusal};
+    if (issued.done())
+        issued.saved = _changed_and_saved(Change::results);
+    return issued;
+}
+
+EventDocument::Issued EventDocument::issue_provisional(std::optional<int> protest_minutes) {
+    return _issued(::issue_provisional(m_db, protest_minutes));
+}
+
+EventDocument::Issued EventDocument::declare_final() {
+    return _issued(::declare_final(m_db));
+}
+
+EventDocument::Issued EventDocument::reopen_results() {
+    return _issued(::reopen_results(m_db));
 }

@@ -2,6 +2,7 @@
 
 #include "model/event_document.h"
 #include "model/event_json.h"
+#include "model/results_issue.h"
 #include "model/scan_line.h"
 #include "model/trial_setup.h"
 
@@ -36,12 +37,14 @@ public:
         trial_setup, ///< the attempt points or the obstacle names
         team_trial,  ///< a team's trial rows or its completed mark
         correction,  ///< a correction, recorded in the document's corrections
+        results,     ///< the results were issued, declared final or reopened
     };
     Q_ENUM(Change)
 
-    /// The outcome of a correction: it did not apply (nothing to correct), the operator declined
-    /// it, or it was made and then saved or not.
-    enum class Correction { not_applicable, declined, saved, unsaved };
+    /// The outcome of a correction: it did not apply (nothing to correct), it was refused because
+    /// the results are final (refusal_while_final() says why), the operator declined it, or it was
+    /// made and then saved or not.
+    enum class Correction { not_applicable, refused, declined, saved, unsaved };
 
     /// Asked with the corrected document before a correction is made; false declines it.
     using Confirm = std::function<bool(const Json &corrected)>;
@@ -136,6 +139,23 @@ public:
     /// Resets team key's scored trial to that of a team that has not ridden yet.
     Correction reset_team_trial(const QString &key, const Confirm &confirm);
 
+    /// The operator's message refusing change while the results are final; empty while change is
+    /// allowed. Scans, trial rows, a team's completion and every correction are refused then.
+    QString refusal_while_final(ResultsChange change) const;
+    /// What issuing, declaring final or reopening the results came to: refused (the document as it
+    /// was, refusal says why), or done and then saved or not.
+    struct Issued {
+        QString refusal;
+        bool saved = false;
+        bool done() const { return refusal.isEmpty(); }
+    };
+    /// "Emetti provvisoria", with an optional time for protests in minutes.
+    Issued issue_provisional(std::optional<int> protest_minutes = std::nullopt);
+    /// "Dichiara definitiva".
+    Issued declare_final();
+    /// "Riapri risultati".
+    Issued reopen_results();
+
 signals:
     void changed(EventDocument::Change what, const QString &team);
     void saved();
@@ -148,6 +168,7 @@ private:
     /// The tree changed: says so, then saves.
     bool _changed_and_saved(Change what, const QString &team = QString());
     Correction _take_correction(Json corrected, const QString &team);
+    Issued _issued(const ResultsOutcome &outcome);
     void _hold_lock(std::unique_ptr<EventLock> lock);
     /// After a save attempt of text_bytes bytes (-1 when not laid out): near the file's size limit
     /// the tree as it stands is kept, so that a change that would pass the limit can be taken back.

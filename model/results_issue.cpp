@@ -253,6 +253,17 @@ QString protest_deadline_text(const Json &db) {
     return deadline ? u"reclami fino alle %1"_s.arg(deadline->toString(u"HH:mm"_s)) : QString();
 }
 
+QString protest_countdown_text(const Json &db, const QDateTime &now) {
+    const std::optional<QDateTime> deadline = protest_deadline(db);
+    if (!deadline)
+        return {};
+    const QString until = deadline->toString(u"HH:mm"_s);
+    const qint64 left = now.secsTo(*deadline);
+    if (left <= 0)
+        return u"reclami chiusi alle %1"_s.arg(until);
+    return u"reclami fino alle %1 \u00b7 ancora %2 min"_s.arg(until).arg((left + 59) / 60);
+}
+
 QString refused_while_final(const Json &db, ResultsChange change) {
     const ResultsState state = results_state(db);
     if (state.kind != ResultsState::final)

@@ -73,6 +73,10 @@ std::optional<QDateTime> protest_deadline(const Json &db);
 /// "reclami fino alle HH:MM" for protest_deadline(); empty when there is none.
 QString protest_deadline_text(const Json &db);
 
+/// The protest time counted down at now: "reclami fino alle HH:MM · ancora N min" (N rounded up),
+/// "reclami chiusi alle HH:MM" once it has passed; empty when there is no protest time.
+QString protest_countdown_text(const Json &db, const QDateTime &now);
+
 /// What is refused while the results are final.
 enum class ResultsChange { scan, trial, correction, merge };
 

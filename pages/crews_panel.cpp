@@ -65,11 +65,14 @@ CrewsPanel::CrewsPanel(QWidget *parent)
     add_btn = side_button(tr("Aggiungi equipaggio\u2026"), "addCrewBtn", this);
     add_btn->setAccessibleName(tr("Aggiungi un equipaggio dopo la chiusura dello SCAN"));
     add_btn->setToolTip(tr("Dopo la chiusura dello SCAN"));
+    sheet_btn = side_button(tr("Scheda equipaggio\u2026"), "crewSheetBtn", this);
+    sheet_btn->setAccessibleName(tr("Scheda del punteggio dell'equipaggio selezionato o di tutti, in PDF"));
 
     auto *buttons = new QVBoxLayout;
     buttons->setSpacing(8);
     buttons->addWidget(remove_btn);
     buttons->addWidget(add_btn);
+    buttons->addWidget(sheet_btn);
     buttons->addStretch(1);
 
     auto *lay = new QHBoxLayout(this);
@@ -99,6 +102,7 @@ CrewsPanel::CrewsPanel(QWidget *parent)
             emit remove_requested(team);
     });
     connect(add_btn, &QPushButton::clicked, this, &CrewsPanel::add_requested);
+    connect(sheet_btn, &QPushButton::clicked, this, [this] { emit sheet_requested(selected_team()); });
     connect(team_filter, &QLineEdit::textEdited, this, &CrewsPanel::_on_filter_edited);
     connect(team_filter, &QLineEdit::textChanged, this, &CrewsPanel::_apply_filter);
     connect(team_filter, &QLineEdit::returnPressed, this, &CrewsPanel::_on_filter_return);

@@ -46,10 +46,14 @@ public:
     QLineEdit *team_filter = nullptr;
     QPushButton *remove_btn = nullptr;
     QPushButton *add_btn = nullptr;
+    /// "Scheda equipaggio…": the score sheet of the selected crew, or of every crew.
+    QPushButton *sheet_btn = nullptr;
 
 signals:
     void remove_requested(const QString &team);
     void add_requested();
+    /// The score sheets are asked for; team is the selected crew, empty when none is selected.
+    void sheet_requested(const QString &team);
     /// The operator clicked the list: the focus belongs back where the scanner types.
     void list_clicked();
 

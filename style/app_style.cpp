@@ -81,10 +81,17 @@ QProgressBar#boardProgress::chunk { background:#1db954; }
 QListView#crewsList, QTreeWidget#correctionsList { background:#111; color:#e6e6e6; border:1px solid #333; font: 13pt "Arial"; }
 QListView#crewsList::item { padding: 4px 6px; }
 QListView#crewsList::item:selected { background:#ffcc00; color:#000; }
-QPushButton#removeScanBtn, QPushButton#addCrewBtn, QPushButton#trialResetBtn { background:#3a3a3a; color:#e6e6e6; border:1px solid #555; padding:8px 14px; font: bold 12pt "Arial"; }
-QPushButton#removeScanBtn:disabled, QPushButton#addCrewBtn:disabled, QPushButton#trialResetBtn:disabled { background:#222; color:#666; }
+QPushButton#removeScanBtn, QPushButton#addCrewBtn, QPushButton#crewSheetBtn, QPushButton#trialResetBtn { background:#3a3a3a; color:#e6e6e6; border:1px solid #555; padding:8px 14px; font: bold 12pt "Arial"; }
+QPushButton#removeScanBtn:disabled, QPushButton#addCrewBtn:disabled, QPushButton#crewSheetBtn:disabled, QPushButton#trialResetBtn:disabled { background:#222; color:#666; }
 QTreeWidget#correctionsList QHeaderView::section { background:#222; color:#ddd; border:0; border-right:1px solid #333; padding:6px; font: bold 12pt "Arial"; }
 QTreeWidget#correctionsList::item { padding: 4px 6px; border-bottom:1px solid #222; }
 QLabel#correctionsCaption { color:#ddd; font: bold 14pt "Arial"; }
+QLabel#resultsStamp { color:#aaa; font: bold 15pt "Arial"; padding:4px 10px; }
+QLabel#resultsStamp[state="issued"] { color:#000; background:#ffcc00; }
+QLabel#resultsStamp[state="final"] { color:#000; background:#1db954; }
+QLabel#resultsCaption { color:#ddd; font: 12pt "Arial"; }
+QSpinBox#protestMinutes { font: 12pt "Arial"; padding:4px; }
+QPushButton#issueProvisionalBtn, QPushButton#declareFinalBtn, QPushButton#reopenResultsBtn, QPushButton#printBtn { background:#3a3a3a; color:#e6e6e6; border:1px solid #555; padding:8px 10px; font: bold 12pt "Arial"; }
+QPushButton#issueProvisionalBtn:disabled, QPushButton#declareFinalBtn:disabled, QPushButton#reopenResultsBtn:disabled, QPushButton#printBtn:disabled { background:#222; color:#666; }
 )");
 }

@@ -67,7 +67,8 @@ void TestMainWindow::starts_with_criteria_only() {
         QCOMPARE(tabs_of(w)->tabText(i), labels.at(i));
         const auto *area = qobject_cast<QScrollArea *>(tabs_of(w)->widget(i));
         QVERIFY(area);
-        QCOMPARE(area->widget(), pages.at(i));
+        // The RANKING tab holds the results' header line above the rankings.
+        QVERIFY(area->widget() == pages.at(i) || area->widget()->isAncestorOf(pages.at(i)));
         QCOMPARE(tabs_of(w)->isTabEnabled(i), i == 0);
     }
     QCOMPARE(header_of(w)->counter->text(), QStringLiteral("000"));

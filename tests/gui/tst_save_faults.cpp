@@ -551,9 +551,12 @@ private slots:
         if (operation == QLatin1String("row concluded")) {
             f.scan(WindowFixture::meta_line(QString::number(CREWS)));
             scan_page_of(*f.win)->finish_btn->click();
-            // Near the limit while the team is entered, at it when its first row is passed.
+            // Near the limit while the team is entered, at it when its first row is passed. The
+            // team was never scanned (entered when the question says yes), so the crews the
+            // header counts are one more than the scans.
             set_db_file_limit_for_tests(read_file_bytes(path).size() + 1024);
-            enter_team(trial_page_of(*f.win), QStringLiteral("5"));
+            enter_team(trial_page_of(*f.win), QStringLiteral("900"));
+            QCOMPARE(f.titles(QStringLiteral("confirm")).last(), QStringLiteral("TEAM mai scansionato"));
             const QByteArray before = read_file_bytes(path);
             set_db_file_limit_for_tests(before.size());
             click_button(trial_page_of(*f.win)->obstacle_rows()[0].pair(1).pass);
@@ -565,6 +568,7 @@ private slots:
             QCOMPARE(trial_page_of(*f.win)->obstacle_rows()[0].pts_lbl->text(), QStringLiteral("0"));
             QVERIFY(trial_page_of(*f.win)->obstacle_rows()[0].pair(1).pass->isEnabled());
             QVERIFY(!save_notice_of(*f.win)->isVisible());
+            QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("0%1").arg(CREWS + 1));
             return;
         }
 

@@ -2,8 +2,10 @@
 // limits, and what it serves after each publish.
 
 #include "live/live_server.h"
+#include "model/clock.h"
 #include "model/db_migration.h"
 #include "model/db_reader.h"
+#include "model/results_issue.h"
 #include "support/cli_run.h"
 #include "support/http_client.h"
 #include "support/test_json.h"
@@ -165,6 +167,8 @@ private slots:
         QCOMPARE(text_of(status["to_ride"]), QByteArray("1"));
         QCOMPARE(text_of(status["last_change"]), QByteArray("\"2025-05-24T10:51:02\""));
         QCOMPARE(text_of(status["error"]), QByteArray("null"));
+        QCOMPARE(text_of(status["results"]), QByteArray("\"\"")); // nothing issued
+        QCOMPARE(text_of(status["protest"]), QByteArray("\"\""));
         // The rankings as the board shows them: "RANKING" with one decimal and a comma.
         QCOMPARE(text_of(status["rankings"][0]["rows"][0]), QByteArray("[\"3\",\"-71,2\"]"));
         QCOMPARE(status["rankings"].size(), size_t(6));
@@ -174,6 +178,26 @@ private slots:
         for (const char *hidden :
              {"ora_P", "scanned_at", "points", "criteria", "attempt_points", "created_at"})
             QVERIFY2(!body.contains(hidden), hidden);
+    }
+
+    // Issued results: the stamp and the protest time as the board shows them.
+    void status_carries_the_results() {
+        const quint16 port = start();
+        Json db = worked_example();
+        set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(16, 5, 0)));
+        QVERIFY(issue_provisional(db, 30).done());
+        set_fixed_clock(QDateTime());
+        server->publish(db, CHANGED);
+        const Json status = status_of(port);
+        QCOMPARE(QString::fromStdString(status["results"].get<std::string>()),
+                 QStringLiteral("PROVVISORIA n. 1 \u2014 emessa alle 16:05"));
+        QCOMPARE(QString::fromStdString(status["protest"].get<std::string>()),
+                 QStringLiteral("reclami fino alle 16:35"));
+        QVERIFY(declare_final(db).done());
+        server->publish(db, CHANGED);
+        QVERIFY(QString::fromStdString(status_of(port)["results"].get<std::string>())
+                    .startsWith(QStringLiteral("DEFINITIVA \u2014 ")));
+        QCOMPARE(QString::fromStdString(status_of(port)["protest"].get<std::string>()), QString());
     }
 
     // The class selector needs an entry list with classes; anything else offers none.
@@ -323,7 +347,9 @@ private slots:
         const HttpReply refused = http_request(port, "/api/status.json");
         QVERIFY2(refused.status == 0 || refused.status == 503, refused.head.constData());
         held.pop_back();
-        QTRY_COMPARE_WITH_TIMEOUT(http_request(port, "/api/status.json").status, 200, 15000);
+        // The slot comes back once the server's own thread for that stream has ended, which on a
+        // machine loaded with other work has been seen to take some 15 s.
+        QTRY_COMPARE_WITH_TIMEOUT(http_request(port, "/api/status.json").status, 200, 40000);
     }
 
     // A client that sends nothing, or stops halfway through its request, is closed.

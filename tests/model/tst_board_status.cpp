@@ -37,6 +37,8 @@ class TestBoardStatus : public QObject {
 private slots:
     void status_data();
     void status();
+    void protest_time_counts_down_data();
+    void protest_time_counts_down();
 };
 
 void TestBoardStatus::status_data() {
@@ -61,15 +63,11 @@ void TestBoardStatus::status_data() {
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(11, 5, 0)));
     Json provisional = sample_event();
     QVERIFY(issue_provisional(provisional).done());
-    Json protest = sample_event();
-    QVERIFY(issue_provisional(protest, 30).done());
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(12, 0, 0)));
     Json final_results = provisional;
     QVERIFY(declare_final(final_results).done());
     set_fixed_clock(QDateTime());
     QTest::newRow("provisional") << provisional << 2 << 1 << u"PROVVISORIA n. 1 \u2014 emessa alle 11:05"_s;
-    QTest::newRow("protest time")
-        << protest << 2 << 1 << u"PROVVISORIA n. 1 \u2014 emessa alle 11:05 \u00b7 reclami fino alle 11:35"_s;
     QTest::newRow("final") << final_results << 2 << 1 << u"DEFINITIVA \u2014 12:00"_s;
     QTest::newRow("results not this program's")
         << with(sample_event(), "results", "final") << 2 << 1 << QString();
@@ -85,6 +83,30 @@ void TestBoardStatus::status() {
     QCOMPARE(s.to_scan, to_scan);
     QCOMPARE(s.to_ride, to_ride);
     QCOMPARE(s.results, results);
+}
+
+// The protest time after a provisional issue, counted down on the clock until it has passed.
+void TestBoardStatus::protest_time_counts_down_data() {
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<QString>("protest");
+    QTest::newRow("just issued") << QTime(11, 5, 0) << u"reclami fino alle 11:35 \u00b7 ancora 30 min"_s;
+    QTest::newRow("part of a minute left counts whole")
+        << QTime(11, 20, 30) << u"reclami fino alle 11:35 \u00b7 ancora 15 min"_s;
+    QTest::newRow("last second") << QTime(11, 34, 59) << u"reclami fino alle 11:35 \u00b7 ancora 1 min"_s;
+    QTest::newRow("at the deadline") << QTime(11, 35, 0) << u"reclami chiusi alle 11:35"_s;
+    QTest::newRow("long after") << QTime(15, 0, 0) << u"reclami chiusi alle 11:35"_s;
+}
+
+void TestBoardStatus::protest_time_counts_down() {
+    QFETCH(QTime, now);
+    QFETCH(QString, protest);
+    set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(11, 5, 0)));
+    Json db = sample_event();
+    QVERIFY(issue_provisional(db, 30).done());
+    set_fixed_clock(QDateTime(QDate(2024, 5, 25), now));
+    const QString results = board_status(db, u"10:20:30"_s).results;
+    set_fixed_clock(QDateTime());
+    QCOMPARE(results, u"PROVVISORIA n. 1 \u2014 emessa alle 11:05 \u00b7 "_s + protest);
 }
 
 QTEST_GUILESS_MAIN(TestBoardStatus)

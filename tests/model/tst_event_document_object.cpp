@@ -10,6 +10,7 @@
 #include "model/event_lock.h"
 #include "model/model_error.h"
 #include "model/replacing_file.h"
+#include "model/results_issue.h"
 #include "model/trial_store.h"
 
 #include "support/test_json.h"
@@ -221,11 +222,105 @@ private slots:
         QTest::newRow("reset a trial, declined") << Operation([](EventDocument &d) {
             return d.reset_team_trial(QStringLiteral("7"), no) == EventDocument::Correction::declined;
         });
+        QTest::newRow("reopen results never final") << Operation([](EventDocument &d) {
+            const EventDocument::Issued issued = d.reopen_results();
+            return !issued.done() && !issued.saved;
+        });
+        QTest::newRow("protest time out of range") << Operation(
+            [](EventDocument &d) { return !d.issue_provisional(MAX_PROTEST_MINUTES + 1).done(); });
     }
     void nothing_changes() {
         QFETCH(Operation, operation);
         EventDocument doc;
         QVERIFY(make_event(doc));
+        const Json before = doc.json();
+        const QByteArray file = read_file_bytes(m_path);
+        Recorder rec(doc);
+        QVERIFY(operation(doc));
+        QCOMPARE(text_of(doc.json()), text_of(before));
+        QCOMPARE(read_file_bytes(m_path), file);
+        QCOMPARE(rec.changed.size(), 0);
+        QCOMPARE(rec.saved.size(), 0);
+    }
+
+    // Issuing, declaring final and reopening: each is announced, saved, and on the record.
+    void results_are_issued_and_saved() {
+        EventDocument doc;
+        QVERIFY(make_event(doc));
+        Recorder rec(doc);
+        set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(16, 5, 0)));
+        EventDocument::Issued issued = doc.issue_provisional(30);
+        QVERIFY(issued.done());
+        QVERIFY(issued.saved);
+        QCOMPARE(rec.changed.constLast().at(0).value<EventDocument::Change>(),
+                 EventDocument::Change::results);
+        QCOMPARE(results_stamp(read_db_file(m_path)),
+                 QStringLiteral("PROVVISORIA n. 1 \u2014 emessa alle 16:05"));
+
+        set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(17, 0, 0)));
+        QVERIFY(doc.declare_final().saved);
+        QVERIFY(results_final(read_db_file(m_path)));
+        QVERIFY(!doc.refusal_while_final(ResultsChange::scan).isEmpty());
+        QVERIFY(!doc.declare_final().done()); // final already: nothing new on the record
+
+        set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(17, 20, 0)));
+        QVERIFY(doc.reopen_results().saved);
+        QVERIFY(doc.refusal_while_final(ResultsChange::scan).isEmpty());
+        QCOMPARE(read_file_bytes(m_path), format_db(doc.json()));
+        QCOMPARE(rec.saved.size(), 3);
+        const Json file = read_db_file(m_path);
+        QCOMPARE(file.at("corrections").size(), std::size_t(3));
+        QCOMPARE(file.at("corrections").back().at("action").get<std::string>(),
+                 std::string(RESULTS_REOPENED));
+
+        // A failed save keeps the issue in memory, and tells.
+        fail_file_call(FileCall::write, 1, ENOSPC);
+        issued = doc.issue_provisional();
+        QVERIFY(issued.done());
+        QVERIFY(!issued.saved);
+        QCOMPARE(rec.failed.size(), 1);
+        QCOMPARE(results_state(doc.json()).number, 2);
+        QCOMPARE(results_state(read_db_file(m_path)).kind, ResultsState::reopened);
+    }
+
+    // While the results are final, every change of scans, trial and corrections is refused and
+    // leaves memory and file as they were.
+    void final_results_refuse_changes_data() {
+        QTest::addColumn<Operation>("operation");
+
+        QTest::newRow("scan") << Operation([](EventDocument &d) {
+            const EventDocument::ScanTaken t = d.take_scan_line(meta_line(QStringLiteral("12")));
+            return !t.line.stored && t.line.rejection.contains(QStringLiteral("DEFINITIVI"));
+        });
+        QTest::newRow("trial row") << Operation(
+            [](EventDocument &d) { return !d.store_trial_row(QStringLiteral("9"), 0, 1, 100); });
+        QTest::newRow("team completed")
+            << Operation([](EventDocument &d) { return !d.mark_team_completed(QStringLiteral("9")); });
+        QTest::newRow("remove a scan") << Operation([](EventDocument &d) {
+            return d.remove_scan(QStringLiteral("9"), yes) == EventDocument::Correction::refused;
+        });
+        QTest::newRow("remove an unscanned team") << Operation([](EventDocument &d) {
+            return d.remove_unscanned_team(QStringLiteral("9"), yes) == EventDocument::Correction::refused;
+        });
+        QTest::newRow("reset a trial") << Operation([](EventDocument &d) {
+            return d.reset_team_trial(QStringLiteral("7"), yes) == EventDocument::Correction::refused;
+        });
+        QTest::newRow("late crew") << Operation([](EventDocument &d) {
+            ScanLineResult line;
+            const auto confirm = [](const Json &, const ScanLineResult &) { return true; };
+            return d.add_late_crew(meta_line(QStringLiteral("15")), confirm, line) ==
+                       EventDocument::Correction::refused &&
+                   line.rejection == d.refusal_while_final(ResultsChange::correction);
+        });
+        QTest::newRow("provisional issue")
+            << Operation([](EventDocument &d) { return !d.issue_provisional().done(); });
+    }
+    void final_results_refuse_changes() {
+        QFETCH(Operation, operation);
+        EventDocument doc;
+        QVERIFY(make_event(doc));
+        QVERIFY(doc.mark_team_completed(QStringLiteral("7")));
+        QVERIFY(doc.declare_final().saved);
         const Json before = doc.json();
         const QByteArray file = read_file_bytes(m_path);
         Recorder rec(doc);

@@ -13,6 +13,7 @@
 #include "pages/corrections_window.h"
 #include "pages/crews_panel.h"
 #include "pages/ranking_page.h"
+#include "pages/results_bar.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
@@ -316,4 +317,9 @@ bool has_selection(const QListView *list) {
 }
 void click_row(QListView *list, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list_row(list, row).rect().center());
+}
+
+// Issued results.
+ResultsBar *results_bar_of(const MainWindow &w) {
+    return one_child<ResultsBar>(w, "resultsBar");
 }

@@ -24,6 +24,7 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 class RankingPage;
+class ResultsBar;
 class ScanPane;
 class SerialScanner;
 class ToggleCard;
@@ -130,6 +131,10 @@ public:
     QVector<Dialogs::Call> calls;
     std::unique_ptr<MainWindow> win;
 };
+
+// Issued results.
+/// The RANKING tab's header line: the results' stamp and the issuing and printing buttons.
+ResultsBar *results_bar_of(const MainWindow &w);
 
 // The rows of a list view (the crews lists, the TRIAL page's TEAMS and to-ride lists) as the
 // operator sees them: what each row says and how it looks, read through the view's model.
