@@ -4,7 +4,6 @@
 
 #include <QtWidgets/QWidget>
 #include <functional>
-#include <vector>
 
 class CrewsModel;
 class QLineEdit;

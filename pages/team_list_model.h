@@ -30,7 +30,7 @@ public:
     int row_of(const QString &text) const;
     /// Adds a row at the end; returns its row.
     int append(const QString &text, Look look = Look::plain);
-    /// Takes away every row whose text keep rejects; true when one went.
+    /// Takes away every row whose text gone accepts; true when one went.
     bool remove_if(const std::function<bool(const QString &text)> &gone);
     void set_look(int row, Look look);
     /// Every row's look again, from look_of.
