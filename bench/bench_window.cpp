@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -52,6 +53,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <thread>
 #include <unistd.h>
@@ -81,8 +83,8 @@ double now_ms() {
         .count();
 }
 
-/// The moment a file is renamed into a folder, read from inotify by a thread of its own: the
-/// opening's save is told to nobody, so its end is seen where the file system records it.
+/// The moments files are renamed into a folder, read from inotify by a thread of its own: the
+/// moment an operation's file is replaced, whatever the window does before or after telling it.
 class RenameWatch {
 public:
     explicit RenameWatch(const QString &folder) {
@@ -91,24 +93,51 @@ public:
             qFatal("inotify unavailable");
         m_thread = std::thread([this] {
             alignas(inotify_event) char buf[4096];
-            while (read(m_fd, buf, sizeof buf) > 0)
-                m_last.store(now_ms());
+            while (!m_stop.load()) {
+                pollfd ready{m_fd, POLLIN, 0};
+                if (poll(&ready, 1, 20) <= 0)
+                    continue;
+                const ssize_t n = read(m_fd, buf, sizeof buf);
+                if (n <= 0)
+                    break;
+                const double at = now_ms();
+                for (ssize_t k = 0; k < n;) {
+                    const auto *event = reinterpret_cast<const inotify_event *>(buf + k);
+                    if (event->len > 0) {
+                        const std::lock_guard<std::mutex> lock(m_mutex);
+                        m_last[event->name] = at;
+                    }
+                    k += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                }
+            }
         });
     }
     ~RenameWatch() {
+        m_stop.store(true);
+        m_thread.join();
         close(m_fd);
-        m_thread.detach();
     }
-    /// The last rename seen after since (waits a little for the thread to read it); -1 when none.
-    double after(double since) const {
-        for (int k = 0; k < 200 && m_last.load() < since; ++k)
+    /// The last rename onto the file path seen after since (waits a little for the thread to read
+    /// it); fatal when there is none.
+    double after(const QString &path, double since) {
+        const std::string name = QFile::encodeName(QFileInfo(path).fileName()).toStdString();
+        for (int k = 0; k < 2000; ++k) {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                const auto it = m_last.find(name);
+                if (it != m_last.end() && it->second >= since)
+                    return it->second;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return m_last.load() >= since ? m_last.load() : -1;
+        }
+        qFatal("no rename of %s seen", name.c_str());
     }
 
 private:
     int m_fd = -1;
-    std::atomic<double> m_last{-1};
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::map<std::string, double> m_last;
     std::thread m_thread;
 };
 
@@ -195,7 +224,9 @@ SizeResult measure(int crews, int runs, const QString &dir) {
     SizeResult r;
     const QString path = dir + QStringLiteral("/event-%1.vqr.json").arg(crews);
     const QString scan_path = dir + QStringLiteral("/scan-%1.vqr.json").arg(crews);
-    const QString ref_path = dir + QStringLiteral("/reference-%1.vqr.json").arg(crews);
+    // The references are written in a folder of their own: the watch sees only the event's files.
+    QDir(dir).mkpath(QStringLiteral("ref"));
+    const QString ref_path = dir + QStringLiteral("/ref/reference-%1.vqr.json").arg(crews);
     {
         Json db = bench_event(crews, UNSCORED);
         save_db_atomic(db, path);
@@ -204,7 +235,7 @@ SizeResult measure(int crews, int runs, const QString &dir) {
         save_db_atomic(db, scan_path);
     }
     r.file_mb = static_cast<double>(QFileInfo(path).size()) / 1e6;
-    const RenameWatch watch(dir);
+    RenameWatch watch(dir);
 
     // Opening, in a window just started as the operator's is: to the opened event written back,
     // and to the window showing it. (The window and the event it held are put away untimed.)
@@ -219,7 +250,7 @@ SizeResult measure(int crews, int runs, const QString &dir) {
             open_in(fresh, path);
             ready = now_ms() - start;
         }
-        const double file = watch.after(start) - start;
+        const double file = watch.after(path, start) - start;
         const double saves = ms([&] { save_db_atomic(read_db_file(path), ref_path); });
         const QByteArray bytes = file_bytes(path);
         const double floor = ms([&] {
@@ -243,10 +274,6 @@ SizeResult measure(int crews, int runs, const QString &dir) {
         qFatal("the TRIAL page is not shown after opening: tab %d, %s", tabs_of(win)->currentIndex(),
                qPrintable(scan_page_of(win)->meta_box->text()));
 
-    double saved_at = -1;
-    const QMetaObject::Connection on_saved =
-        QObject::connect(&win.document(), &EventDocument::saved, [&saved_at] { saved_at = now_ms(); });
-
     // Entering a team and OK TEAM: two saves (the setup, the team's entry), then one.
     TrialPage *page = trial_page_of(win);
     for (int run = 0; run <= std::min(runs, UNSCORED - 1); ++run) {
@@ -255,7 +282,7 @@ SizeResult measure(int crews, int runs, const QString &dir) {
         enter_team(page, team);
         QApplication::processEvents();
         double ready = now_ms() - start;
-        double file = saved_at - start;
+        double file = watch.after(path, start) - start;
         const double two_saves = ms([&] {
             save_db_atomic(db_of(win), ref_path);
             save_db_atomic(db_of(win), ref_path);
@@ -278,7 +305,7 @@ SizeResult measure(int crews, int runs, const QString &dir) {
         QTest::mouseClick(ok_team_button_of(page), Qt::LeftButton);
         QApplication::processEvents();
         ready = now_ms() - start;
-        file = saved_at - start;
+        file = watch.after(path, start) - start;
         const double one_save = ms([&] { save_db_atomic(db_of(win), ref_path); });
         bytes = file_bytes(win.document().path());
         const double one_floor = ms([&] { floor_write(bytes, ref_path); });
@@ -298,13 +325,12 @@ SizeResult measure(int crews, int runs, const QString &dir) {
     for (int run = 0; run <= runs; ++run) {
         input->setText(new_crew_line(crews + 1 + run));
         const double start = now_ms();
-        saved_at = -1;
         QTest::keyClick(input, Qt::Key_Return);
         QApplication::processEvents();
         const double ready = now_ms() - start;
-        const double file = saved_at - start;
-        if (saved_at < 0 || !input->text().isEmpty())
+        if (!input->text().isEmpty())
             qFatal("the scan was not saved: %s", qPrintable(scan_page_of(win)->meta_box->text()));
+        const double file = watch.after(scan_path, start) - start;
         const double one_save = ms([&] { save_db_atomic(db_of(win), ref_path); });
         const QByteArray bytes = file_bytes(win.document().path());
         const double one_floor = ms([&] { floor_write(bytes, ref_path); });
@@ -315,7 +341,6 @@ SizeResult measure(int crews, int runs, const QString &dir) {
             r.scan.floor.push_back(one_floor);
         }
     }
-    QObject::disconnect(on_saved);
     return r;
 }
 
