@@ -1,6 +1,9 @@
 #include "app/dialogs.h"
 
 #include "app/confirm_dialog.h"
+#include "app/form_dialog.h"
+#include "app/import_preview_dialog.h"
+#include "pages/merge_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -101,6 +104,30 @@ int Dialogs::choose_item(QWidget *parent, const QString &title, const QString &l
     return ok ? int(items.indexOf(chosen)) : -1;
 }
 
+std::optional<std::vector<MergeSide>> Dialogs::merge_choices(QWidget *parent, const QString &other_file,
+                                                             const MergePlan &plan) {
+    const Showing showing;
+    if (answerer()) {
+        const QString answer =
+            answerer()({QStringLiteral("merge"), QObject::tr("Unisci da un'altra stazione"),
+                        MergeDialog::plan_in_words(other_file, plan), QString(), parent});
+        if (answer.isEmpty())
+            return std::nullopt;
+        std::vector<MergeSide> sides;
+        for (const QString &side : answer.split(u',', Qt::SkipEmptyParts)) {
+            if (side == QLatin1String("theirs"))
+                sides.push_back(MergeSide::theirs);
+            else if (side == QLatin1String("ours"))
+                sides.push_back(MergeSide::ours);
+        }
+        return sides;
+    }
+    MergeDialog dialog(other_file, plan, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choices();
+}
+
 bool Dialogs::print_preview(QWidget *parent, const QString &title, QPrinter *printer,
                             const std::function<void(QPrinter *)> &paint) {
     const Showing showing;
@@ -136,4 +163,40 @@ void Dialogs::about(QWidget *parent, const QString &title, const QString &text) 
         return;
     }
     QMessageBox::about(parent, title, text);
+}
+
+bool Dialogs::import_preview(QWidget *parent, const QString &title, const ImportPreview &preview) {
+    const Showing showing;
+    if (answerer()) {
+        QStringList lines{preview.summary};
+        for (const QStringList &row : preview.rows)
+            lines << row.join(QStringLiteral(" | "));
+        lines << preview.problems;
+        return answerer()({QStringLiteral("preview"), title, lines.join(u'\n'), QString(), parent}) ==
+               QStringLiteral("yes");
+    }
+    ImportPreviewDialog dialog(title, preview, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QStringList> Dialogs::form(QWidget *parent, const QString &title, const QStringList &labels,
+                                         const QStringList &values) {
+    const Showing showing;
+    if (answerer()) {
+        QStringList lines;
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            lines << labels.at(i) + QStringLiteral(": ") + values.value(i);
+        const QString answer =
+            answerer()({QStringLiteral("form"), title, lines.join(u'\n'), QString(), parent});
+        if (answer.isEmpty())
+            return std::nullopt;
+        QStringList texts = answer.split(u'\t');
+        while (texts.size() < labels.size())
+            texts << QString();
+        return texts.mid(0, labels.size());
+    }
+    FormDialog dialog(title, labels, values, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.texts();
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "model/event_merge.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVector>
 #include <QtWidgets/QMessageBox>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QPrinter;
 class QWidget;
@@ -37,6 +42,33 @@ public:
     static int choose_item(QWidget *parent, const QString &title, const QString &label,
                            const QStringList &items, int current);
 
+    /// What the preview of an import shows before anything is stored.
+    struct ImportPreview {
+        QStringList columns;       ///< the table's headers
+        QVector<QStringList> rows; ///< the first rows, as they will be stored
+        QStringList problems;      ///< every problem, one line each, in line order
+        QVector<bool> errors;      ///< for each problem: an error (true) or a warning
+        QString summary;           ///< what would be stored, in one line
+        QString store_text;        ///< the text of the button that stores; empty when nothing can be
+    };
+    /// The preview of an import; true when the operator chose to store it. A test sees kind
+    /// "preview" with the summary, the rows (fields joined by " | ") and the problems, one a line,
+    /// and answers "yes" to store.
+    static bool import_preview(QWidget *parent, const QString &title, const ImportPreview &preview);
+
+    /// A form of text fields, one per label, filled with values; the texts as the operator left
+    /// them, or none when cancelled. A test sees kind "form" with "label: value" lines and answers
+    /// with the texts joined by tabs (empty: cancel).
+    static std::optional<QStringList> form(QWidget *parent, const QString &title, const QStringList &labels,
+                                           const QStringList &values);
+    /// What to merge from another station's file (MergeDialog): the additions, and each conflict
+    /// side by side with its choice. The side of each conflict in the plan's order, or nullopt
+    /// when cancelled. A test sees kind "merge" with MergeDialog::plan_in_words() as the text and
+    /// answers "ours"/"theirs" per conflict separated by commas ("merge" when there is none), or
+    /// empty to cancel.
+    static std::optional<std::vector<MergeSide>> merge_choices(QWidget *parent, const QString &other_file,
+                                                               const MergePlan &plan);
+
     /// True while a dialog of this seam is up (or a test is answering one): the window's state
     /// then belongs to the operation that asked.
     static bool showing();
@@ -56,8 +88,8 @@ public:
 
     /// What a test sees of one dialog call.
     struct Call {
-        QString
-            kind; ///< "folder", "open", "save", "warning", "question", "confirm", "line", "item" or "print"
+        QString kind; ///< "folder", "open", "save", "warning", "question", "confirm", "line", "item",
+                      ///< "merge", "print", "preview" or "form"
         QString title;
         QString text; ///< message text, or the start folder of a file dialog
         QString filter;

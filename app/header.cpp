@@ -84,11 +84,23 @@ Header::Header(QWidget *parent)
     corrections_btn->setFocusPolicy(Qt::NoFocus);
     corrections_btn->setAccessibleName(tr("Mostra le correzioni dell'evento"));
 
+    entries_btn = new QPushButton(tr("ISCRITTI"), this);
+    entries_btn->setObjectName(QStringLiteral("hdrBtn"));
+    entries_btn->setFixedHeight(28);
+    entries_btn->setFocusPolicy(Qt::NoFocus);
+    entries_btn->setAccessibleName(tr("Mostra l'elenco iscritti"));
+
     scanner_btn = new QPushButton(tr("SCANNER"), this);
     scanner_btn->setObjectName(QStringLiteral("hdrBtn"));
     scanner_btn->setFixedHeight(28);
     scanner_btn->setFocusPolicy(Qt::NoFocus);
     scanner_btn->setAccessibleName(tr("Scegli lo scanner: tastiera o porta seriale"));
+
+    standby_btn = new QPushButton(tr("RISERVA"), this);
+    standby_btn->setObjectName(QStringLiteral("hdrBtn"));
+    standby_btn->setFixedHeight(28);
+    standby_btn->setFocusPolicy(Qt::NoFocus);
+    standby_btn->setAccessibleName(tr("Copia di riserva: scegli la cartella"));
 
     date_label = new QLabel(tr("DATE"), this);
     date_label->setObjectName(QStringLiteral("trialLabel"));
@@ -141,6 +153,8 @@ Header::Header(QWidget *parent)
     auto *counter_row = new QHBoxLayout;
     counter_row->setSpacing(6);
     counter_row->addStretch(1);
+    counter_row->addWidget(entries_btn, 0, Qt::AlignBottom);
+    counter_row->addWidget(standby_btn, 0, Qt::AlignBottom);
     counter_row->addWidget(scanner_btn, 0, Qt::AlignBottom);
     counter_row->addWidget(counter);
     right->addLayout(counter_row);

@@ -34,7 +34,9 @@ public:
     QPushButton *csv_btn = nullptr;         ///< writes the rankings as CSV
     QPushButton *board_btn = nullptr;       ///< shows or hides the board window, checked while shown
     QPushButton *corrections_btn = nullptr; ///< shows the corrections window
+    QPushButton *entries_btn = nullptr;     ///< shows the entry list's window
     QPushButton *scanner_btn = nullptr;     ///< chooses how the scanner's codes arrive
+    QPushButton *standby_btn = nullptr;     ///< chooses the standby copy's folder; shows its last write
     QLabel *date_label = nullptr;
     QLineEdit *event_date = nullptr;
     QLineEdit *event_title = nullptr;

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/confirm_dialog.h"
 #include "app/data_files.h"
 #include "app/dialogs.h"
 #include "app/guide_window.h"
@@ -14,6 +15,7 @@
 #include "pages/board_window.h"
 #include "pages/corrections_window.h"
 #include "pages/crews_panel.h"
+#include "pages/entries_window.h"
 #include "pages/ranking_page.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFrame>
@@ -135,11 +138,15 @@ MainWindow::MainWindow() {
     connect(header->board_btn, &QPushButton::clicked, this, &MainWindow::toggle_board_window);
     connect(header->csv_btn, &QPushButton::clicked, this, &MainWindow::export_ranking_csv_dialog);
     connect(header->corrections_btn, &QPushButton::clicked, this, &MainWindow::show_corrections_window);
+    connect(header->entries_btn, &QPushButton::clicked, this, &MainWindow::show_entries_window);
     connect(page_scan->crews, &CrewsPanel::remove_requested, this, &MainWindow::remove_scan_of);
     connect(page_scan->crews, &CrewsPanel::add_requested, this, &MainWindow::add_late_crew_dialog);
     connect(page_scan->crews, &CrewsPanel::sheet_requested, this, &MainWindow::score_sheet_dialog);
     connect(page_trial, &TrialPage::reset_requested, this, &MainWindow::reset_trial_dialog);
     connect(page_trial, &TrialPage::finish_confirmed, this, &MainWindow::on_trial_finish);
+    connect(page_ranking, &RankingPage::class_changed, this, &MainWindow::_refresh_board);
+    connect(page_ranking, &RankingPage::class_pdf_requested, this,
+            &MainWindow::print_class_results_pdf_dialog);
 
     save_notice = new QLabel(this);
     save_notice->setObjectName(QStringLiteral("saveNotice"));
@@ -159,6 +166,7 @@ MainWindow::MainWindow() {
     done_timer->setInterval(DONE_NOTICE_MS);
     connect(done_timer, &QTimer::timeout, done_notice, &QWidget::hide);
     _build_serial_scanner();
+    _build_standby();
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -166,6 +174,7 @@ MainWindow::MainWindow() {
     lay->addWidget(header);
     lay->addWidget(save_notice);
     lay->addWidget(scanner_notice);
+    lay->addWidget(standby_notice);
     lay->addWidget(done_notice);
     lay->addWidget(_hline());
     lay->addWidget(tabs);
@@ -291,10 +300,11 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
         gathers = _stray_keys_go_to_scan();
     else if (corrections_window && from == corrections_window)
         gathers = true; // refused there in words while no scan is open
-    else if ((board_window && from == board_window.get()) || qobject_cast<GuideWindow *>(from))
+    else if ((board_window && from == board_window.get()) || qobject_cast<GuideWindow *>(from) ||
+             qobject_cast<EntriesWindow *>(from))
         gathers = _scan_is_open(); // windows that only show: a code read meanwhile is scanned
-    else if (qobject_cast<QMessageBox *>(from))
-        gathers = true; // a box of this program: its Return would close it and the code be lost
+    else if (qobject_cast<QDialog *>(from) && !qobject_cast<ConfirmDialog *>(from))
+        gathers = true; // a box or dialog of this program: its Return would close it, the code lost
     if (!gathers) {
         _stray_scan.clear();
         return false;
@@ -316,6 +326,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
             QApplication::beep();
             return true;
         }
+        if (qobject_cast<QDialog *>(from)) {
+            // Another dialog (a choice, a merge) stays up; the bar under the header says why the
+            // code went nowhere, with the refusal's sound.
+            _tell_code_refused(tr("Un QR letto mentre una finestra di dialogo è aperta NON è stato "
+                                  "registrato: %1 \u2014 chiudi la finestra, poi scansionalo di nuovo.")
+                                   .arg(line));
+            return true;
+        }
         _take_code_from(from, line);
         return true;
     }
@@ -334,8 +352,7 @@ void MainWindow::_take_code_from(QWidget *from, const QString &line) {
         page_scan->take_line(line);
         if (corrections_window && from == corrections_window)
             corrections_window->show_scan_outcome(page_scan->outcome_label->text(),
-                                                  page_scan->outcome_label->property("outcome").toString() ==
-                                                      QLatin1String("accepted"));
+                                                  page_scan->outcome_label->property("outcome").toString());
         return;
     }
     // Only the corrections window gathers while no scan is open: say there why nothing was stored.
@@ -345,7 +362,7 @@ void MainWindow::_take_code_from(QWidget *from, const QString &line) {
                                  "ritardo si aggiunge con \u00abAggiungi equipaggio\u2026\u00bb.")
                                   .arg(line);
     if (corrections_window)
-        corrections_window->show_scan_outcome(why, false);
+        corrections_window->show_scan_outcome(why, QStringLiteral("rejected"));
     page_scan->sound_alert();
 }
 
@@ -397,6 +414,7 @@ void MainWindow::_on_change_refused(const QString &reason) {
     }
     _refresh_board_window();
     _refresh_correction_views();
+    _refresh_entries_window();
     if (save_report == SaveReport::bar_and_box)
         Dialogs::warning(_question_parent(), tr("Evento troppo grande"), reason);
 }
@@ -408,6 +426,7 @@ void MainWindow::_on_document_saved() {
         _show_scan_count();
     _refresh_board_window();
     _show_changed_rows();
+    _refresh_entries_window();
     // The RANKING tab rebuilds when it becomes current; a change saved while it is shown (a
     // correction from the corrections window, once every phase is closed) must not leave it stale.
     if (!opening && tabs->currentWidget() && tabs->currentIndex() == TAB_RANKING)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/corrections.h"
 #include "model/event_document_object.h"
 #include "model/event_json.h"
 #include "model/ranking.h"
@@ -14,6 +15,7 @@
 
 class BoardWindow;
 class CorrectionsWindow;
+class EntriesWindow;
 class EventLock;
 class Header;
 class QFrame;
@@ -46,7 +48,9 @@ inline constexpr const char *BYLINE = QT_TRANSLATE_NOOP("Header", "scoring & ran
 /// The implementation is split by flow: main_window.cpp (construction, wiring to the document,
 /// window behaviour), main_window_create.cpp, main_window_open.cpp (event lifecycle),
 /// main_window_scan.cpp, main_window_trial.cpp, main_window_corrections.cpp,
-/// main_window_flow.cpp (phase gating) and main_window_ranking.cpp (rankings and export). Each
+/// main_window_flow.cpp (phase gating), main_window_ranking.cpp (rankings and export),
+/// main_window_standby.cpp (the standby copy), main_window_merge.cpp (another station's file)
+/// and main_window_entries.cpp (the entry list and the results by class). Each
 /// flow asks the operator what it must and leaves the change itself to the document.
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -68,6 +72,10 @@ public:
     /// Opens the board window beside this one, or closes it when it is open.
     void toggle_board_window();
     void show_corrections_window();
+    /// The entry list in its window (made on first opening).
+    void show_entries_window();
+    /// Asks for the results-by-class PDF file and writes it.
+    void print_class_results_pdf_dialog();
     void print_ranking_pdf_dialog();
     void print_ranking_pdf(QPrinter *printer);
     /// Asks for a file and writes the six columns to it as CSV, in the user's locale's separator
@@ -89,6 +97,13 @@ public:
     /// Asks how the scanner's codes arrive (as typed keys, or from one of the system's serial
     /// ports), keeps the choice in the settings and reads from that port from now on.
     void choose_scanner_dialog();
+    /// Asks for the standby folder of the open event (a USB stick, a shared folder), remembers it
+    /// for this event file and writes the copy there at once and after every save.
+    void choose_standby_dialog();
+    /// "Unisci da un'altra stazione…": asks for another station's file of the same event, shows
+    /// what it adds and every conflict, and merges it as the organiser chooses, saved once.
+    void merge_station_dialog();
+
     /// The settings value of the keyboard mode, and the key that keeps the choice.
     static constexpr const char *SCANNER_KEYBOARD = "keyboard";
     static constexpr const char *SCANNER_SETTING = "scanner/port";
@@ -168,6 +183,26 @@ private:
     void _follow_change(EventDocument::Change what, const QString &team);
     /// A save reached the file: the rows of the teams changed since the last one follow it.
     void _show_changed_rows();
+    /// The record of corrections in words, each crew named as the entry list names it.
+    std::vector<CorrectionInWords> _corrections_in_words() const;
+
+    // The entry list (main_window_entries.cpp): each asks what it must, then the document
+    // changes, saves and (once the event is under way) records.
+    void import_entries_dialog();
+    void add_entry_dialog();
+    void change_entry_dialog(const QString &team);
+    void remove_entry_of(const QString &team);
+    void set_entry_status_of(const QString &team, const QString &status);
+    /// False, after telling the operator, when the list cannot be changed now.
+    bool _entries_editable();
+    /// The window the entry list's questions open over: its own while it is shown.
+    QWidget *_entries_asker();
+    void _tell_entries_outcome(EventDocument::Correction outcome, const QString &done);
+    void _refresh_entries_window();
+    /// The SCAN page's crews of the list not scanned yet, from what memory holds.
+    void _show_crews_to_scan();
+    /// The TRIAL page's crews to ride, with their names when there is a list.
+    void _show_teams_to_ride();
 
     void apply_styles();
 
@@ -215,6 +250,8 @@ private:
     std::unique_ptr<BoardWindow> board_window;
     /// The crews and the corrections of the event, in every phase; made on first opening.
     CorrectionsWindow *corrections_window = nullptr;
+    /// The entry list; made on first opening.
+    EntriesWindow *entries_window = nullptr;
     ToggleCard *card_accuracy = nullptr;
     ToggleCard *card_cap = nullptr;
     ToggleCard *card_speed = nullptr;
@@ -269,11 +306,25 @@ private:
     void take_serial_line(const QString &line);
     /// The serial scanner as the settings choose it, its amber bar and its wiring.
     void _build_serial_scanner();
-    /// A serial code that cannot be scanned now: told on SCAN as a refusal, and in the amber bar.
-    void _refuse_serial_code(const QString &message);
+    /// A code that cannot be scanned now (from the serial scanner, or typed into a dialog): told on
+    /// SCAN as a refusal, and in the amber bar.
+    void _tell_code_refused(const QString &message);
     /// The amber bar from the serial scanner's state.
     void _show_scanner_state();
 
+    // The standby copy.
+    /// The amber bar of the standby copy, its wiring to the document and the header's button.
+    void _build_standby();
+    /// The event file path is the window's now: its remembered standby folder is the document's.
+    void _take_standby_folder(const QString &path);
+    /// The header's button and the amber bar from the document's standby copy.
+    void _show_standby_state();
+    /// The amber bar under the header while the standby copy could not be written.
+    QLabel *standby_notice = nullptr;
+
+    // Merging another station's file.
+    /// After a merge changed the event: the phase gating, the counts and the TRIAL page follow.
+    void _after_merge(const MergeOutcome &outcome);
     // Issued results (main_window_results.cpp).
     /// The RANKING tab: the results' header line above the rankings.
     QWidget *_build_ranking_tab();

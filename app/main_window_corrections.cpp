@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/header.h"
 #include "model/corrections.h"
+#include "model/entry_list.h"
 #include "model/event_db.h"
 #include "model/event_document.h"
 #include "model/number_conv.h"
@@ -201,6 +202,8 @@ void MainWindow::show_corrections_window() {
         };
         connect(corrections_window, &CorrectionsWindow::remove_unscanned_requested, this,
                 &MainWindow::remove_unscanned_team_dialog);
+        connect(corrections_window, &CorrectionsWindow::merge_requested, this,
+                &MainWindow::merge_station_dialog);
         _refresh_correction_views();
     }
     corrections_window->show();
@@ -208,12 +211,25 @@ void MainWindow::show_corrections_window() {
     corrections_window->activateWindow();
 }
 
+std::vector<CorrectionInWords> MainWindow::_corrections_in_words() const {
+    const Json &db = document_->json();
+    // With an entry list the record names each crew as the jury reads it.
+    std::vector<CorrectionInWords> records = corrections_in_words(db);
+    const EntryIndex index = entry_index(db);
+    const bool listed = has_entry_list(db);
+    for (CorrectionInWords &record : records) {
+        if (listed && !record.team.isEmpty())
+            record.team = crew_label(index, listed, record.team);
+    }
+    return records;
+}
+
 void MainWindow::_refresh_correction_views() {
     const Json &db = document_->json();
     const bool late_crew_allowed = scan_closed(db);
     page_scan->crews->show_crews(db, late_crew_allowed);
     if (corrections_window)
-        corrections_window->show_event(db, late_crew_allowed, corrections_in_words(db));
+        corrections_window->show_event(db, late_crew_allowed, _corrections_in_words());
     _rows_to_show.clear();
     _show_every_row = false;
     _show_corrections = false;

@@ -179,6 +179,7 @@ void MainWindow::_event_taken(const QString &path) {
         recent.removeLast();
     s.setValue(RECENT_KEY, recent);
     _fill_recent_menu();
+    _take_standby_folder(path);
 }
 
 // The button reopens the last event in one click; its menu holds the others.

@@ -6,6 +6,7 @@
 #include "export/ranking_pdf.h"
 #include "export/ranking_pdf_file.h"
 #include "model/board_status.h"
+#include "model/class_ranking.h"
 #include "model/clock.h"
 #include "model/entry_list.h"
 #include "model/event_db.h"
@@ -38,17 +39,26 @@ void MainWindow::_refresh_board() {
     _show_results_state();
     const Json &db = document_->json();
     if (!event_is_open(db)) {
+        page_ranking->set_classes({});
         page_ranking->clear_all();
         return;
     }
+    // One class of the entry list, or every crew: the same ranking with only that class's rows,
+    // positions counted within it.
+    page_ranking->set_classes(entry_classes(db));
+    const QString chosen = page_ranking->chosen_class();
+    const QSet<QString> class_crews = chosen.isEmpty() ? QSet<QString>() : class_teams(db, chosen);
+    const auto shown = [&](const RankingColumn &col) {
+        return chosen.isEmpty() ? col.rows : columns_of_teams({col}, class_crews).front().rows;
+    };
     try {
         // Column by column: the ones computed before a failure stay shown. The three basic ones
         // are computed together, so a failure among them hands over none of them.
-        page_ranking->set_column(QStringLiteral("Trial"), rank_trial(db).rows);
+        page_ranking->set_column(QStringLiteral("Trial"), shown(rank_trial(db)));
         for (const RankingColumn &col : rank_basic(db))
-            page_ranking->set_column(col.title, col.rows);
-        page_ranking->set_column(QStringLiteral("Regularity"), rank_regularity(db).rows);
-        page_ranking->set_column(QStringLiteral("RANKING"), rank_total(db).rows);
+            page_ranking->set_column(col.title, shown(col));
+        page_ranking->set_column(QStringLiteral("Regularity"), shown(rank_regularity(db)));
+        page_ranking->set_column(QStringLiteral("RANKING"), shown(rank_total(db)));
     } catch (const RankingError &e) {
         // The columns already handed over stay; the operator learns which value to mend.
         Dialogs::warning(this, ranking_failed_title(),

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "model/entry_list.h"
 #include "model/event_db.h"
 #include "model/event_document.h"
 #include "model/scan_line.h"
@@ -42,7 +43,12 @@ bool MainWindow::on_scan(const QString &meta_text) {
     }
 
     scan_started = true;
-    page_scan->show_accepted(taken.line.team);
+    // Stored all the same: a crew missing from the list may still be a crew. A test card or a
+    // misprinted code is seen at once in amber.
+    if (team_off_list(document_->json(), taken.line.team))
+        page_scan->show_accepted_off_list(taken.line.team);
+    else
+        page_scan->show_accepted(taken.line.team);
 
     _enforce_flow_locks();
     return true;

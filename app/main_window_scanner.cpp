@@ -61,7 +61,7 @@ void MainWindow::_build_serial_scanner() {
             tabs->setCurrentIndex(TAB_SCAN);
             page_scan->show_rejected(message);
         } else {
-            _refuse_serial_code(message);
+            _tell_code_refused(message);
         }
     });
     connect(serial_scanner, &SerialScanner::connection_changed, this, &MainWindow::_show_scanner_state);
@@ -91,13 +91,13 @@ void MainWindow::take_serial_line(const QString &line) {
                                                 : tr("SCAN NON DISPONIBILE ORA \u2014 QR rifiutato");
     const QString code =
         text.size() > CODE_SHOWN_CHARS ? text.left(CODE_SHOWN_CHARS) + QStringLiteral("\u2026") : text;
-    _refuse_serial_code(QStringLiteral("%1: %2").arg(refusal, code));
+    _tell_code_refused(QStringLiteral("%1: %2").arg(refusal, code));
 }
 
-void MainWindow::_refuse_serial_code(const QString &message) {
+void MainWindow::_tell_code_refused(const QString &message) {
     page_scan->show_rejected(message);
     if (corrections_window && corrections_window->isVisible())
-        corrections_window->show_scan_outcome(message, false);
+        corrections_window->show_scan_outcome(message, QStringLiteral("rejected"));
     // The SCAN tab cannot be shown now: the bar under the header says it on every tab.
     scanner_notice->setText(message);
     scanner_notice->setAccessibleDescription(message);

@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "model/corrections.h"
+#include "model/entry_list.h"
 #include "model/event_db.h"
 #include "model/event_document.h"
 #include "model/number_conv.h"
@@ -38,6 +39,12 @@ void MainWindow::on_trial_team_change(const QString &team, bool only_setup) {
     if (trial.completed)
         return;
     page_trial->init_rows_from_team(trial.states, trial.points);
+    // Beside the number the crew's names, or why there are none.
+    if (has_entry_list(document_->json())) {
+        const EntryIndex index = entry_index(document_->json());
+        page_trial->show_team_names(index.contains(key) ? crew_names(index.value(key))
+                                                        : tr("non nell'elenco iscritti"));
+    }
     if (!document_->save())
         return;
     page_trial->load_team_points(trial.points);
@@ -66,8 +73,22 @@ bool MainWindow::_confirm_trial_team(const QString &team) {
     const Json &db = document_->json();
     if (_refused_while_final(ResultsChange::trial))
         return false;
+    if (!event_is_open(db) || has_team_entry(db, key))
+        return true;
+    // With an entry list a crew on it is expected; one neither scanned nor listed is asked about.
+    if (has_entry_list(db)) {
+        if (entry_index(db).contains(key))
+            return true;
+        return Dialogs::confirm(
+            this, tr("TEAM non in elenco"),
+            tr("Il TEAM %1 non è nell'elenco iscritti e non è mai stato scansionato.\n\nInserito ora, "
+               "entra nell'evento senza i dati del QR e compare in tutte le classifiche. Se il numero è "
+               "sbagliato, rispondi No e scrivilo di nuovo.")
+                .arg(key),
+            tr("Inserisci TEAM %1").arg(key));
+    }
     // Without other criteria there is no scan: every team is first met here.
-    if (!event_is_open(db) || trial_only(db) || has_team_entry(db, key))
+    if (trial_only(db))
         return true;
     return Dialogs::confirm(
         this, tr("TEAM mai scansionato"),

@@ -1,7 +1,9 @@
 #include "export/score_sheet.h"
 
 #include "export/ranking_pdf.h"
+#include "model/class_ranking.h"
 #include "model/corrections.h"
+#include "model/entry_list.h"
 #include "model/event_db.h"
 #include "model/event_document.h"
 #include "model/number_conv.h"
@@ -209,18 +211,65 @@ SheetSection criteria_section(const CrewWorking &c, const Criteria &criteria) {
     return section;
 }
 
-SheetSection positions_section(const std::vector<RankingColumn> &columns, const QString &key) {
+// The crew as the entry list names it; nothing for a crew not on the list.
+std::optional<SheetSection> crew_section(const Json &db, const QString &key) {
+    const EntryIndex entries = entry_index(db);
+    const auto found = entries.constFind(key);
+    if (found == entries.constEnd())
+        return std::nullopt;
+    const Entry &entry = *found;
+    SheetSection section{tr("Equipaggio"), {}};
+    const auto add = [&section](const QString &label, const QString &value) {
+        if (!value.isEmpty())
+            section.rows.push_back({label, value, QString()});
+    };
+    add(tr("Numero"), tr("TEAM %1").arg(key));
+    add(tr("Equipaggio"), crew_names(entry));
+    add(tr("Auto"), entry.car);
+    add(tr("Classe"), entry.crew_class);
+    if (entry.status == QLatin1String(STATUS_NOT_STARTED))
+        add(tr("Stato"), tr("DNS, non partito"));
+    else if (entry.status == QLatin1String(STATUS_RETIRED))
+        add(tr("Stato"), tr("RIT, ritirato"));
+    return section;
+}
+
+/// The row of key in column, or nothing when the column does not rank it.
+std::optional<size_t> row_of(const RankingColumn &column, const QString &key) {
+    for (size_t i = 0; i < column.rows.size(); ++i) {
+        if (column.rows[i].team == key)
+            return i;
+    }
+    return std::nullopt;
+}
+
+QString place_text(size_t row, size_t rows) {
+    return tr("%1° di %2").arg(row + 1).arg(rows);
+}
+
+SheetSection positions_section(const Json &db, const std::vector<RankingColumn> &columns,
+                               const QString &key) {
     SheetSection section{tr("Posizione in classifica"), {}};
-    for (const RankingColumn &column : columns) {
-        for (size_t i = 0; i < column.rows.size(); ++i) {
-            if (column.rows[i].team != key)
-                continue;
-            section.rows.push_back(
-                {QCoreApplication::translate("RankingPage", column.title.toUtf8().constData()),
-                 tr("%1° di %2").arg(i + 1).arg(column.rows.size()),
-                 ranking_value_text(column.title, column.rows[i].value)});
-            break;
+    // With a class on the list, the place within the class too, counted as its rankings count it.
+    const EntryIndex entries = entry_index(db);
+    const auto entry = entries.constFind(key);
+    const QString crew_class = entry == entries.constEnd() ? QString() : entry->crew_class;
+    const std::vector<RankingColumn> in_class = crew_class.isEmpty()
+                                                    ? std::vector<RankingColumn>()
+                                                    : columns_of_teams(columns, class_teams(db, crew_class));
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const RankingColumn &column = columns[c];
+        const std::optional<size_t> row = row_of(column, key);
+        if (!row)
+            continue;
+        QString where = place_text(*row, column.rows.size());
+        if (c < in_class.size()) {
+            if (const std::optional<size_t> class_row = row_of(in_class[c], key))
+                where = tr("%1; %2 nella classe %3")
+                            .arg(where, place_text(*class_row, in_class[c].rows.size()), crew_class);
         }
+        section.rows.push_back({QCoreApplication::translate("RankingPage", column.title.toUtf8().constData()),
+                                where, ranking_value_text(column.title, column.rows[*row].value)});
     }
     return section;
 }
@@ -252,11 +301,13 @@ std::optional<ScoreSheet> score_sheet(const Json &db, const std::vector<RankingC
     if (const QString protest = protest_deadline_text(db); !protest.isEmpty())
         sheet.stamp += u"  \u00b7  "_s + protest;
     const Criteria criteria = read_criteria(db);
+    if (std::optional<SheetSection> crew = crew_section(db, key))
+        sheet.sections.push_back(std::move(*crew));
     sheet.sections.push_back(meta_section(db, key));
     sheet.sections.push_back(criteria_section(*working, criteria));
     if (criteria.trial.enabled)
         sheet.sections.push_back(trial_section(db, key, *working));
-    sheet.sections.push_back(positions_section(columns, key));
+    sheet.sections.push_back(positions_section(db, columns, key));
     sheet.sections.push_back(corrections_section(db, key));
     return sheet;
 }

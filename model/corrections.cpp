@@ -2,6 +2,7 @@
 #include "model/value_text.h"
 
 #include "model/clock.h"
+#include "model/entry_edit.h"
 #include "model/event_merge.h"
 #include "model/results_issue.h"
 #include "model/scan_store.h"
@@ -29,18 +30,6 @@ Json *team_entry(Json &db, const QString &key) {
         return nullptr;
     const auto entry = teams->find(key.toStdString());
     return entry != teams->end() && entry->is_object() ? &*entry : nullptr;
-}
-
-void append_record(Json &db, const char *action, const QString &key, Json replaced) {
-    Json record = Json::object();
-    record["at"] = now_iso_seconds().toStdString();
-    record["action"] = action;
-    record["team"] = key.toStdString();
-    record["replaced"] = std::move(replaced);
-    Json &list = db["corrections"]; // a new member goes last
-    if (!list.is_array())
-        list = Json::array();
-    list.push_back(std::move(record));
 }
 
 /// A stored value as plain text: texts as they are, numbers and booleans as written in the file,
@@ -103,6 +92,10 @@ QString replaced_text(const Json &replaced) {
             parts << QStringLiteral("scansione del %1").arg(stored_time_in_words(scalar_text(*it)));
         else if (k == "trial")
             parts << QStringLiteral("trial: %1").arg(trial_text(*it));
+        else if (k == "entry")
+            parts << QStringLiteral("iscrizione: %1").arg(members_text(*it));
+        else if (k == "entries")
+            parts << QStringLiteral("elenco iscritti di %1 equipaggi").arg(it->is_array() ? it->size() : 0);
         else
             parts << QStringLiteral("%1: %2").arg(QString::fromStdString(k), members_text(*it));
     }
@@ -120,10 +113,32 @@ QString action_in_words(const QString &action) {
         return QStringLiteral("Unione da un'altra stazione");
     if (action == QLatin1String(REMOVE_TEAM))
         return QStringLiteral("TEAM senza scansione rimosso");
+    if (action == QLatin1String(ENTRY_ADDED))
+        return QStringLiteral("Equipaggio aggiunto all'elenco iscritti");
+    if (action == QLatin1String(ENTRY_CHANGED))
+        return QStringLiteral("Iscrizione modificata");
+    if (action == QLatin1String(ENTRY_REMOVED))
+        return QStringLiteral("Equipaggio tolto dall'elenco iscritti");
+    if (action == QLatin1String(ENTRY_STATUS))
+        return QStringLiteral("Stato DNS/RIT cambiato");
+    if (action == QLatin1String(ENTRIES_IMPORTED))
+        return QStringLiteral("Elenco iscritti importato");
     return action;
 }
 
 } // namespace
+
+void append_correction(Json &db, const char *action, const QString &key, Json replaced) {
+    Json record = Json::object();
+    record["at"] = now_iso_seconds().toStdString();
+    record["action"] = action;
+    record["team"] = key.toStdString();
+    record["replaced"] = std::move(replaced);
+    Json &list = db["corrections"]; // a new member goes last
+    if (!list.is_array())
+        list = Json::array();
+    list.push_back(std::move(record));
+}
 
 bool corrections_recordable(const Json &db) {
     const auto it = db.find("corrections"); // end() when db is no object
@@ -150,7 +165,7 @@ bool remove_scan(Json &db, const QString &key) {
         db["teams"].erase(key.toStdString());
     }
     db["scan_count"] = count_scanned(db["teams"]);
-    append_record(db, REMOVE_SCAN, key, std::move(replaced));
+    append_correction(db, REMOVE_SCAN, key, std::move(replaced));
     return true;
 }
 
@@ -160,7 +175,7 @@ bool remove_unscanned_team(Json &db, const QString &key) {
         return false;
     Json replaced = *entry;
     db["teams"].erase(key.toStdString());
-    append_record(db, REMOVE_TEAM, key, std::move(replaced));
+    append_correction(db, REMOVE_TEAM, key, std::move(replaced));
     return true;
 }
 
@@ -169,7 +184,7 @@ ScanLineResult add_late_crew(Json &db, const QString &meta_text) {
         return {false, QString(), std::move(refusal)};
     ScanLineResult result = take_scan_line(db, meta_text);
     if (result.stored)
-        append_record(db, LATE_CREW, result.team, Json::object());
+        append_correction(db, LATE_CREW, result.team, Json::object());
     return result;
 }
 
@@ -192,7 +207,7 @@ bool reset_team_trial(Json &db, const QString &key) {
         trial.erase(k);
     trial["states"] = nine_zeros();
     trial["points"] = nine_zeros();
-    append_record(db, RESET_TRIAL, key, std::move(replaced));
+    append_correction(db, RESET_TRIAL, key, std::move(replaced));
     return true;
 }
 
@@ -232,11 +247,10 @@ const Json *scanned_entry(const Json &db, const QString &key) {
 
 std::vector<ScannedCrew> scanned_crews(const Json &db) {
     std::vector<ScannedCrew> crews;
-    for (ScanOrder &o : scan_order(db)) {
-        const Json &entry = *scanned_entry(db, o.team);
-        const auto meta = entry.find("meta");
-        crews.push_back({std::move(o.team), std::move(o.scanned_at), meta != entry.end() ? *meta : Json()});
-    }
+    const EntryIndex index = entry_index(db);
+    const bool listed = has_entry_list(db);
+    for (ScanOrder &o : scan_order(db))
+        crews.push_back(*scanned_crew(db, o.team, index, listed));
     return crews;
 }
 
@@ -249,12 +263,14 @@ std::vector<QString> scanned_team_keys(const Json &db) {
     return keys;
 }
 
-std::optional<ScannedCrew> scanned_crew(const Json &db, const QString &key) {
+std::optional<ScannedCrew> scanned_crew(const Json &db, const QString &key, const EntryIndex &index,
+                                        bool has_list) {
     const Json *entry = scanned_entry(db, key);
     if (!entry)
         return std::nullopt;
     const auto meta = entry->find("meta");
-    return ScannedCrew{key, text_of_member(*entry, "scanned_at"), meta != entry->end() ? *meta : Json()};
+    return ScannedCrew{key, text_of_member(*entry, "scanned_at"), meta != entry->end() ? *meta : Json(),
+                       crew_label(index, has_list, key), has_list && !index.contains(key)};
 }
 
 bool listed_before(const Json &db, const QString &a, const QString &b) {

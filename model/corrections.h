@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/entry_list.h"
 #include "model/event_json.h"
 #include "model/scan_line.h"
 
@@ -18,6 +19,10 @@ inline constexpr const char *REMOVE_SCAN = "remove_scan";
 inline constexpr const char *LATE_CREW = "late_crew";
 inline constexpr const char *RESET_TRIAL = "reset_trial";
 inline constexpr const char *REMOVE_TEAM = "remove_team";
+
+/// Appends one record to `corrections` (made last when absent): `at` now, `action`, `team` key
+/// and `replaced`. The caller checked corrections_recordable().
+void append_correction(Json &db, const char *action, const QString &key, Json replaced);
 
 /// True when a correction can be recorded: `corrections` is absent or an array. Anything else is
 /// not this program's and is left alone, so no correction is made.
@@ -45,17 +50,21 @@ bool reset_team_trial(Json &db, const QString &key);
 
 /// One crew in the list of accepted scans.
 struct ScannedCrew {
-    QString team;       ///< team key
-    QString scanned_at; ///< as stored
-    Json meta;          ///< the stored meta record (null when absent)
+    QString team;          ///< team key
+    QString scanned_at;    ///< as stored
+    Json meta;             ///< the stored meta record (null when absent)
+    QString label;         ///< the crew as a person reads it (crew_label)
+    bool off_list = false; ///< the event has an entry list and the crew is not on it
 };
 
 /// Every scanned team, newest scan first; scans of the same second in reverse file order.
 std::vector<ScannedCrew> scanned_crews(const Json &db);
 /// The team keys of scanned_crews(db), in its order, without copying the crews' records.
 std::vector<QString> scanned_team_keys(const Json &db);
-/// Team key's crew as scanned_crews(db) holds it; none when that team has no scan.
-std::optional<ScannedCrew> scanned_crew(const Json &db, const QString &key);
+/// Team key's crew as scanned_crews(db) holds it, named from index (entry_index(db)) and has_list
+/// (has_entry_list(db)); none when that team has no scan.
+std::optional<ScannedCrew> scanned_crew(const Json &db, const QString &key, const EntryIndex &index,
+                                        bool has_list);
 /// True when scanned_crews(db) lists team a before team b, both scanned: a's scan is the newer,
 /// or of the same second and later in the file.
 bool listed_before(const Json &db, const QString &a, const QString &b);

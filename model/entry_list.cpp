@@ -3,6 +3,7 @@
 #include "model/event_db.h"
 #include "model/number_conv.h"
 #include "model/ranking_values.h"
+#include "model/scan_store.h"
 
 #include <QSet>
 
@@ -96,4 +97,42 @@ void set_event_member(Json &db, const char *key, Json value) {
     for (; it != db.end(); ++it)
         rebuilt[it.key()] = std::move(it.value());
     db = std::move(rebuilt);
+}
+
+QString crew_label(const EntryIndex &index, bool has_list, const QString &team) {
+    QString number = QStringLiteral("TEAM %1").arg(team);
+    if (!has_list)
+        return number;
+    const auto it = index.constFind(team);
+    if (it == index.constEnd())
+        return number + QStringLiteral(" \u00b7 non nell'elenco iscritti");
+    QString label = number;
+    if (const QString names = crew_names(*it); !names.isEmpty())
+        label += QStringLiteral(" \u00b7 ") + names;
+    if (!it->status.isEmpty())
+        label += QStringLiteral(" \u00b7 ") + it->status;
+    return label;
+}
+
+QString crew_label(const Json &db, const QString &team) {
+    return crew_label(entry_index(db), has_entry_list(db), team);
+}
+
+bool team_off_list(const Json &db, const QString &team) {
+    return has_entry_list(db) && !entry_index(db).contains(team);
+}
+
+std::vector<Entry> entries_to_scan(const Json &db) {
+    std::vector<Entry> out;
+    const Json *teams = member(db, "teams");
+    for (Entry &entry : stored_entries(db)) {
+        if (!entry.status.isEmpty())
+            continue;
+        const Json *team = teams != nullptr && teams->is_object()
+                               ? member(*teams, entry.team.toStdString().c_str())
+                               : nullptr;
+        if (team == nullptr || !team_scanned(*team))
+            out.push_back(std::move(entry));
+    }
+    return out;
 }

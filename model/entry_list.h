@@ -51,3 +51,18 @@ QStringList entry_classes(const Json &db);
 /// Sets a top-level member of the document. A member not there yet goes before `entries`, so that
 /// the event's own members stay ahead of the list however late they are added.
 void set_event_member(Json &db, const char *key, Json value);
+
+/// How a person reads a crew wherever it is listed: "TEAM 12 · Mario Rossi / Luca Bianchi",
+/// with " · DNS" or " · RIT" after a crew that did not start or retired. Without a list it is
+/// "TEAM 12"; with one, a team not on it reads "TEAM 57 · non nell'elenco iscritti".
+QString crew_label(const Json &db, const QString &team);
+/// The same over an index already built (entry_index), for a whole list of crews at once.
+/// has_list: the event has an entry list (has_entry_list).
+QString crew_label(const EntryIndex &index, bool has_list, const QString &team);
+
+/// True when the event has an entry list and team is not on it: a test card, a misprinted code.
+bool team_off_list(const Json &db, const QString &team);
+
+/// The crews of the list not scanned yet, in the list's order; crews that did not start or
+/// retired are not waited for and are left out. Empty without a list.
+std::vector<Entry> entries_to_scan(const Json &db);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "model/entry_import.h"
+#include "model/entry_list.h"
 #include "model/event_document.h"
 #include "model/event_json.h"
+#include "model/event_merge.h"
 #include "model/results_issue.h"
 #include "model/scan_line.h"
 #include "model/trial_setup.h"
@@ -13,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class EventLock;
 
@@ -24,12 +28,13 @@ class EventLock;
 /// Views follow the signals: `changed` after every change of the tree (memory), `saved` after
 /// every save that reached the file, `save_failed` when one did not, `change_refused` when a
 /// change was taken back because its file would pass the reader's limit. A failed save keeps the
-/// change in memory; the next save that succeeds writes it too.
+/// change in memory; the next save that succeeds writes it too. With a standby folder, each save
+/// that succeeds is followed by the copy, told by `standby_written` or `standby_failed`.
 class EventDocument : public QObject {
     Q_OBJECT
 public:
-    /// What a change touched. `team` of `changed` names the team for scan, team_trial and
-    /// correction changes, and is empty for the others.
+    /// What a change touched. `team` of `changed` names the team for scan, team_trial,
+    /// correction and entries changes (empty for an import), and is empty for the others.
     enum class Change {
         whole,       ///< another event took the place of the open one, or a refused change was taken back
         scan,        ///< a crew's scan was stored
@@ -37,6 +42,8 @@ public:
         trial_setup, ///< the attempt points or the obstacle names
         team_trial,  ///< a team's trial rows or its completed mark
         correction,  ///< a correction, recorded in the document's corrections
+        merge,       ///< another station's file was merged in, recorded in the corrections
+        entries,     ///< the entry list: imported, or one crew added, changed or removed
         results,     ///< the results were issued, declared final or reopened
     };
     Q_ENUM(Change)
@@ -139,6 +146,55 @@ public:
     /// Resets team key's scored trial to that of a team that has not ridden yet.
     Correction reset_team_trial(const QString &key, const Confirm &confirm);
 
+    /// The side each conflict of plan keeps, in the plan's order; nullopt declines the merge.
+    using ChooseSides = std::function<std::optional<std::vector<MergeSide>>(const MergePlan &plan)>;
+    /// What merging another station's file did.
+    struct Merged {
+        enum class Result {
+            refused,  ///< not read, not of the same event, or the merged event would not read back
+            declined, ///< the operator chose not to merge
+            nothing,  ///< the other file adds nothing and no conflict took its side
+            saved,    ///< merged, recorded and saved once
+            unsaved,  ///< merged and recorded in memory; the save failed
+        };
+        Result result = Result::refused;
+        QString refusal; ///< why, for refused: the file and the reason
+        MergeOutcome outcome;
+    };
+    /// Reads the event file at other_path (normalised in memory, never written) and merges it into
+    /// the open event: choose is asked once with every addition and conflict, unless the other
+    /// file is refused. The merged tree is saved once, its record naming other_path.
+    Merged merge_station_file(const QString &other_path, const ChooseSides &choose);
+
+    /// How the standby copy stands: its folder (empty when none), when it was last written, and
+    /// why the last try failed (empty after one that succeeded).
+    struct Standby {
+        QString folder;
+        QString copy_path;  ///< the copy's file; empty when there is no folder
+        QString written_at; ///< now_iso_seconds() of the last copy written; empty when none yet
+        QString failure;    ///< the reason of the last failed copy; empty after one written
+    };
+    const Standby &standby() const { return m_standby; }
+    /// After every save that succeeds, the same bytes go to folder as well (an empty folder ends
+    /// the copy). A folder set while the file holds what memory holds gets the copy at once.
+    /// A copy that fails never fails the save: standby_failed tells it and the next save tries
+    /// again. Returns false when a copy was tried and failed.
+    bool set_standby_folder(const QString &folder);
+    // The entry list. Once the event is under way (event_under_way) each change is also
+    // recorded in the corrections, and is not applicable while they cannot be recorded; every
+    // change is refused while the results are final.
+    // not_applicable: nothing changed (see each call); saved or unsaved: the change was made.
+    /// Stores an import without errors: the list replaced, or the new crews at its end.
+    /// Not applicable when the import has an error or no crew.
+    Correction import_entries(const EntryImport &import, ImportMode mode);
+    /// Appends one crew (its team as typed). Not applicable when entry_refusal() refuses it.
+    Correction add_entry(const Entry &entry);
+    /// Replaces the crew of team key (see change_entry() of model/entry_edit.h).
+    Correction change_entry(const QString &team, const Entry &entry);
+    /// Takes the crew of team key off the list; its scan and scores stay.
+    Correction remove_entry(const QString &team);
+    /// Sets or clears (empty) the DNS or RIT of the crew of team key.
+    Correction set_entry_status(const QString &team, const QString &status);
     /// The operator's message refusing change while the results are final; empty while change is
     /// allowed. Scans, trial rows, a team's completion and every correction are refused then.
     QString refusal_while_final(ResultsChange change) const;
@@ -163,17 +219,25 @@ signals:
     /// The change would have made the file too large to be read back: memory went back to the
     /// document before it (changed(whole) said so first) and the file still holds what it held.
     void change_refused(const QString &reason);
+    /// The standby copy was written (after a save, or when its folder was set).
+    void standby_written(const QString &copy_path);
+    /// The standby copy could not be written; the event file is saved all the same.
+    void standby_failed(const QString &reason);
 
 private:
     /// The tree changed: says so, then saves.
     bool _changed_and_saved(Change what, const QString &team = QString());
     Correction _take_correction(Json corrected, const QString &team);
+    /// An edit of the entry list applied to a copy and taken when it changed something.
+    Correction _take_entries_edit(const std::function<bool(Json &)> &edit, const QString &team);
     Issued _issued(const ResultsOutcome &outcome);
     void _hold_lock(std::unique_ptr<EventLock> lock);
     /// After a save attempt of text_bytes bytes (-1 when not laid out): near the file's size limit
     /// the tree as it stands is kept, so that a change that would pass the limit can be taken back.
     void _keep_before_change(qint64 text_bytes);
     void _save_failed(const QString &reason, qint64 text_bytes);
+    /// The standby copy of text, the event file as just written; false when it failed.
+    bool _write_standby(const QByteArray &text);
 
     Json m_db;
     /// The tree before the next change, kept only near the file's size limit. Every change is
@@ -183,4 +247,5 @@ private:
     std::unique_ptr<EventLock> m_lock;
     QString m_save_failure;
     QString m_last_save_error;
+    Standby m_standby;
 };

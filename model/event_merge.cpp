@@ -11,6 +11,7 @@
 #include "model/results_issue.h"
 #include "model/scan_store.h"
 #include "model/trial_store.h"
+#include "model/value_text.h"
 
 namespace {
 
@@ -424,6 +425,25 @@ QString merge_conflict_text(const MergeConflict &conflict) {
             .arg(conflict.team, DIFFERS, meta_difference(conflict.ours, conflict.theirs));
     return QStringLiteral("conflitto TEAM %1: trial diverso (questo evento%2altro file): %3")
         .arg(conflict.team, DIFFERS, trial_difference(conflict.ours, conflict.theirs));
+}
+
+QString merge_value_in_words(const MergeConflict &conflict, MergeSide side) {
+    const Json &value = side == MergeSide::theirs ? conflict.theirs : conflict.ours;
+    if (conflict.kind == MergeKind::scan) {
+        const Json *meta = member(value, "meta");
+        const Json *at = member(value, "scanned_at");
+        const QString when = at != nullptr && at->is_string()
+                                 ? stored_time_in_words(QString::fromStdString(at->get<std::string>()))
+                                 : NONE;
+        return QStringLiteral("%1 \u00b7 scansionato %2")
+            .arg(meta_in_words(meta != nullptr ? *meta : Json()), when);
+    }
+    QStringList points;
+    for (const qint64 p : trial_points_of(value))
+        points << QString::number(p);
+    return QStringLiteral("punti per ostacolo %1 \u00b7 totale %2 \u00b7 completato %3")
+        .arg(points.join(u' '), trial_points_total_text(trial_points_of(value)),
+             trial_completed_flag(value) ? QStringLiteral("sì") : QStringLiteral("no"));
 }
 
 QString merge_side_text(MergeSide side) {

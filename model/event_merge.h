@@ -84,6 +84,10 @@ QString merge_addition_text(const MergeAddition &addition);
 /// One line per conflict, naming the crew and both values: "conflitto TEAM 7: META diversi — …".
 QString merge_conflict_text(const MergeConflict &conflict);
 
+/// One side of a conflict in words, for showing both sides next to each other: the crew's META
+/// fields and the time of the scan, or the trial's points per obstacle, total and completed mark.
+QString merge_value_in_words(const MergeConflict &conflict, MergeSide side);
+
 /// The side in words, as a conflict line ends once it is decided: "tenuto il valore di questo
 /// evento", "preso il valore dell'altro file".
 QString merge_side_text(MergeSide side);

@@ -5,6 +5,7 @@
 #include "style/app_style.h"
 #include "style/repolish.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -74,6 +75,11 @@ CorrectionsWindow::CorrectionsWindow(QWidget *parent)
     remove_team_btn->setFocusPolicy(Qt::NoFocus);
     connect(remove_team_btn, &QPushButton::clicked, this, &CorrectionsWindow::remove_unscanned_requested);
 
+    merge_btn = new QPushButton(tr("Unisci da un'altra stazione\u2026"), this);
+    merge_btn->setObjectName(QStringLiteral("mergeStationBtn"));
+    merge_btn->setFocusPolicy(Qt::NoFocus);
+    connect(merge_btn, &QPushButton::clicked, this, &CorrectionsWindow::merge_requested);
+
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(24, 24, 24, 24);
     lay->setSpacing(10);
@@ -83,7 +89,11 @@ CorrectionsWindow::CorrectionsWindow(QWidget *parent)
     lay->addSpacing(12);
     lay->addWidget(caption(tr("Correzioni dell'evento"), this));
     lay->addWidget(records, 1);
-    lay->addWidget(remove_team_btn, 0, Qt::AlignLeft);
+    auto *actions = new QHBoxLayout;
+    actions->addWidget(remove_team_btn);
+    actions->addWidget(merge_btn);
+    actions->addStretch(1);
+    lay->addLayout(actions);
 
     // Inside the room of its screen, with the frame and title bar the desktop adds: wider than a
     // 1024-pixel screen, its lists would be cut.
@@ -107,9 +117,9 @@ void CorrectionsWindow::show_corrections(const std::vector<CorrectionInWords> &c
     }
 }
 
-void CorrectionsWindow::show_scan_outcome(const QString &text, bool accepted) {
+void CorrectionsWindow::show_scan_outcome(const QString &text, const QString &outcome) {
     scan_outcome->setText(text);
-    scan_outcome->setProperty("outcome", accepted ? QStringLiteral("accepted") : QStringLiteral("rejected"));
+    scan_outcome->setProperty("outcome", outcome);
     repolish(scan_outcome);
     scan_outcome->show();
 }

@@ -26,19 +26,23 @@ public:
     /// The record of corrections, oldest first.
     void show_corrections(const std::vector<CorrectionInWords> &corrections);
 
-    /// What became of a code scanned while this window was in front (accepted or refused), so
-    /// that it is read here and not only on the SCAN tab behind.
-    void show_scan_outcome(const QString &text, bool accepted);
+    /// What became of a code scanned while this window was in front, so that it is read here and
+    /// not only on the SCAN tab behind. outcome: "accepted", "off_list" (accepted, not on the
+    /// entry list) or "rejected".
+    void show_scan_outcome(const QString &text, const QString &outcome);
 
     CrewsPanel *crews = nullptr;
     QTreeWidget *records = nullptr;
-    /// Hidden until a code is scanned here; dynamic property `outcome` "accepted" or "rejected".
+    /// Hidden until a code is scanned here; dynamic property `outcome` as show_scan_outcome() got it.
     QLabel *scan_outcome = nullptr;
     /// Asks for a team that was entered on the TRIAL page but never scanned, to remove it.
     QPushButton *remove_team_btn = nullptr;
+    /// Merges another station's file of the same event into this one.
+    QPushButton *merge_btn = nullptr;
 
 signals:
     void remove_unscanned_requested();
+    void merge_requested();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,11 +1,15 @@
 #include "pages/crews_model.h"
 
+#include <QColor>
+
 CrewsModel::CrewsModel(QObject *parent)
     : QAbstractListModel(parent) {}
 
 void CrewsModel::show_event(const Json &db) {
     beginResetModel();
     m_db = &db;
+    m_entries = entry_index(db);
+    m_listed = has_entry_list(db);
     // Oldest first, so that the next scan is appended.
     m_keys = scanned_team_keys(db);
     std::reverse(m_keys.begin(), m_keys.end());
@@ -24,7 +28,7 @@ void CrewsModel::follow_team(const QString &key) {
     if (!m_db)
         return;
     const int row = row_of(key);
-    const bool scanned = scanned_crew(*m_db, key).has_value();
+    const bool scanned = scanned_crew(*m_db, key, m_entries, m_listed).has_value();
     if (row >= 0 && scanned) {
         const QModelIndex at = index(row);
         emit dataChanged(at, at);
@@ -63,7 +67,7 @@ QString CrewsModel::row_text(const ScannedCrew &crew) const {
     const QStringList fields = meta_fields_in_words(crew.meta);
     const QString times = fields.mid(0, 3).join(QStringLiteral(" \u00b7 "));
     const QString results = fields.mid(3).join(QStringLiteral(" \u00b7 "));
-    return tr("TEAM %1   %2   %3\n%4").arg(crew.team, time, times, results);
+    return QStringLiteral("%1   %2   %3\n%4").arg(crew.label, time, times, results);
 }
 
 int CrewsModel::rowCount(const QModelIndex &parent) const {
@@ -76,13 +80,15 @@ QVariant CrewsModel::data(const QModelIndex &index, int role) const {
     const QString key = team_at(index.row());
     if (role == TEAM_ROLE)
         return key;
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole)
         return {};
-    const std::optional<ScannedCrew> crew = scanned_crew(*m_db, key);
+    const std::optional<ScannedCrew> crew = scanned_crew(*m_db, key, m_entries, m_listed);
     // A scan taken away in memory whose save has not reached the file yet.
     if (!crew)
-        return tr("TEAM %1").arg(key);
+        return role == Qt::ForegroundRole ? QVariant() : QVariant(crew_label(m_entries, m_listed, key));
     if (role == Qt::DisplayRole)
         return row_text(*crew);
-    return tr("TEAM %1, scansionato %2\n%3").arg(crew->team, crew->scanned_at, meta_in_words(crew->meta));
+    if (role == Qt::ForegroundRole) // a test card, off the entry list, stands out
+        return crew->off_list ? QVariant(QColor(QStringLiteral("#ffb020"))) : QVariant();
+    return tr("%1, scansionato %2\n%3").arg(crew->label, crew->scanned_at, meta_in_words(crew->meta));
 }

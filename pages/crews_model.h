@@ -31,8 +31,8 @@ public:
     int row_of(const QString &key) const;
     QString team_at(int row) const;
 
-    /// What a crew's row says: every field of its record on two lines, so that a narrow screen
-    /// cuts none of them.
+    /// What a crew's row says: the crew as a person reads it, then every field of its record on
+    /// two lines, so that a narrow screen cuts none of them.
     QString row_text(const ScannedCrew &crew) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -44,6 +44,10 @@ private:
     void _index_keys();
 
     const Json *m_db = nullptr;
+    /// The entry list as the event held it when shown: names for the rows (a change of the list
+    /// shows every row again).
+    EntryIndex m_entries;
+    bool m_listed = false;
     std::vector<QString> m_keys;
     QHash<QString, int> m_position;
 };

@@ -6,10 +6,12 @@
 #include "pages/fitted_label.h"
 #include "pages/ranking_row_delegate.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,9 +36,13 @@ QString RankingPage::heading(const QString &title) {
 
 RankingPage::RankingPage(QWidget *parent)
     : QWidget(parent) {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(24, 24, 24, 24);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(24, 24, 24, 24);
+    page->setSpacing(12);
+    page->addWidget(_build_class_bar());
+    auto *row = new QHBoxLayout;
     row->setSpacing(16);
+    page->addLayout(row, 1);
     for (const QString &title : TITLES) {
         auto *box = new QWidget(this);
         auto *col = new QVBoxLayout(box);
@@ -65,6 +71,56 @@ RankingPage::RankingPage(QWidget *parent)
         cols.insert(title, list);
         hdrs.insert(title, hdr);
     }
+}
+
+QWidget *RankingPage::_build_class_bar() {
+    _class_bar = new QWidget(this);
+    auto *lay = new QHBoxLayout(_class_bar);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(12);
+    auto *caption = new QLabel(tr("Classe:"), _class_bar);
+    caption->setObjectName(QStringLiteral("rankingClassCaption"));
+    class_box = new QComboBox(_class_bar);
+    class_box->setObjectName(QStringLiteral("rankingClassBox"));
+    class_box->setAccessibleName(tr("Classe delle classifiche"));
+    class_box->setMinimumWidth(260);
+    // A click picks a class; the scanner's keys never land here.
+    class_box->setFocusPolicy(Qt::NoFocus);
+    class_box->addItem(tr("Tutte le classi"));
+    class_pdf_btn = new QPushButton(tr("PDF PER CLASSE\u2026"), _class_bar);
+    class_pdf_btn->setObjectName(QStringLiteral("rankingClassPdfBtn"));
+    class_pdf_btn->setFocusPolicy(Qt::NoFocus);
+    class_pdf_btn->setAccessibleName(tr("Salva i risultati per classe come PDF"));
+    lay->addWidget(caption);
+    lay->addWidget(class_box);
+    lay->addWidget(class_pdf_btn);
+    lay->addStretch(1);
+    connect(class_box, &QComboBox::activated, this, [this] { emit class_changed(); });
+    connect(class_pdf_btn, &QPushButton::clicked, this, &RankingPage::class_pdf_requested);
+    // Without classes the tab is the six columns alone.
+    _class_bar->hide();
+    return _class_bar;
+}
+
+void RankingPage::set_classes(const QStringList &classes) {
+    const QString chosen = chosen_class();
+    _class_bar->setVisible(!classes.isEmpty());
+    QStringList items{tr("Tutte le classi")};
+    for (const QString &c : classes)
+        items << tr("Classe %1").arg(c);
+    if (_classes == classes)
+        return;
+    _classes = classes;
+    const QSignalBlocker block(class_box);
+    class_box->clear();
+    class_box->addItems(items);
+    // The class shown stays while the list still has it; otherwise all classes are shown again.
+    class_box->setCurrentIndex(int(classes.indexOf(chosen)) + 1);
+}
+
+QString RankingPage::chosen_class() const {
+    const int at = class_box->currentIndex() - 1;
+    return at >= 0 && at < int(_classes.size()) ? _classes.at(at) : QString();
 }
 
 bool RankingPage::eventFilter(QObject *watched, QEvent *event) {

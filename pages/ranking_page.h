@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QWidget>
 
+class QComboBox;
 class QLabel;
+class QPushButton;
 class QListWidget;
 class QTimer;
 
@@ -69,9 +71,21 @@ public:
     /// on the later ones, so that each row stays beside the rows of the same places.
     void show_page(int p);
 
+    /// The classes of the entry list, for the class selector above the columns (hidden while
+    /// there are none, so the page is the six columns alone). The class chosen stays while it
+    /// is still among them.
+    void set_classes(const QStringList &classes);
+    /// The class whose crews the columns are to show; empty for all classes.
+    QString chosen_class() const;
+    QComboBox *class_box = nullptr;
+    QPushButton *class_pdf_btn = nullptr;
+
 signals:
     /// The page count or the page shown changed by a fill or a resize.
     void pages_changed();
+    /// The operator chose another class in the selector.
+    void class_changed();
+    void class_pdf_requested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -87,6 +101,10 @@ private:
         std::vector<ShownRow> rows;
         RankingRowDelegate::WidestTexts widest;
     };
+
+    QWidget *_build_class_bar();
+    QWidget *_class_bar = nullptr;
+    QStringList _classes;
 
     QString _column_for(const QString &title) const;
     void _store_column(const QString &name, const std::vector<RankingRow> &rows);

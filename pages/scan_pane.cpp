@@ -10,8 +10,21 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
+
+namespace {
+/// The crews still to read: a row cut short on a small screen is whole in its tooltip.
+class ToScanModel : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+    QVariant data(const QModelIndex &index, int role) const override {
+        return QStringListModel::data(index, role == Qt::ToolTipRole ? int(Qt::DisplayRole) : role);
+    }
+};
+} // namespace
 
 ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     : QWidget(parent)
@@ -55,6 +68,29 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
 
     crews = new CrewsPanel(this);
 
+    // Shown only with an entry list: who is still out is the question asked most.
+    _to_scan_column = new QWidget(this);
+    to_scan_label = new QLabel(_to_scan_column);
+    to_scan_label->setObjectName(QStringLiteral("scanToScanLabel"));
+    to_scan_label->setAlignment(Qt::AlignCenter);
+    _to_scan = new ToScanModel(this);
+    to_scan_list = new QListView(_to_scan_column);
+    to_scan_list->setObjectName(QStringLiteral("scanToScanList"));
+    to_scan_list->setModel(_to_scan);
+    to_scan_list->setUniformItemSizes(true);
+    to_scan_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    to_scan_list->setSelectionMode(QAbstractItemView::NoSelection);
+    to_scan_list->setFocusPolicy(Qt::NoFocus); // the scanner keeps typing into the input
+    to_scan_list->setMinimumHeight(96);
+    to_scan_list->setTextElideMode(Qt::ElideRight);
+    to_scan_list->setAccessibleName(tr("Equipaggi dell'elenco ancora da leggere"));
+    auto *to_scan_lay = new QVBoxLayout(_to_scan_column);
+    to_scan_lay->setContentsMargins(0, 0, 0, 0);
+    to_scan_lay->setSpacing(6);
+    to_scan_lay->addWidget(to_scan_label);
+    to_scan_lay->addWidget(to_scan_list, 1);
+    _to_scan_column->hide();
+
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(24, 24, 24, 24);
     lay->setSpacing(16);
@@ -66,6 +102,7 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     count_row->setSpacing(16);
     count_row->addWidget(scanned_label, 1);
     count_row->addWidget(crews, 2);
+    count_row->addWidget(_to_scan_column, 1);
     lay->addLayout(count_row, 1);
     lay->addWidget(finish_btn, 0, Qt::AlignHCenter);
 
@@ -124,6 +161,19 @@ void ScanPane::show_rejected(const QString &message) {
 
 void ScanPane::show_accepted(const QString &team) {
     _show_outcome(tr("TEAM %1 registrato").arg(team), QStringLiteral("accepted"));
+}
+
+void ScanPane::show_accepted_off_list(const QString &team) {
+    _show_outcome(tr("TEAM %1 non è nell'elenco iscritti\n(registrato comunque)").arg(team),
+                  QStringLiteral("off_list"));
+}
+
+void ScanPane::show_to_scan(const QStringList &crews_to_scan, bool has_list) {
+    _to_scan_column->setVisible(has_list);
+    to_scan_label->setText(tr("ancora da leggere: %1").arg(crews_to_scan.size()));
+    to_scan_label->setAccessibleName(to_scan_label->text());
+    if (_to_scan->stringList() != crews_to_scan)
+        _to_scan->setStringList(crews_to_scan);
 }
 
 void ScanPane::_show_outcome(const QString &text, const QString &kind) {

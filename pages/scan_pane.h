@@ -7,7 +7,9 @@
 class CrewsPanel;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QPushButton;
+class QStringListModel;
 
 /// The SCAN tab: the scanner types a META line and Return into scan_input; the line is shown in
 /// meta_box and handed to the main window, which reports every outcome in meta_box.
@@ -28,6 +30,12 @@ public:
     void show_rejected(const QString &message);
     /// An accepted code: outcome_label names the team on a look unlike a refusal's.
     void show_accepted(const QString &team);
+    /// An accepted code of a team that is not on the entry list (a test card, a misprinted code):
+    /// stored all the same, and said in amber so that it is seen at once.
+    void show_accepted_off_list(const QString &team);
+    /// The crews of the entry list not scanned yet, as a person reads them (crew_label), under
+    /// "ancora da leggere: N"; hidden while the event has no list (has_list false).
+    void show_to_scan(const QStringList &crews, bool has_list);
     /// A piece of a code the scanner typed elsewhere (the crews filter): it goes into scan_input at
     /// the caret, replacing a kept line that is selected, and the input takes the focus; ended
     /// scans the line as its Return would. False, with nothing taken, while the input is disabled
@@ -51,12 +59,17 @@ public:
     QPushButton *finish_btn = nullptr;
     /// The crews scanned, with the scan corrections beside them.
     CrewsPanel *crews = nullptr;
+    /// "ancora da leggere: N" over the crews of the list not scanned yet.
+    QLabel *to_scan_label = nullptr;
+    QListView *to_scan_list = nullptr;
 
 private:
     void _do_scan();
     void _show_outcome(const QString &text, const QString &kind);
     static QString _count_name(long long n);
 
+    QStringListModel *_to_scan = nullptr;
+    QWidget *_to_scan_column = nullptr;
     ScanCallback on_scan_cb;
     std::function<void()> alert_sound;
 };

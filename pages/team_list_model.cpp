@@ -10,8 +10,9 @@
 TeamListModel::TeamListModel(QObject *parent)
     : QAbstractListModel(parent) {}
 
-void TeamListModel::set_teams(const QStringList &teams, Look look) {
+void TeamListModel::set_teams(const QStringList &teams, Look look, const QHash<QString, QString> &shown) {
     beginResetModel();
+    m_shown = shown;
     m_texts.assign(teams.begin(), teams.end());
     m_looks.assign(m_texts.size(), look);
     _index_texts();
@@ -86,7 +87,9 @@ int TeamListModel::_lower_bound(const QString &text) const {
                             m_texts.begin());
 }
 
-void TeamListModel::insert_in_order(const QString &text) {
+void TeamListModel::insert_in_order(const QString &text, const QString &shown) {
+    if (!shown.isEmpty())
+        m_shown.insert(text, shown);
     // Texts that sort as equals ("7" and "007") stand side by side: look for this one among them.
     int row = _lower_bound(text);
     for (int k = row; k < rowCount() && !team_number_less(text, m_texts[static_cast<size_t>(k)]); ++k) {
@@ -123,7 +126,7 @@ QVariant TeamListModel::data(const QModelIndex &index, int role) const {
     const auto row = static_cast<size_t>(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return m_texts[row];
+        return m_shown.value(m_texts[row], m_texts[row]);
     case Qt::TextAlignmentRole:
         return m_centred ? QVariant(int(Qt::AlignCenter)) : QVariant();
     case Qt::BackgroundRole:

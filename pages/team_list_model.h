@@ -24,8 +24,10 @@ public:
 
     explicit TeamListModel(QObject *parent = nullptr);
 
-    /// Every row again: the texts in this order, each with look.
-    void set_teams(const QStringList &teams, Look look = Look::plain);
+    /// Every row again: the texts in this order, each with look, shown as its text in shown
+    /// where it has one.
+    void set_teams(const QStringList &teams, Look look = Look::plain,
+                   const QHash<QString, QString> &shown = {});
     /// The first row showing text; -1 when none does.
     int row_of(const QString &text) const;
     /// Adds a row at the end; returns its row.
@@ -38,8 +40,8 @@ public:
     /// Sorts the rows by team number (stable), each with the look look_of gives it.
     void sort(const std::function<Look(const QString &text)> &look_of);
 
-    /// The row of text in team-number order, added when absent.
-    void insert_in_order(const QString &text);
+    /// The row of text in team-number order, added when absent; shown as shown when not empty.
+    void insert_in_order(const QString &text, const QString &shown = QString());
     /// Takes text away from the rows kept in team-number order.
     void remove_in_order(const QString &text);
 
@@ -60,5 +62,7 @@ private:
     std::vector<Look> m_looks;
     /// The first row of each text (only in the order given).
     QHash<QString, int> m_first_row;
+    /// What a row shows instead of its text (a crew's names).
+    QHash<QString, QString> m_shown;
     bool m_centred = false;
 };

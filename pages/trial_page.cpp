@@ -192,6 +192,15 @@ QWidget *TrialPage::_build_left_column() {
     team_notice->setFixedWidth(220);
     lay->addWidget(team_notice, 0, Qt::AlignHCenter);
 
+    team_names = new QLabel(col);
+    team_names->setObjectName(QStringLiteral("trialTeamNames"));
+    team_names->setAlignment(Qt::AlignCenter);
+    team_names->setWordWrap(true);
+    team_names->setTextFormat(Qt::PlainText);
+    team_names->setFixedWidth(220);
+    team_names->setFocusPolicy(Qt::NoFocus);
+    lay->addWidget(team_names, 0, Qt::AlignHCenter);
+
     total_big = new QLineEdit(tr("points"), col);
     total_big->setObjectName(QStringLiteral("trialTotalBox"));
     total_big->setReadOnly(true);
@@ -298,6 +307,7 @@ QWidget *TrialPage::_build_teams_column() {
     to_ride_list->setObjectName(QStringLiteral("trialToRideList"));
     to_ride_list->setFixedWidth(120);
     to_ride_list->setUniformItemSizes(true);
+    to_ride_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     to_ride_list->setStyleSheet(QStringLiteral(
         "QListView{background:#111;color:#ff9f0a;border:1px solid #333; font: 16pt 'Arial';}"));
     to_ride_list->setAccessibleName(tr("TEAM scansionati senza risultato del trial"));
@@ -317,17 +327,44 @@ QWidget *TrialPage::_build_teams_column() {
     return col;
 }
 
-void TrialPage::set_teams_to_ride(const QStringList &teams) {
-    to_ride_label->setText(tr("TO RIDE: %1").arg(teams.size()));
-    _to_ride->set_teams(sorted_by_team_number(teams));
+void TrialPage::set_teams_to_ride(const QStringList &teams, const QHash<QString, QString> &labels) {
+    _name_to_ride_rows(!labels.isEmpty());
+    QHash<QString, QString> shown;
+    for (auto it = labels.cbegin(); it != labels.cend(); ++it)
+        shown.insert(it.key(), _to_ride_text(it.value()));
+    _to_ride->set_teams(sorted_by_team_number(teams), TeamListModel::Look::plain, shown);
+    to_ride_label->setText(tr("TO RIDE: %1").arg(_to_ride->rowCount()));
 }
 
-void TrialPage::follow_team_to_ride(const QString &key, bool to_ride) {
+void TrialPage::follow_team_to_ride(const QString &key, bool to_ride, const QString &label) {
     if (to_ride)
-        _to_ride->insert_in_order(key);
+        _to_ride->insert_in_order(key, label.isEmpty() ? QString() : _to_ride_text(label));
     else
         _to_ride->remove_in_order(key);
     to_ride_label->setText(tr("TO RIDE: %1").arg(_to_ride->rowCount()));
+}
+
+QString TrialPage::_to_ride_text(QString label) {
+    return label.replace(QStringLiteral(" \u00b7 "), QStringLiteral("\n"));
+}
+
+void TrialPage::_name_to_ride_rows(bool named) {
+    // With names each crew takes a few lines of smaller type: the column keeps its width, which
+    // a small screen has no room to give.
+    if (to_ride_list->wordWrap() == named)
+        return;
+    to_ride_list->setWordWrap(named);
+    to_ride_list->setUniformItemSizes(!named);
+    to_ride_list->setStyleSheet(
+        QStringLiteral(
+            "QListView{background:#111;color:#ff9f0a;border:1px solid #333; font: %1pt 'Arial';}%2")
+            .arg(named ? 11 : 16)
+            .arg(named ? QStringLiteral("QListView::item{padding:2px 0; border-bottom:1px solid #333;}")
+                       : QString()));
+}
+
+void TrialPage::show_team_names(const QString &names) {
+    team_names->setText(names);
 }
 
 void TrialPage::_load_setup() {

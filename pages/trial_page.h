@@ -4,6 +4,7 @@
 #include "pages/obstacle_row.h"
 #include "pages/team_list_model.h"
 
+#include <QHash>
 #include <QModelIndex>
 #include <QWidget>
 #include <functional>
@@ -70,10 +71,14 @@ public:
     /// what set_scanned_teams() and mark_completed() of the same teams show, built once.
     void show_completed_teams(const QStringList &teams);
     void mark_completed(const QStringList &teams);
-    /// Shows these team keys, in team-number order, as scanned but not ridden yet.
-    void set_teams_to_ride(const QStringList &teams);
-    /// Team key is among the crews to ride (to_ride) or not, the others left as they are.
-    void follow_team_to_ride(const QString &key, bool to_ride);
+    /// Shows these team keys, in order of team number, as scanned but not ridden yet; each as its
+    /// text in labels where it has one (the crew's names), else as its key.
+    void set_teams_to_ride(const QStringList &teams, const QHash<QString, QString> &labels = {});
+    /// Team key is among the crews to ride (to_ride) or not, shown as label when it has one; the
+    /// others are left as they are.
+    void follow_team_to_ride(const QString &key, bool to_ride, const QString &label = QString());
+    /// The names of the crew just entered, beside the team box until the team is done with.
+    void show_team_names(const QString &names);
     /// Ends the team being scored without storing anything: team box cleared, no current team,
     /// scoring reset. Called when another event takes the open one's place.
     void end_team();
@@ -134,6 +139,10 @@ private:
     /// The team's look from the event's state: completed, being scored, or neither.
     TeamListModel::Look _look_from_state(const QString &team) const;
     void _resort_list_numeric();
+    /// A crew's names as a row of the crews to ride shows them: one a line.
+    static QString _to_ride_text(QString label);
+    /// The crews to ride shown with names (a few lines each, smaller type) or as team numbers.
+    void _name_to_ride_rows(bool named);
 
     void _build_header();
     void _load_setup();
@@ -175,6 +184,8 @@ private:
     QLineEdit *team_big = nullptr;
     /// Under the team box: why a confirmed team was not loaded (object name `trialTeamNotice`).
     QLabel *team_notice = nullptr;
+    /// Under the team box: the names of the crew being scored (object name `trialTeamNames`).
+    QLabel *team_names = nullptr;
     QLineEdit *total_big = nullptr;
     QLabel *total_label = nullptr;
     QPushButton *ok_team_btn = nullptr;

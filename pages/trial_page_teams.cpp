@@ -34,6 +34,7 @@ bool TrialPage::_team_confirmed(const QString &t) {
     _asking_team = false;
     if (!yes) {
         team_big->clear();
+        team_names->clear();
         team_notice->setText(tr("TEAM %1 non inserito").arg(t));
     }
     return yes;
@@ -47,6 +48,7 @@ void TrialPage::_on_team_entered() {
         _teams->set_look(_ensure_item(t), TeamListModel::Look::done);
         scanned_list->clearSelection();
         team_big->clear();
+        team_names->clear();
         _current_team.reset();
         _reset_scoring();
         // The box empties where the operator just typed: say why, without taking the keyboard.
@@ -76,6 +78,7 @@ void TrialPage::_on_ok_team_clicked() {
     _current_team.reset();
     scanned_list->clearSelection();
     team_big->clear();
+    team_names->clear();
     _reset_scoring();
     _update_ok_team_enabled();
     finish_trial_btn->setEnabled(true);
@@ -84,6 +87,7 @@ void TrialPage::_on_ok_team_clicked() {
 void TrialPage::end_team() {
     // The box first: whatever the reset below changes then belongs to no team.
     team_big->clear();
+    team_names->clear();
     _current_team.reset();
     scanned_list->clearSelection();
     team_notice->clear();

@@ -5,6 +5,7 @@
 #include "model/corrections.h"
 #include "model/db_reader.h"
 #include "model/db_writer.h"
+#include "model/entry_list.h"
 #include "model/event_lock.h"
 #include "model/ranking.h"
 #include "model/results_issue.h"
@@ -45,6 +46,52 @@ class TestCliResults : public QObject {
     Q_OBJECT
 
 private slots:
+    // With an entry list the sheet names the crew as the list does, and gives its place within its
+    // class beside its place in the event; a crew not on the list has neither.
+    void sheet_names_the_crew_and_its_class_data() {
+        QTest::addColumn<QString>("team");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("team 12, class A with team 7")
+            << QStringLiteral("12")
+            << QStringList{QStringLiteral("Equipaggio Numero TEAM 12"),
+                           QStringLiteral("Equipaggio Mario Rossi / Luca Bianchi"),
+                           QStringLiteral("Auto Fiat 500"),
+                           QStringLiteral("Classe A"),
+                           QStringLiteral("RANKING 3° di 3; 2° di 2 nella classe A 80,0"),
+                           QStringLiteral("Accuracy 1° di 3; 1° di 2 nella classe A 120")}
+            << QStringList{QStringLiteral("Stato")};
+        QTest::newRow("team 7, retired, driver only")
+            << QStringLiteral("7")
+            << QStringList{QStringLiteral("Equipaggio Anna Verdi"), QStringLiteral("Stato RIT, ritirato"),
+                           QStringLiteral("RANKING 2° di 3; 1° di 2 nella classe A 42,2")}
+            << QStringList{QStringLiteral("Auto")};
+        QTest::newRow("team 3, not on the list")
+            << QStringLiteral("3") << QStringList{QStringLiteral("RANKING 1° di 3 -71,2")}
+            << QStringList{QStringLiteral("Numero"), QStringLiteral("nella classe")};
+    }
+    void sheet_names_the_crew_and_its_class() {
+        QFETCH(QString, team);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, absent);
+        Json db = parse_db_text(read_file_bytes(fixture_path(QStringLiteral("worked_example.vqr.json"))));
+        Entry twelve{
+            QStringLiteral("12"),       QStringLiteral("Mario Rossi"), QStringLiteral("Luca Bianchi"),
+            QStringLiteral("Fiat 500"), QStringLiteral("A"),           QString()};
+        Entry seven{QStringLiteral("7"), QStringLiteral("Anna Verdi"), QString(),
+                    QString(),           QStringLiteral("A"),          QString::fromLatin1(STATUS_RETIRED)};
+        set_event_member(db, "entries", Json::array({entry_json(twelve), entry_json(seven)}));
+        EventFile f(format_db(db));
+        const QString pdf = f.out("scheda.pdf");
+        const CliRun r = run_cli(words("sheet", f.path, {pdf, team}));
+        QCOMPARE(r.code, 0);
+        const QString text = flat_text(pdf);
+        for (const QString &row : shown)
+            QVERIFY2(text.contains(row), qPrintable(row + QStringLiteral("\n---\n") + text));
+        for (const QString &row : absent)
+            QVERIFY2(!text.contains(row), qPrintable(row + QStringLiteral("\n---\n") + text));
+    }
+
     // Each issue is saved with its lock released, the new stamp printed; the file then reads as final.
     void issue_and_declare_final() {
         EventFile f;

@@ -17,6 +17,7 @@
 #include "support/window_fixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -170,6 +171,51 @@ private slots:
         QVERIFY(open_after_burst);
         QVERIFY2(told.contains(line) && told.contains(QStringLiteral("NON")), qPrintable(told));
         QVERIFY(closed_by_return);
+        QVERIFY(!stored(*f.win, "78"));
+    }
+
+    // Any other dialog of the program (a choice, a merge, a plain one) stays up when a code is
+    // scanned into it, and the bar under the header says the code was not stored.
+    void dialog_keeps_the_code_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a choice") << QStringLiteral("choice");
+        QTest::newRow("a dialog with a default button") << QStringLiteral("plain");
+    }
+    void dialog_keeps_the_code() {
+        QFETCH(QString, kind);
+        WindowFixture f;
+        QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+        Dialogs::set_answerer({}); // the real dialog from here on
+        const QString line = WindowFixture::meta_line(QStringLiteral("78"));
+        bool open_after_burst = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            dialog->activateWindow();
+            if (QTest::qWaitFor(
+                    [dialog] { return QGuiApplication::focusWindow() == dialog->windowHandle(); })) {
+                WindowFixture::type_into_active_window(line, SCANNER_MS);
+                open_after_burst = dialog->isVisible();
+            }
+            if (auto *d = qobject_cast<QDialog *>(dialog))
+                d->reject();
+        });
+        if (kind == QLatin1String("choice")) {
+            Dialogs::choose_item(f.win.get(), QStringLiteral("Scanner"), QStringLiteral("Come?"),
+                                 {QStringLiteral("Tastiera"), QStringLiteral("Porta seriale")}, 0);
+        } else {
+            QDialog dialog(f.win.get());
+            auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+            ok->setDefault(true);
+            QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+            dialog.exec();
+        }
+        QVERIFY(open_after_burst);
+        const QString told = scanner_notice_of(*f.win)->text();
+        QVERIFY2(scanner_notice_of(*f.win)->isVisible() && told.contains(line) &&
+                     told.contains(QStringLiteral("NON")),
+                 qPrintable(told));
         QVERIFY(!stored(*f.win, "78"));
     }
 

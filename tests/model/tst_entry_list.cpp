@@ -90,6 +90,9 @@ private slots:
     void event_members_stay_ahead_data();
     void event_members_stay_ahead();
     void crews_by_team_key();
+    void crew_labels_data();
+    void crew_labels();
+    void crews_still_to_scan();
     void class_ranking_is_the_event_ranking_data();
     void class_ranking_is_the_event_ranking();
     void class_ranking_keeps_ties();
@@ -201,6 +204,54 @@ void TestEntryList::crews_by_team_key() {
     QCOMPARE(crew_names({u"1"_s, u"Rossi"_s, u"Neri"_s, {}, {}, {}}), u"Rossi / Neri"_s);
     QVERIFY(!has_entry_list(js("{'version':1}")));
     QVERIFY(has_entry_list(js("{'version':1,'entries':[]}")));
+}
+
+namespace {
+// Crew 3 scanned, 5 entered on TRIAL only, 8 scanned but not on the list; 4 DNS, 6 RIT.
+Json scanned_event(bool with_list) {
+    const char *list = with_list
+                           ? ",'entries':[{'team':'3','driver':'Rossi','co_driver':'Neri'},"
+                             "{'team':'4','driver':'Verdi','status':'DNS'},{'team':'5','car':'Fiat'},"
+                             "{'team':'06','co_driver':'Bo','status':'RIT'},{'team':'7','driver':'Gialli'}]"
+                           : "";
+    return js(
+        QStringLiteral("{'version':1,'teams':{'3':{'meta':{'team':'3'},'scanned_at':'2024-05-25T09:00:00'},"
+                       "'5':{'trial':{'points':[0,0,0,0,0,0,0,0,0]}},"
+                       "'8':{'meta':{'team':'8'},'scanned_at':'2024-05-25T09:01:00'}}%1}")
+            .arg(QLatin1String(list))
+            .toUtf8()
+            .constData());
+}
+} // namespace
+
+void TestEntryList::crew_labels_data() {
+    QTest::addColumn<bool>("with_list");
+    QTest::addColumn<QString>("team");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("no list") << false << u"3"_s << u"TEAM 3"_s;
+    QTest::newRow("both names") << true << u"3"_s << u"TEAM 3 \u00b7 Rossi / Neri"_s;
+    QTest::newRow("no names") << true << u"5"_s << u"TEAM 5"_s;
+    QTest::newRow("did not start") << true << u"4"_s << u"TEAM 4 \u00b7 Verdi \u00b7 DNS"_s;
+    QTest::newRow("retired, key of 06") << true << u"6"_s << u"TEAM 6 \u00b7 Bo \u00b7 RIT"_s;
+    QTest::newRow("not on the list") << true << u"8"_s << u"TEAM 8 \u00b7 non nell'elenco iscritti"_s;
+}
+
+void TestEntryList::crew_labels() {
+    QFETCH(bool, with_list);
+    QFETCH(QString, team);
+    QFETCH(QString, label);
+    const Json db = scanned_event(with_list);
+    QCOMPARE(crew_label(db, team), label);
+    QCOMPARE(team_off_list(db, team), with_list && team == u"8"_s);
+}
+
+void TestEntryList::crews_still_to_scan() {
+    QVERIFY(entries_to_scan(scanned_event(false)).empty());
+    // 3 is scanned; 4 and 6 are not waited for; 5 was entered on TRIAL but never scanned.
+    QStringList teams;
+    for (const Entry &e : entries_to_scan(scanned_event(true)))
+        teams << e.team;
+    QCOMPARE(teams, (QStringList{u"5"_s, u"7"_s}));
 }
 
 void TestEntryList::class_ranking_is_the_event_ranking_data() {

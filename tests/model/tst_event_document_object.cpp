@@ -5,23 +5,30 @@
 #include "model/corrections.h"
 #include "model/db_reader.h"
 #include "model/db_writer.h"
+#include "model/entry_edit.h"
+#include "model/entry_import.h"
 #include "model/event_db.h"
 #include "model/event_document_object.h"
 #include "model/event_lock.h"
 #include "model/model_error.h"
 #include "model/replacing_file.h"
 #include "model/results_issue.h"
+#include "model/standby_copy.h"
 #include "model/trial_store.h"
 
 #include "support/test_json.h"
 #include "support/test_support.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -37,6 +44,36 @@ Criteria trial_and_accuracy() {
     c.accuracy.enabled = true;
     c.trial.enabled = true;
     return c;
+}
+
+Entry crew(const QString &team, const QString &driver, const QString &crew_class = QString()) {
+    Entry e;
+    e.team = team;
+    e.driver = driver;
+    e.crew_class = crew_class;
+    return e;
+}
+
+/// The newest record of corrections: its action and team, "" when there is none.
+QString last_record(const Json &f) {
+    const Json *list = f.contains("corrections") ? &f.at("corrections") : nullptr;
+    if (list == nullptr || !list->is_array() || list->empty())
+        return QString();
+    const Json &r = list->back();
+    return QString::fromStdString(r.value("action", std::string()) + " " + r.value("team", std::string()));
+}
+
+/// The list as "team:driver:status" items.
+QString list_text(const Json &f) {
+    QStringList out;
+    for (const Entry &e : stored_entries(f))
+        out << e.team + u':' + e.driver + u':' + e.status;
+    return out.join(u' ');
+}
+
+/// An import of the CSV text, read against db.
+EntryImport csv_import(const Json &db, const char *csv, ImportMode mode) {
+    return read_entry_csv(QByteArray(csv), db, mode);
 }
 
 const auto yes = [](const Json &) { return true; };
@@ -71,6 +108,23 @@ class TestEventDocumentObject : public QObject {
         return doc.take_scan_line(meta_line(QStringLiteral("7"))).saved &&
                doc.take_scan_line(meta_line(QStringLiteral("9"))).saved &&
                doc.store_trial_row(QStringLiteral("7"), 0, 1, 100);
+    }
+
+    /// A second station's file of the same event: 7 scanned alike with its first row scored
+    /// otherwise, 9 with another META and a trial, 12 scanned only there, and the trial closed.
+    QString other_station_file() {
+        const QString path = m_dir.filePath(QStringLiteral("laptop.vqr.json"));
+        QFile::remove(path);
+        EventDocument other;
+        const bool made =
+            other.create(path, other.lock_for(path), QStringLiteral("Spring Rally"),
+                         QStringLiteral("25/05/24"), trial_and_accuracy()) &&
+            other.take_scan_line(meta_line(QStringLiteral("7"))).saved &&
+            other.take_scan_line(QStringLiteral("9,250524,103000,114200,12,3,0,5,1,1245,999")).saved &&
+            other.take_scan_line(meta_line(QStringLiteral("12"))).saved &&
+            other.store_trial_row(QStringLiteral("7"), 0, 2, 50) &&
+            other.store_trial_row(QStringLiteral("9"), 0, 1, 100) && other.close_trial();
+        return made ? path : QString();
     }
 
 private slots:
@@ -171,6 +225,67 @@ private slots:
                                               return !is_team_completed(f, QStringLiteral("7")) &&
                                                      team_trial_points(f, QStringLiteral("7")).value(0) == 0;
                                           });
+        // The list, on an event under way: each change goes on the record too.
+        QTest::newRow("import entries")
+            << Operation([](EventDocument &d) {
+                   return d.import_entries(csv_import(d.json(), "numero;pilota\n7;Rossi\n012;Verdi\n",
+                                                      ImportMode::Replace),
+                                           ImportMode::Replace) == EventDocument::Correction::saved;
+               })
+            << EventDocument::Change::entries << "" << FileCheck([](const Json &f) {
+                   return list_text(f) == u"7:Rossi: 12:Verdi:"_s && last_record(f) == u"entries_imported "_s;
+               });
+        QTest::newRow("add a crew") << Operation([](EventDocument &d) {
+            return d.add_entry(crew(QStringLiteral("007"), QStringLiteral("Rossi"))) ==
+                   EventDocument::Correction::saved;
+        }) << EventDocument::Change::entries
+                                    << "7" << FileCheck([](const Json &f) {
+                                           return list_text(f) == u"7:Rossi:"_s &&
+                                                  last_record(f) == u"entry_added 7"_s;
+                                       });
+        QTest::newRow("change a crew") << Operation([](EventDocument &d) {
+            d.add_entry(crew(QStringLiteral("7"), QStringLiteral("Rossi")));
+            d.set_entry_status(QStringLiteral("7"), QLatin1String(STATUS_RETIRED));
+            return d.change_entry(QStringLiteral("7"), crew(QStringLiteral("8"), QStringLiteral("Bruni"))) ==
+                   EventDocument::Correction::saved;
+        }) << EventDocument::Change::entries
+                                       << "7" << FileCheck([](const Json &f) {
+                                              // The status stays with the crew; the record keeps it as it
+                                              // was.
+                                              const Json &r = f.at("corrections").back();
+                                              return list_text(f) == u"8:Bruni:RIT"_s &&
+                                                     last_record(f) == u"entry_changed 7"_s &&
+                                                     r.at("replaced").at("entry").at("driver") == "Rossi";
+                                          });
+        QTest::newRow("remove a crew")
+            << Operation([](EventDocument &d) {
+                   d.add_entry(crew(QStringLiteral("7"), QStringLiteral("Rossi")));
+                   d.add_entry(crew(QStringLiteral("9"), QStringLiteral("Neri")));
+                   return d.remove_entry(QStringLiteral("7")) == EventDocument::Correction::saved;
+               })
+            << EventDocument::Change::entries << "7" << FileCheck([](const Json &f) {
+                   // The crew's scan stays: only the list changes.
+                   return list_text(f) == u"9:Neri:"_s && last_record(f) == u"entry_removed 7"_s &&
+                          has_team_entry(f, QStringLiteral("7"));
+               });
+        QTest::newRow("set DNS") << Operation([](EventDocument &d) {
+            d.add_entry(crew(QStringLiteral("9"), QStringLiteral("Neri")));
+            return d.set_entry_status(QStringLiteral("9"), QLatin1String(STATUS_NOT_STARTED)) ==
+                   EventDocument::Correction::saved;
+        }) << EventDocument::Change::entries
+                                 << "9" << FileCheck([](const Json &f) {
+                                        return list_text(f) == u"9:Neri:DNS"_s &&
+                                               last_record(f) == u"entry_status 9"_s;
+                                    });
+        QTest::newRow("clear RIT") << Operation([](EventDocument &d) {
+            d.add_entry(crew(QStringLiteral("9"), QStringLiteral("Neri")));
+            d.set_entry_status(QStringLiteral("9"), QLatin1String(STATUS_RETIRED));
+            return d.set_entry_status(QStringLiteral("9"), QString()) == EventDocument::Correction::saved;
+        }) << EventDocument::Change::entries
+                                   << "9" << FileCheck([](const Json &f) {
+                                          return list_text(f) == u"9:Neri:"_s &&
+                                                 !f.at("entries").at(0).contains("status");
+                                      });
     }
     void operation_changes_and_saves() {
         QFETCH(Operation, operation);
@@ -243,6 +358,106 @@ private slots:
         QCOMPARE(rec.saved.size(), 0);
     }
 
+    // Edits of the list that cannot be made leave memory and file as they were.
+    void entry_edit_refused_data() {
+        QTest::addColumn<Operation>("operation");
+        const auto not_applicable = [](EventDocument::Correction c) {
+            return c == EventDocument::Correction::not_applicable;
+        };
+        QTest::newRow("import with an error") << Operation([=](EventDocument &d) {
+            return not_applicable(d.import_entries(
+                csv_import(d.json(), "numero;pilota\n21;Gialli\nx;Blu\n", ImportMode::Add), ImportMode::Add));
+        });
+        QTest::newRow("import of no crew") << Operation([=](EventDocument &d) {
+            return not_applicable(d.import_entries(
+                csv_import(d.json(), "numero;pilota\n", ImportMode::Replace), ImportMode::Replace));
+        });
+        QTest::newRow("number already listed") << Operation([=](EventDocument &d) {
+            return not_applicable(d.add_entry(crew(QStringLiteral("0012"), QStringLiteral("Altro"))));
+        });
+        QTest::newRow("number not digits") << Operation([=](EventDocument &d) {
+            return not_applicable(d.add_entry(crew(QStringLiteral("12a"), QStringLiteral("Altro"))));
+        });
+        QTest::newRow("number missing") << Operation([=](EventDocument &d) {
+            return not_applicable(d.add_entry(crew(QStringLiteral("  "), QStringLiteral("Altro"))));
+        });
+        QTest::newRow("text too long") << Operation([=](EventDocument &d) {
+            return not_applicable(d.add_entry(crew(QStringLiteral("30"), QString(MAX_ENTRY_TEXT + 1, u'x'))));
+        });
+        QTest::newRow("change onto another crew's number") << Operation([=](EventDocument &d) {
+            return not_applicable(
+                d.change_entry(QStringLiteral("12"), crew(QStringLiteral("14"), QStringLiteral("Rossi"))));
+        });
+        QTest::newRow("change to the same") << Operation([=](EventDocument &d) {
+            return not_applicable(d.change_entry(
+                QStringLiteral("12"), crew(QStringLiteral("12"), QStringLiteral("Rossi"), u"A"_s)));
+        });
+        QTest::newRow("change a crew not listed") << Operation([=](EventDocument &d) {
+            return not_applicable(
+                d.change_entry(QStringLiteral("7"), crew(QStringLiteral("7"), QStringLiteral("Rossi"))));
+        });
+        QTest::newRow("remove a crew not listed") << Operation(
+            [=](EventDocument &d) { return not_applicable(d.remove_entry(QStringLiteral("9"))); });
+        QTest::newRow("status it has") << Operation([=](EventDocument &d) {
+            return not_applicable(
+                d.set_entry_status(QStringLiteral("14"), QLatin1String(STATUS_NOT_STARTED)));
+        });
+        QTest::newRow("status of no kind") << Operation([=](EventDocument &d) {
+            return not_applicable(d.set_entry_status(QStringLiteral("12"), QStringLiteral("OUT")));
+        });
+    }
+    void entry_edit_refused() {
+        QFETCH(Operation, operation);
+        EventDocument doc;
+        QVERIFY(make_event(doc));
+        QCOMPARE(doc.import_entries(csv_import(doc.json(), "numero;pilota;classe\n12;Rossi;A\n14;Bianchi;B\n",
+                                               ImportMode::Replace),
+                                    ImportMode::Replace),
+                 EventDocument::Correction::saved);
+        QCOMPARE(doc.set_entry_status(QStringLiteral("14"), QLatin1String(STATUS_NOT_STARTED)),
+                 EventDocument::Correction::saved);
+        const Json before = doc.json();
+        const QByteArray file = read_file_bytes(m_path);
+        Recorder rec(doc);
+        QVERIFY(operation(doc));
+        QCOMPARE(text_of(doc.json()), text_of(before));
+        QCOMPARE(read_file_bytes(m_path), file);
+        QCOMPARE(rec.changed.size(), 0);
+    }
+
+    // Before any crew is scanned or entered the list is still being prepared: nothing is recorded.
+    // Once under way, a change that could not be recorded is not made.
+    void entry_edits_are_recorded_once_under_way() {
+        EventDocument doc;
+        QVERIFY(doc.create(m_path, doc.lock_for(m_path), QStringLiteral("Spring Rally"),
+                           QStringLiteral("25/05/24"), trial_and_accuracy()));
+        QVERIFY(!event_under_way(doc.json()));
+        QCOMPARE(doc.add_entry(crew(QStringLiteral("7"), QStringLiteral("Rossi"))),
+                 EventDocument::Correction::saved);
+        QCOMPARE(doc.set_entry_status(QStringLiteral("7"), QLatin1String(STATUS_NOT_STARTED)),
+                 EventDocument::Correction::saved);
+        QVERIFY(!doc.json().contains("corrections"));
+
+        QVERIFY(doc.take_scan_line(meta_line(QStringLiteral("9"))).saved);
+        QVERIFY(event_under_way(doc.json()));
+        QCOMPARE(doc.set_entry_status(QStringLiteral("7"), QString()), EventDocument::Correction::saved);
+        QCOMPARE(last_record(read_db_file(m_path)), u"entry_status 7"_s);
+        const std::vector<CorrectionInWords> words = corrections_in_words(doc.json());
+        QCOMPARE(words.back().action, u"Stato DNS/RIT cambiato"_s);
+        QVERIFY2(words.back().replaced.contains(u"status DNS"_s), qPrintable(words.back().replaced));
+
+        Json unrecordable = doc.json();
+        unrecordable["corrections"] = "not a list";
+        QVERIFY(write_file_bytes(m_path, format_db(unrecordable)));
+        doc.open(m_path, doc.lock_for(m_path));
+        QVERIFY(!doc.corrections_recordable());
+        const QByteArray file = read_file_bytes(m_path);
+        QCOMPARE(doc.add_entry(crew(QStringLiteral("8"), QStringLiteral("Bruni"))),
+                 EventDocument::Correction::not_applicable);
+        QCOMPARE(read_file_bytes(m_path), file);
+        QCOMPARE(list_text(doc.json()), u"7:Rossi:"_s);
+    }
+
     // Issuing, declaring final and reopening: each is announced, saved, and on the record.
     void results_are_issued_and_saved() {
         EventDocument doc;
@@ -283,8 +498,8 @@ private slots:
         QCOMPARE(results_state(read_db_file(m_path)).kind, ResultsState::reopened);
     }
 
-    // While the results are final, every change of scans, trial and corrections is refused and
-    // leaves memory and file as they were.
+    // While the results are final, every change of scans, trial, corrections and the entry list is refused
+    // and leaves memory and file as they were.
     void final_results_refuse_changes_data() {
         QTest::addColumn<Operation>("operation");
 
@@ -314,6 +529,14 @@ private slots:
         });
         QTest::newRow("provisional issue")
             << Operation([](EventDocument &d) { return !d.issue_provisional().done(); });
+        QTest::newRow("add a crew to the list") << Operation([](EventDocument &d) {
+            return d.add_entry(crew(QStringLiteral("7"), QStringLiteral("Rossi"))) ==
+                   EventDocument::Correction::refused;
+        });
+        QTest::newRow("import a list") << Operation([](EventDocument &d) {
+            return d.import_entries(csv_import(d.json(), "numero\n7\n", ImportMode::Replace),
+                                    ImportMode::Replace) == EventDocument::Correction::refused;
+        });
     }
     void final_results_refuse_changes() {
         QFETCH(Operation, operation);
@@ -498,6 +721,171 @@ private slots:
         QVERIFY(doc.holds_lock_of(other));
         QVERIFY(!doc.holds_lock_of(m_path));
         QVERIFY(!QFile::exists(EventLock::lock_path_for(m_path)));
+    }
+
+    // The organiser is asked once with the whole plan; the merge is saved once and recorded.
+    void merge_asks_once_saves_once_and_records() {
+        EventDocument doc;
+        QVERIFY(make_event(doc));
+        const QString other = other_station_file();
+        QVERIFY(!other.isEmpty());
+        const Json before = doc.json();
+        Recorder rec(doc);
+
+        int asked = 0;
+        MergePlan seen;
+        const auto declined = doc.merge_station_file(other, [&](const MergePlan &plan) {
+            ++asked;
+            seen = plan;
+            return std::optional<std::vector<MergeSide>>();
+        });
+        QCOMPARE(declined.result, EventDocument::Merged::Result::declined);
+        QCOMPARE(asked, 1);
+        QCOMPARE(seen.additions.size(), size_t(3)); // 9's trial, 12's scan, the closed trial
+        QCOMPARE(seen.conflicts.size(), size_t(2)); // 7's trial, 9's META
+        QCOMPARE(text_of(doc.json()), text_of(before));
+        QCOMPARE(rec.saved.size(), 0);
+
+        const auto merged = doc.merge_station_file(other, [](const MergePlan &) {
+            return std::optional<std::vector<MergeSide>>({MergeSide::theirs, MergeSide::ours});
+        });
+        QCOMPARE(merged.result, EventDocument::Merged::Result::saved);
+        QCOMPARE(rec.saved.size(), 1);
+        QCOMPARE(rec.changed.size(), 1);
+        QCOMPARE(rec.changed.at(0).at(0).value<EventDocument::Change>(), EventDocument::Change::merge);
+        QCOMPARE(read_file_bytes(m_path), format_db(doc.json()));
+        const Json &db = doc.json();
+        QVERIFY(trial_closed(db));                                         // closed there, closed here
+        QCOMPARE(team_trial_points(db, QStringLiteral("7")).value(0), 50); // taken from the other file
+        QVERIFY(team_meta(db, QStringLiteral("9")) == before.at("teams").at("9").at("meta")); // kept
+        QCOMPARE(team_trial_points(db, QStringLiteral("9")).value(0), 100);                   // added
+        QCOMPARE(doc.scan_count(), 3);
+        const Json &record = db.at("corrections").back();
+        QCOMPARE(QString::fromStdString(record.at("action").get<std::string>()), QLatin1String(MERGE));
+        QCOMPARE(QString::fromStdString(record.at("file").get<std::string>()),
+                 QDir::toNativeSeparators(QFileInfo(other).absoluteFilePath()));
+        QVERIFY(record.at("conflicts").at(0).at("choice") == "theirs");
+        QVERIFY(record.at("conflicts").at(1).at("choice") == "ours");
+
+        // Merged again, the same file adds nothing: nothing is asked, saved or recorded.
+        asked = 0;
+        const auto again = doc.merge_station_file(other, [&](const MergePlan &plan) {
+            ++asked;
+            return std::optional<std::vector<MergeSide>>(
+                std::vector<MergeSide>(plan.conflicts.size(), MergeSide::ours));
+        });
+        QCOMPARE(again.result, EventDocument::Merged::Result::nothing);
+        QCOMPARE(rec.saved.size(), 1);
+        QCOMPARE(db.at("corrections").size(), size_t(1));
+    }
+
+    void merge_refused_when_the_event_changed_meanwhile() {
+        EventDocument doc;
+        QVERIFY(make_event(doc));
+        const QString other = other_station_file();
+        QVERIFY(!other.isEmpty());
+        // While the choices are asked, 12 is scanned here with other points: a third conflict
+        // that no choice was made for.
+        const auto merged = doc.merge_station_file(other, [&doc](const MergePlan &plan) {
+            doc.take_scan_line(QStringLiteral("12,250524,103000,114200,99,3,0,5,1,1245,450"));
+            return std::optional<std::vector<MergeSide>>(
+                std::vector<MergeSide>(plan.conflicts.size(), MergeSide::theirs));
+        });
+        QCOMPARE(merged.result, EventDocument::Merged::Result::refused);
+        QVERIFY2(merged.refusal.contains(QStringLiteral("l'evento è cambiato")), qPrintable(merged.refusal));
+        QVERIFY(!trial_closed(doc.json()));
+        QCOMPARE(team_trial_points(doc.json(), QStringLiteral("7")).value(0), 100);
+    }
+
+    void merge_refuses_with_the_reason_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("another event") << "other-event.vqr.json"
+                                       << "titolo";
+        QTest::newRow("not an event file") << "garbage.vqr.json"
+                                           << "garbage.vqr.json";
+        QTest::newRow("this event's own file") << "spring-rally.vqr.json"
+                                               << "è il file di questo evento";
+    }
+    void merge_refuses_with_the_reason() {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        EventDocument doc;
+        QVERIFY(make_event(doc));
+        QVERIFY(write_file_bytes(m_dir.filePath(QStringLiteral("garbage.vqr.json")), "{ not json"));
+        const QString other_event = m_dir.filePath(QStringLiteral("other-event.vqr.json"));
+        QFile::remove(other_event);
+        {
+            EventDocument other;
+            QVERIFY(other.create(other_event, other.lock_for(other_event), QStringLiteral("Autumn Rally"),
+                                 QStringLiteral("25/05/24"), trial_and_accuracy()));
+        }
+        const QByteArray saved = read_file_bytes(m_path);
+        Recorder rec(doc);
+        bool asked = false;
+        const auto merged = doc.merge_station_file(m_dir.filePath(file), [&](const MergePlan &) {
+            asked = true;
+            return std::optional<std::vector<MergeSide>>(std::vector<MergeSide>());
+        });
+        QCOMPARE(merged.result, EventDocument::Merged::Result::refused);
+        QVERIFY2(merged.refusal.contains(reason), qPrintable(merged.refusal));
+        QVERIFY(!asked);
+        QCOMPARE(rec.saved.size(), 0);
+        QCOMPARE(read_file_bytes(m_path), saved);
+    }
+
+    // The copy follows each save that succeeds, a copy that fails never fails the save, and the
+    // next save catches up.
+    void standby_copy_follows_every_save() {
+        QTemporaryDir stick_root;
+        const QString stick = stick_root.filePath(QStringLiteral("stick"));
+        QVERIFY(QDir().mkpath(stick));
+        EventDocument doc;
+        QVERIFY(make_event(doc));
+        Recorder rec(doc);
+        QSignalSpy written(&doc, &EventDocument::standby_written);
+        QSignalSpy failed(&doc, &EventDocument::standby_failed);
+        const QString copy = standby_copy_path(m_path, stick);
+        // Memory holds a change the next save writes: the copy is the event file as it is.
+        const QByteArray filed = read_file_bytes(m_path);
+        doc.hold_trial_setup({{7, 4, 2}, default_obstacle_names()});
+
+        QVERIFY(doc.set_standby_folder(stick)); // the copy at once, without a save
+        QCOMPARE(rec.saved.size(), 0);
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(read_file_bytes(copy), filed);
+        QCOMPARE(doc.standby().written_at, QStringLiteral("2024-05-25T11:00:00"));
+
+        QVERIFY(QDir(stick).removeRecursively()); // the stick is pulled
+        QVERIFY(doc.take_scan_line(meta_line(QStringLiteral("12"))).saved);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(rec.saved.size(), 1);
+        QCOMPARE(read_file_bytes(m_path), format_db(doc.json()));
+        QVERIFY(doc.save_failure().isEmpty());
+        QCOMPARE(doc.standby().failure, failed.at(0).at(0).toString());
+        QVERIFY(!doc.standby().failure.isEmpty());
+        QCOMPARE(doc.standby().written_at, QStringLiteral("2024-05-25T11:00:00"));
+
+        QVERIFY(QDir().mkpath(stick)); // back in: the next save writes the copy again
+        set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(11, 5, 0)));
+        QVERIFY(doc.mark_team_completed(QStringLiteral("9")));
+        QCOMPARE(read_file_bytes(copy), read_file_bytes(m_path));
+        QVERIFY(doc.standby().failure.isEmpty());
+        QCOMPARE(doc.standby().written_at, QStringLiteral("2024-05-25T11:05:00"));
+
+        // A save that did not reach the event file sends nothing to the copy.
+        const QByteArray copied = read_file_bytes(copy);
+        fail_file_call(FileCall::write, 1, ENOSPC);
+        QVERIFY(!doc.take_scan_line(meta_line(QStringLiteral("15"))).saved);
+        QCOMPARE(read_file_bytes(copy), copied);
+        QCOMPARE(written.size(), 2);
+
+        // Another event file has no standby folder of this one.
+        const QString other = m_dir.filePath(QStringLiteral("other.vqr.json"));
+        QVERIFY(doc.create(other, doc.lock_for(other), QStringLiteral("Other"), QStringLiteral("26/05/24"),
+                           trial_and_accuracy()));
+        QCOMPARE(doc.standby().folder, QString());
+        QVERIFY(!QFileInfo::exists(standby_copy_path(other, stick)));
     }
 };
 

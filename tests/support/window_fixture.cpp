@@ -12,6 +12,7 @@
 #include "pages/board_window.h"
 #include "pages/corrections_window.h"
 #include "pages/crews_panel.h"
+#include "pages/entries_window.h"
 #include "pages/ranking_page.h"
 #include "pages/results_bar.h"
 #include "pages/scan_pane.h"
@@ -31,6 +32,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
@@ -109,7 +111,7 @@ QTimer *done_timer_of(const MainWindow &w) {
     return one_child<QTimer>(w, "doneTimer");
 }
 bool next_ok_asks_for_folder(WindowFixture &f, MainWindow &w) {
-    const int before = f.titles(QStringLiteral("folder")).size();
+    const qsizetype before = f.titles(QStringLiteral("folder")).size();
     f.answers.prepend(QString());
     ok_button_of(w)->click();
     QCoreApplication::processEvents();
@@ -322,4 +324,14 @@ void click_row(QListView *list, int row) {
 // Issued results.
 ResultsBar *results_bar_of(const MainWindow &w) {
     return one_child<ResultsBar>(w, "resultsBar");
+}
+
+// The standby copy.
+QLabel *standby_notice_of(const MainWindow &w) {
+    return one_child<QLabel>(w, "standbyNotice");
+}
+
+// The entry list.
+EntriesWindow *entries_window_of(const MainWindow &w) {
+    return w.findChild<EntriesWindow *>();
 }

@@ -136,6 +136,15 @@ public:
 /// The RANKING tab's header line: the results' stamp and the issuing and printing buttons.
 ResultsBar *results_bar_of(const MainWindow &w);
 
+// The standby copy.
+/// The amber bar of the standby copy that could not be written.
+QLabel *standby_notice_of(const MainWindow &w);
+
+// The entry list.
+class EntriesWindow;
+/// The entry list's window of w; null until it was first opened.
+EntriesWindow *entries_window_of(const MainWindow &w);
+
 // The rows of a list view (the crews lists, the TRIAL page's TEAMS and to-ride lists) as the
 // operator sees them: what each row says and how it looks, read through the view's model.
 class QListView;
