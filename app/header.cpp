@@ -3,6 +3,7 @@
 #include "app/data_files.h"
 #include "app/date_field.h"
 #include "app/main_window.h"
+#include "pages/live_badge.h"
 #include "style/repolish.h"
 
 #include <QCoreApplication>
@@ -96,6 +97,20 @@ Header::Header(QWidget *parent)
     scanner_btn->setFocusPolicy(Qt::NoFocus);
     scanner_btn->setAccessibleName(tr("Scegli lo scanner: tastiera o porta seriale"));
 
+    live_btn = new QToolButton(this);
+    live_btn->setObjectName(QStringLiteral("hdrBtn"));
+    live_btn->setText(tr("LIVE"));
+    live_btn->setFixedHeight(28);
+    live_btn->setFocusPolicy(Qt::NoFocus);
+    live_btn->setCheckable(true);
+    live_btn->setPopupMode(QToolButton::MenuButtonPopup);
+    live_btn->setMenu(new QMenu(live_btn));
+    live_btn->setAccessibleName(tr("Classifiche in linea sulla rete della sede: accendi o spegni"));
+
+    live_badge = new LiveBadge(this);
+    // Two pixels a module: the smallest a phone reads from the station's screen.
+    live_badge->set_qr_side(74);
+
     standby_btn = new QPushButton(tr("RISERVA"), this);
     standby_btn->setObjectName(QStringLiteral("hdrBtn"));
     standby_btn->setFixedHeight(28);
@@ -153,6 +168,7 @@ Header::Header(QWidget *parent)
     auto *counter_row = new QHBoxLayout;
     counter_row->setSpacing(6);
     counter_row->addStretch(1);
+    counter_row->addWidget(live_btn, 0, Qt::AlignBottom);
     counter_row->addWidget(entries_btn, 0, Qt::AlignBottom);
     counter_row->addWidget(standby_btn, 0, Qt::AlignBottom);
     counter_row->addWidget(scanner_btn, 0, Qt::AlignBottom);
@@ -165,10 +181,17 @@ Header::Header(QWidget *parent)
     top->addLayout(date_col);
     top->addLayout(right);
 
+    // The live address beside the title, where the row of buttons above leaves no room on a
+    // 1024-pixel screen.
+    auto *title_row = new QHBoxLayout;
+    title_row->setSpacing(12);
+    title_row->addWidget(event_title, 1, Qt::AlignVCenter);
+    title_row->addWidget(live_badge);
+
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(12, 12, 12, 0);
     lay->addLayout(top);
-    lay->addWidget(event_title);
+    lay->addLayout(title_row);
 }
 
 void Header::show_recent_text(const QString &text) {

@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QWidget>
 
+class LiveBadge;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -36,7 +37,12 @@ public:
     QPushButton *corrections_btn = nullptr; ///< shows the corrections window
     QPushButton *entries_btn = nullptr;     ///< shows the entry list's window
     QPushButton *scanner_btn = nullptr;     ///< chooses how the scanner's codes arrive
-    QPushButton *standby_btn = nullptr;     ///< chooses the standby copy's folder; shows its last write
+    /// Switches the live results on the venue network on and off, checked while they are on;
+    /// its menu holds the port and the address they are served on.
+    QToolButton *live_btn = nullptr;
+    /// The address of the live results and its QR code, at the right of the header while on.
+    LiveBadge *live_badge = nullptr;
+    QPushButton *standby_btn = nullptr; ///< chooses the standby copy's folder; shows its last write
     QLabel *date_label = nullptr;
     QLineEdit *event_date = nullptr;
     QLineEdit *event_title = nullptr;

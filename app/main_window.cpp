@@ -5,6 +5,7 @@
 #include "app/dialogs.h"
 #include "app/guide_window.h"
 #include "app/header.h"
+#include "live/live_server.h"
 #include "model/corrections.h"
 #include "model/event_db.h"
 #include "model/event_document.h"
@@ -167,6 +168,7 @@ MainWindow::MainWindow() {
     connect(done_timer, &QTimer::timeout, done_notice, &QWidget::hide);
     _build_serial_scanner();
     _build_standby();
+    _build_live();
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -300,7 +302,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
         gathers = _stray_keys_go_to_scan();
     else if (corrections_window && from == corrections_window)
         gathers = true; // refused there in words while no scan is open
-    else if ((board_window && from == board_window.get()) || qobject_cast<GuideWindow *>(from) ||
+    else if (qobject_cast<BoardWindow *>(from) || qobject_cast<GuideWindow *>(from) ||
              qobject_cast<EntriesWindow *>(from))
         gathers = _scan_is_open(); // windows that only show: a code read meanwhile is scanned
     else if (qobject_cast<QDialog *>(from) && !qobject_cast<ConfirmDialog *>(from))

@@ -12,12 +12,15 @@
 #include <QtWidgets/QWidget>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class BoardWindow;
 class CorrectionsWindow;
 class EntriesWindow;
 class EventLock;
 class Header;
+class LiveBadge;
+class LiveServer;
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -107,6 +110,19 @@ public:
     /// The settings value of the keyboard mode, and the key that keeps the choice.
     static constexpr const char *SCANNER_KEYBOARD = "keyboard";
     static constexpr const char *SCANNER_SETTING = "scanner/port";
+
+    /// Switches the live results on the venue network on (at the port and address of the
+    /// settings) or off, as LIVE in the header does. A port in use or no network is told, and
+    /// LIVE stays off.
+    void switch_live(bool on);
+    /// Asks for the port of the live results and keeps it in the settings.
+    void choose_live_port_dialog();
+    /// Asks on which of the computer's addresses the live results answer (every one by default).
+    void choose_live_address_dialog();
+    /// The settings keys of the live results' port and address, and the port when none is kept.
+    static constexpr const char *LIVE_PORT_SETTING = "live/port";
+    static constexpr const char *LIVE_BIND_SETTING = "live/bind";
+    static constexpr quint16 DEFAULT_LIVE_PORT = 8080;
 
     /// How long the green line under the header says what was just written.
     static constexpr int DONE_NOTICE_MS = 10000;
@@ -245,9 +261,10 @@ private:
     ScanPane *page_scan = nullptr;
     TrialPage *page_trial = nullptr;
     RankingPage *page_ranking = nullptr;
-    /// The rankings for the hall in a window of their own; made on first opening. It has no
-    /// parent, so that window managers do not keep it stacked above this window.
-    std::unique_ptr<BoardWindow> board_window;
+    /// The rankings for the hall in windows of their own, one per screen beyond this window's
+    /// (one on this screen when there is no other); made on first opening. They have no parent,
+    /// so that window managers do not keep them stacked above this window.
+    std::vector<std::unique_ptr<BoardWindow>> board_windows;
     /// The crews and the corrections of the event, in every phase; made on first opening.
     CorrectionsWindow *corrections_window = nullptr;
     /// The entry list; made on first opening.
@@ -345,4 +362,22 @@ private:
     void _tick_protest_clock();
     QTimer *_protest_clock = nullptr;
     static constexpr int PROTEST_TICK_MS = 20000;
+
+    // The live results on the venue network (main_window_live.cpp).
+    /// LIVE's menu and wiring; the server follows the document's saves.
+    void _build_live();
+    /// Gives the server the event as the file holds it, with the time of the file.
+    void _publish_live();
+    /// LIVE, its tooltip and menu, and the address in the header and on the board, from the
+    /// server's state and the address the phones reach it at.
+    void _show_live_state();
+    /// A board window's corner with the live address; once, when that board window is made.
+    void _put_live_corner_on(BoardWindow &board);
+    /// The server of the live results; runs on threads of its own while LIVE is on.
+    std::unique_ptr<LiveServer> live_server;
+    /// The live address in each board window's corner; each owned by its board window.
+    QList<QPointer<LiveBadge>> board_live_badges;
+    /// Looks again at the computer's addresses while LIVE is on: a network joined or left, or a
+    /// new address from the venue's router.
+    QTimer *_live_address_timer = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "export/ranking_pdf.h"
 #include "export/ranking_pdf_file.h"
 #include "model/board_status.h"
+#include "model/board_view.h"
 #include "model/class_ranking.h"
 #include "model/clock.h"
 #include "model/entry_list.h"
@@ -18,9 +19,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 QString ranking_failed_title() {
@@ -67,34 +72,63 @@ void MainWindow::_refresh_board() {
 }
 
 void MainWindow::toggle_board_window() {
-    if (!board_window) {
-        board_window = std::make_unique<BoardWindow>();
-        // However it is closed (Ctrl+B, the button, its window manager) the button follows.
-        connect(board_window.get(), &BoardWindow::shown_changed, header->board_btn, &QPushButton::setChecked);
+    const bool any_shown = std::any_of(board_windows.begin(), board_windows.end(),
+                                       [](const std::unique_ptr<BoardWindow> &b) { return b->isVisible(); });
+    if (any_shown) {
+        for (const std::unique_ptr<BoardWindow> &b : board_windows)
+            b->close();
+        return;
     }
-    if (board_window->isVisible()) {
-        board_window->close();
-    } else {
-        board_window->open_beside(screen());
-        _refresh_board_window();
+    // One board on each screen but this window's, full screen; without another screen one
+    // board as a window beside this one.
+    QList<QScreen *> others;
+    for (QScreen *s : QGuiApplication::screens()) {
+        if (s != screen())
+            others << s;
     }
+    const qsizetype wanted = others.isEmpty() ? 1 : others.size();
+    while (qsizetype(board_windows.size()) < wanted) {
+        board_windows.push_back(std::make_unique<BoardWindow>());
+        // However a board is closed (Ctrl+B, the button, its window manager) the button follows.
+        connect(board_windows.back().get(), &BoardWindow::shown_changed, this, [this] {
+            header->board_btn->setChecked(
+                std::any_of(board_windows.begin(), board_windows.end(),
+                            [](const std::unique_ptr<BoardWindow> &b) { return b->isVisible(); }));
+        });
+        _put_live_corner_on(*board_windows.back());
+    }
+    for (qsizetype i = 0; i < wanted; ++i) {
+        if (others.isEmpty())
+            board_windows[std::size_t(i)]->open_on(screen(), false);
+        else
+            board_windows[std::size_t(i)]->open_on(others.at(i), true);
+    }
+    _refresh_board_window();
 }
 
 void MainWindow::_refresh_board_window() {
-    if (!board_window || !board_window->isVisible())
+    std::vector<BoardWindow *> shown;
+    for (const std::unique_ptr<BoardWindow> &b : board_windows) {
+        if (b->isVisible())
+            shown.push_back(b.get());
+    }
+    if (shown.empty())
         return;
     const Json &db = document_->json();
     if (!event_is_open(db)) {
-        board_window->show_no_event();
+        for (BoardWindow *b : shown)
+            b->show_no_event();
         return;
     }
     try {
-        // All six are computed before any is shown: a failure leaves the board as it was.
-        const std::vector<RankingColumn> columns = build_ranking_columns(db);
-        board_window->show_rankings(ranking_pdf_title(db), columns,
-                                    board_status(db, now_iso_seconds().mid(11)));
+        // All six are computed before any is shown: a failure leaves the boards as they were.
+        const BoardRankings rankings = board_rankings(db, build_ranking_columns(db));
+        const BoardStatus status = board_status(db, now_iso_seconds().mid(11));
+        for (BoardWindow *b : shown)
+            b->show_board(ranking_pdf_title(db), rankings, status);
     } catch (const RankingError &e) {
-        board_window->show_failure(e.message());
+        for (BoardWindow *b : shown)
+            b->show_failure(e.message());
     }
 }
 

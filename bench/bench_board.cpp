@@ -1,13 +1,17 @@
 // Board refresh at 1000 teams against filling the same six lists with plain text items, and
 // against rows built as one widget each; the board window's page turn and its refresh after a
-// save against plain items of the same rows. Prints the median of several runs, in milliseconds.
+// save against plain items of the same rows, side by side and at full width. Prints the median of several
+// runs, in milliseconds.
 //
 //   cmake --build <dir> --target bench_board && QT_QPA_PLATFORM=offscreen <dir>/bench/bench_board [teams]
 
 #include "app/main_window.h"
 #include "model/board_status.h"
+#include "model/board_view.h"
 #include "model/db_writer.h"
+#include "model/entry_list.h"
 #include "model/value_text.h"
+#include "pages/board_table_view.h"
 #include "pages/board_window.h"
 #include "pages/ranking_page.h"
 #include "style/app_style.h"
@@ -17,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
@@ -51,6 +56,21 @@ Json event_with(int teams) {
             points.push_back(((i + k) % 3) * 40);
         db["teams"][std::to_string(i)] = {{"meta", meta}, {"trial", {{"points", points}}}};
     }
+    return db;
+}
+
+/// The same event with an entry list naming every crew, in three classes.
+Json event_with_entries(int teams) {
+    Json db = event_with(teams);
+    const char *classes[] = {"Storiche", "Youngtimer", "Moderne"};
+    Json entries = Json::array();
+    for (int i = 1; i <= teams; ++i)
+        entries.push_back({{"team", std::to_string(i)},
+                           {"driver", "Pilota " + std::to_string(i)},
+                           {"co_driver", "Navigatore " + std::to_string(i)},
+                           {"car", "Vettura " + std::to_string(i % 50)},
+                           {"class", classes[i % 3]}});
+    db["entries"] = entries;
     return db;
 }
 
@@ -229,6 +249,110 @@ int main(int argc, char *argv[]) {
         const QString grab_dir = qEnvironmentVariable("BENCH_GRAB");
         if (!grab_dir.isEmpty())
             board.grab().save(grab_dir + QStringLiteral("/board_window.png"));
+    }
+
+    // The full-width view of the same board window, with an entry list: the total's rows with
+    // names, car, class and every criterion, against the same rows as plain items of one list.
+    {
+        const Json listed = event_with_entries(teams);
+        const std::vector<RankingColumn> listed_columns = build_ranking_columns(listed);
+        const BoardStatus status = board_status(listed, QStringLiteral("10:00:00"));
+        BoardWindow board;
+        board.set_place(QStringLiteral("bench"));
+        board.set_view(BoardWindow::View::FullWidth);
+        board.resize(1920, 1080);
+        board.show();
+        settle();
+        board.show_board(QStringLiteral("Bench"), board_rankings(listed, listed_columns), status);
+        settle();
+        BoardTableView *table = board.table;
+        const int per_page = table->rows_per_page();
+        QListWidget plain_list;
+        plain_list.setObjectName(QStringLiteral("rkList"));
+        plain_list.setUniformItemSizes(true);
+        plain_list.setStyleSheet(app_style_sheet());
+        plain_list.resize(1900, 900);
+        plain_list.show();
+        settle();
+        // The rows' texts as a plain list would make them: a crew's names and each criterion's
+        // value looked up by team, then the row's line.
+        struct Lookups {
+            EntryIndex crews;
+            std::vector<QHash<QString, QString>> criteria;
+        };
+        const auto lookups = [&] {
+            Lookups l{entry_index(listed), {}};
+            for (std::size_t c = 1; c < listed_columns.size(); ++c) {
+                QHash<QString, QString> texts;
+                for (const RankingRow &r : listed_columns[c].rows)
+                    texts.insert(r.team, ranking_value_text(listed_columns[c].title, r));
+                l.criteria.push_back(std::move(texts));
+            }
+            return l;
+        };
+        const auto plain_rows = [&](const Lookups &l, int first, int count) {
+            plain_list.clear();
+            const std::vector<RankingRow> &rows = listed_columns.front().rows;
+            const int end = std::min(int(rows.size()), first + count);
+            for (int k = first; k < end; ++k) {
+                const RankingRow &r = rows[std::size_t(k)];
+                const Entry e = l.crews.value(r.team);
+                QStringList line{QString::number(k + 1), r.team, crew_names(e), e.car, e.crew_class};
+                for (const QHash<QString, QString> &texts : l.criteria)
+                    line << texts.value(r.team);
+                line << ranking_value_text(QStringLiteral("RANKING"), r);
+                plain_list.addItem(line.join(QStringLiteral("  ")));
+            }
+            settle();
+        };
+        // A page turn has its rows' texts ready; so have the plain items of the same page.
+        const Lookups ready = lookups();
+        std::vector<double> turns, plain_pages;
+        for (int r = 0; r < 15 * runs; ++r) {
+            turns.push_back(median_ms(1, [&] {
+                table->show_page(table->current_page() + 1);
+                settle();
+            }));
+            plain_pages.push_back(
+                median_ms(1, [&] { plain_rows(ready, table->current_page() * per_page, per_page); }));
+        }
+        std::sort(turns.begin(), turns.end());
+        std::sort(plain_pages.begin(), plain_pages.end());
+        const double turn = turns[turns.size() / 2];
+        const double plain_page = plain_pages[plain_pages.size() / 2];
+        // The ranking computed again after a save, then shown; against the same computation and
+        // every row of the total as plain items, the names and values looked up again. In turn,
+        // so that the machine's load falls on both alike.
+        std::vector<double> refreshes, plain_fills;
+        for (int r = 0; r < 3 * runs; ++r) {
+            refreshes.push_back(median_ms(1, [&] {
+                board.show_board(QStringLiteral("Bench"),
+                                 board_rankings(listed, build_ranking_columns(listed)),
+                                 board_status(listed, QStringLiteral("10:00:01")));
+                settle();
+            }));
+            plain_fills.push_back(median_ms(1, [&] {
+                (void)build_ranking_columns(listed);
+                plain_rows(lookups(), 0, teams);
+            }));
+        }
+        std::sort(refreshes.begin(), refreshes.end());
+        std::sort(plain_fills.begin(), plain_fills.end());
+        const double refresh_after_save = refreshes[refreshes.size() / 2];
+        const double plain_refresh = plain_fills[plain_fills.size() / 2];
+        std::printf("board window at full width, 1920 x 1080, entry list, %d rows a page, %d pages\n",
+                    per_page, table->page_count());
+        std::printf("  page turn + paint                        %9.2f\n", turn);
+        std::printf("  the page's rows as plain items + paint   %9.2f\n", plain_page);
+        std::printf("  ratio page turn / plain page             %9.2f\n", turn / plain_page);
+        std::printf("  refresh after a save (compute + show)    %9.1f\n", refresh_after_save);
+        std::printf("  compute + all rows as plain items        %9.1f\n", plain_refresh);
+        std::printf("  ratio (compute + show) / (compute + plain fill) %5.2f\n",
+                    refresh_after_save / plain_refresh);
+        std::fflush(stdout);
+        const QString grab_dir = qEnvironmentVariable("BENCH_GRAB");
+        if (!grab_dir.isEmpty())
+            board.grab().save(grab_dir + QStringLiteral("/board_window_full.png"));
     }
 
     if (!qEnvironmentVariableIsSet("BENCH_SKIP_WIDGET_ROWS")) {

@@ -11,7 +11,9 @@
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +39,8 @@ QByteArray page(const QString &name) {
 }
 
 const char *const HTML = "text/html; charset=utf-8";
+// The niceness of the threads that answer clients (0 is the window's, 19 the lowest).
+constexpr int SERVER_NICENESS = 10;
 const char *const JSON = "application/json; charset=utf-8";
 const char *const TEXT = "text/plain; charset=utf-8";
 // The pages carry their own style and script; they may reach this server and nothing else.
@@ -217,6 +221,15 @@ bool client_gone(int fd) {
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// The station's own work comes first: a connection's thread runs at a lower priority than the
+// window's, so that on a busy computer a crowd of pages takes the processor time the window
+// leaves, never the time a scan needs. Linux sets the priority of one thread with its id. Set on
+// every request (two system calls): a thread-local flag would make the programs need the dynamic
+// loader's own library for its thread storage.
+void yield_to_the_station() {
+    ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), SERVER_NICENESS);
+}
+
 ssize_t read_events(void *cls, uint64_t, char *buf, size_t max) {
     auto *stream = static_cast<EventStream *>(cls);
     LiveServer::Impl *d = stream->server;
@@ -317,6 +330,7 @@ MHD_Result LiveServer::Impl::answer_events(MHD_Connection *c) {
 MHD_Result LiveServer::Impl::on_request(void *cls, MHD_Connection *c, const char *, const char *method,
                                         const char *version, const char *, size_t *, void **req_cls) {
     auto *d = static_cast<Impl *>(cls);
+    yield_to_the_station();
     const size_t noted = reinterpret_cast<size_t>(*req_cls);
     const size_t uri_length = noted >> ROUTE_BITS;
     const auto route = Route(noted & ((size_t(1) << ROUTE_BITS) - 1));

@@ -1,19 +1,25 @@
 #pragma once
 
 #include "model/board_status.h"
+#include "model/board_view.h"
 #include "model/ranking.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
+class BoardTableView;
 class FittedLabel;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QScreen;
+class QStackedWidget;
 class RankingPage;
 class TurnClock;
 
@@ -27,6 +33,13 @@ class TurnClock;
 /// the settings, changed with the strip's button), page 1 again after the last. The strip shows
 /// "pagina 2/4" and a thin bar of how far the cycle has gone. A refresh keeps the page and its
 /// time.
+///
+/// Two views: the six rankings side by side, or one ranking at the full width of the screen with
+/// the crews' names, car and class, the enabled rankings in turn. Either shows the whole event,
+/// one class of the entry list, or each class in turn (at full width, each class's total). A
+/// cycle goes through every page of every ranking or class shown, then starts again. The view is
+/// chosen from the view button at the top left and remembered for the screen the window is on,
+/// so that boards on several screens each keep their own.
 ///
 /// The window never takes the focus by itself: it is shown without activation, and where the
 /// platform or its window manager activates it all the same, the keyboard goes straight back to
@@ -45,6 +58,11 @@ public:
     QLabel *results_label = nullptr;     ///< the issued results' state, empty when none
     QProgressBar *progress = nullptr;    ///< how far the page cycle has gone, 0 to PROGRESS_STEPS
     QPushButton *interval_btn = nullptr; ///< "ogni 10 s": a click moves to the next interval
+    BoardTableView *table = nullptr;     ///< the full-width view
+    QPushButton *view_btn = nullptr;     ///< the view and the classes shown, chosen from its menu
+
+    enum class View { SideBySide, FullWidth };
+    enum class Classes { All, EachInTurn, One };
 
     static constexpr int PROGRESS_STEPS = 1000;
     /// Seconds a page stays, as offered by interval_btn; the default is the second.
@@ -54,6 +72,11 @@ public:
     /// Shows the window: full screen on the first screen other than main_screen when there is
     /// one, else as a window on main_screen, where F11 and Esc switch full screen on and off.
     void open_beside(QScreen *main_screen);
+    /// Shows the window on screen: full screen, or as a window three quarters of its size.
+    void open_on(QScreen *screen, bool full_screen);
+
+    /// Shows the rankings of an event and its status beside them, in the window's view.
+    void show_board(const QString &event_title, const BoardRankings &rankings, const BoardStatus &status);
 
     /// Shows freshly computed rankings and the event's status beside them.
     void show_rankings(const QString &event_title, const std::vector<RankingColumn> &columns,
@@ -66,12 +89,33 @@ public:
     /// The ranking could not be computed: the columns stay as they were, the footer says why.
     void show_failure(const QString &reason);
 
+    /// Puts corner in the bottom right corner of the board, at the end of the strip (the live
+    /// results' address); the board owns it from then on.
+    void add_corner(QWidget *corner);
+
     /// Seconds a page stays on screen.
     int page_seconds() const { return seconds_per_page; }
     /// Sets the seconds a page stays and remembers them for the next board window.
     void set_page_seconds(int seconds);
     /// Turns pages by clock in place of the system's steady clock; the window owns it.
     void use_clock(TurnClock *clock);
+
+    /// Where the window's view is remembered (the name of its screen); reads the view kept there.
+    void set_place(const QString &place);
+    QString place() const { return _place; }
+    /// Sets the view and remembers it for the window's place.
+    void set_view(View view);
+    View view() const { return _view; }
+    /// Sets the classes shown (crew_class for Classes::One) and remembers them for the place.
+    void set_classes(Classes classes, const QString &crew_class = QString());
+    Classes classes() const { return _classes; }
+    QString one_class() const { return _one_class; }
+    /// What the cycle goes through: rankings or classes, each paged; at least one.
+    int subject_count() const { return std::max(1, int(_subjects.size())); }
+    int current_subject() const { return _subject; }
+    /// Pages of what is on screen now, and the one shown.
+    int page_count() const;
+    int current_page() const;
 
     /// Type size for a screen of this height: the RANKING tab's full size on a 768-line
     /// projector, and in proportion on taller screens.
@@ -88,6 +132,18 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    /// One thing the cycle shows: the six rankings (ranking empty) or one ranking at full width,
+    /// of the whole event (crew_class empty) or of one class.
+    struct Subject {
+        QString crew_class;
+        QString ranking;
+    };
+    void _build_subjects();
+    void _show_subject();
+    void _show_title();
+    void _show_page(int page);
+    void _rebuild_menu();
+    void _remember_view();
     void _on_tick();
     void _show_cycle();
     void _toggle_full_screen();
@@ -105,4 +161,17 @@ private:
     TurnClock *clock = nullptr;
     qint64 page_shown_at = 0; ///< clock time the current page came on screen
     int seconds_per_page = DEFAULT_PAGE_SECONDS;
+
+    QStackedWidget *views = nullptr;
+    QMenu *view_menu = nullptr;
+    QString _place;
+    View _view = View::SideBySide;
+    Classes _classes = Classes::All;
+    QString _one_class;
+    QString event_title;
+    BoardRankings rankings;
+    /// The whole event's total, made once per refresh when classes go in turn at full width.
+    std::unique_ptr<BoardTable> whole_table;
+    std::vector<Subject> _subjects;
+    int _subject = 0;
 };

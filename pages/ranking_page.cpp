@@ -154,7 +154,8 @@ RankingRowDelegate *RankingPage::_delegate(const QListWidget *list) {
     return static_cast<RankingRowDelegate *>(list->itemDelegate());
 }
 
-void RankingPage::_store_column(const QString &name, const std::vector<RankingRow> &rows) {
+void RankingPage::_store_column(const QString &name, const std::vector<RankingRow> &rows,
+                                const std::vector<RankingRow> *fit_on) {
     ShownColumn &col = shown[name];
     col.rows.clear();
     col.rows.reserve(rows.size());
@@ -162,10 +163,15 @@ void RankingPage::_store_column(const QString &name, const std::vector<RankingRo
     int pos = 0;
     for (const RankingRow &r : rows) {
         ShownRow row{++pos, r.team, ranking_value_text(name, r)};
-        widest.add(row.team, row.value);
+        if (!fit_on)
+            widest.add(row.team, row.value);
         col.rows.push_back(std::move(row));
     }
-    col.widest = widest.result(int(rows.size()));
+    if (fit_on) {
+        for (const RankingRow &r : *fit_on)
+            widest.add(r.team, ranking_value_text(name, r));
+    }
+    col.widest = widest.result(int(fit_on ? std::max(fit_on->size(), rows.size()) : rows.size()));
 }
 
 void RankingPage::_fill_list(const QString &name) {
@@ -204,6 +210,21 @@ void RankingPage::set_columns(const std::vector<RankingColumn> &columns) {
         if (name.isEmpty())
             continue;
         _store_column(name, col.rows);
+        names << name;
+    }
+    _after_fill(names);
+}
+
+void RankingPage::set_columns(const std::vector<RankingColumn> &columns,
+                              const std::vector<RankingColumn> &fit_on) {
+    QStringList names;
+    for (const RankingColumn &col : columns) {
+        const QString name = _column_for(col.title);
+        if (name.isEmpty())
+            continue;
+        const auto wider = std::find_if(fit_on.begin(), fit_on.end(),
+                                        [&](const RankingColumn &c) { return c.title == col.title; });
+        _store_column(name, col.rows, wider == fit_on.end() ? nullptr : &wider->rows);
         names << name;
     }
     _after_fill(names);

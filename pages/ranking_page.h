@@ -47,6 +47,10 @@ public:
     void set_column(const QString &title, const std::vector<RankingRow> &rows);
     /// Fills several columns at once, fitting the rows once.
     void set_columns(const std::vector<RankingColumn> &columns);
+    /// The same, with the type fitted to the rows of fit_on's column of the same title instead
+    /// (rankings that include the shown ones): boards that show part of them in turn keep one
+    /// type size and one position width through the turn.
+    void set_columns(const std::vector<RankingColumn> &columns, const std::vector<RankingColumn> &fit_on);
     /// Empties all six lists; pagers are not touched.
     void clear_all();
     /// Size of the rows' and headers' type: 1 on the RANKING tab; the board window sets its own.
@@ -107,7 +111,8 @@ private:
     QStringList _classes;
 
     QString _column_for(const QString &title) const;
-    void _store_column(const QString &name, const std::vector<RankingRow> &rows);
+    void _store_column(const QString &name, const std::vector<RankingRow> &rows,
+                       const std::vector<RankingRow> *fit_on = nullptr);
     void _fill_list(const QString &name);
     void _after_fill(const QStringList &names);
     /// One type size for every list: the smallest of the sizes at which each list's widest row

@@ -9,8 +9,9 @@ VZ_PACKAGES=(
     fonts-liberation poppler-utils qt6-translations-l10n
     dpkg-dev file desktop-file-utils appstream shared-mime-info lintian man-db
     clang-format
-    libmicrohttpd-dev
+    libmicrohttpd-dev libqrencode-dev
     chromium chromium-driver
+    zbar-tools
 )
 
 # What scripts/bench needs beyond the build.

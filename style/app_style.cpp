@@ -22,8 +22,11 @@ QPushButton#hdrBtn { background:#222; color:#ddd; border:1px solid #444; padding
 QPushButton#hdrBtn:hover { background:#2e2e2e; }
 QToolButton#hdrBtn { background:#222; color:#ddd; border:1px solid #444; padding:4px 18px 4px 10px; border-radius:4px; font: 10pt "Arial"; }
 QToolButton#hdrBtn:disabled { color:#777; }
+QToolButton#hdrBtn:checked { background:#1db954; color:#000; }
 QPushButton#hdrBtn:checked { background:#1db954; color:#000; }
 QLabel#trialLabel { color:#ddd; font: 11pt "Arial"; }
+QLabel#liveAddress { color:#1db954; font: bold 11pt "Arial"; }
+QWidget#boardLive QLabel#liveAddress { color:#1db954; font: bold 16pt "Arial"; }
 QLabel:disabled { color:#777; }
 QPushButton { background:#cfcfcf; color:#000; border:none; border-radius:6px; padding:14px 20px; font:bold 18pt; }
 QWidget#card QPushButton#toggleBtn { background:#3a3a3a; color:#e6e6e6; border:1px solid #4a4a4a; border-radius:8px; }

@@ -4,6 +4,7 @@
 #include "app/header.h"
 #include "app/main_window.h"
 #include "model/clock.h"
+#include "pages/board_table_view.h"
 #include "pages/board_window.h"
 #include "pages/fitted_label.h"
 #include "pages/ranking_page.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -79,6 +81,8 @@ private slots:
     void cleanup() {
         f.reset();
         set_fixed_clock(QDateTime());
+        // The views chosen here are not left for other test programs' boards.
+        QSettings(u"VE_Zuvuzid"_s, u"App"_s).remove(u"board"_s);
     }
 
     void opened_and_closed_from_the_window();
@@ -92,6 +96,11 @@ private slots:
     void rows_follow_the_screen_data();
     void rows_follow_the_screen();
     void window_type_follows_its_screen();
+    void view_is_chosen_and_remembered();
+    void cycle_goes_through_rankings_and_classes_data();
+    void cycle_goes_through_rankings_and_classes();
+    void refresh_keeps_the_place_in_the_cycle();
+    void names_on_the_full_width_board();
 };
 
 void TestBoardWindow::opened_and_closed_from_the_window() {
@@ -434,6 +443,295 @@ void TestBoardWindow::window_type_follows_its_screen() {
     board->board->set_column(u"CAP"_s, {{u"7"_s, 10}});
     const QListWidget *list = board->board->cols.value(u"CAP"_s);
     QCOMPARE(static_cast<const RankingRowDelegate *>(list->itemDelegate())->row_scale(), scale);
+}
+
+namespace {
+BoardStatus status_at(const QString &at) {
+    BoardStatus status;
+    status.at = at;
+    return status;
+}
+
+/// The menu entry of the board's view button with this text.
+QAction *view_action(const BoardWindow &w, const QString &text) {
+    for (QAction *a : w.view_btn->menu()->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+/// The key of the i-th team of classed_rankings: short in class A, five digits in class B and
+/// off the list, so that the classes' widest rows differ.
+QString classed_key(int i) {
+    return QString::number(i <= 12 ? i : 10000 + i);
+}
+
+/// 30 ranked teams: 1 to 12 of class A, 13 to 25 of class B, 26 to 30 on no list; class C has
+/// only a crew that is not ranked. Ranked in RANKING, Accuracy and Trial.
+BoardRankings classed_rankings() {
+    BoardRankings r;
+    for (const QString &title : {u"RANKING"_s, u"Accuracy"_s, u"Trial"_s}) {
+        RankingColumn col{title, {}};
+        for (int i = 1; i <= 30; ++i) {
+            // Each ranking in its own order, so that a class's positions are not the event's.
+            const int team = title == u"Accuracy"_s ? 31 - i : title == u"Trial"_s ? (i * 7) % 30 + 1 : i;
+            col.rows.emplace_back(classed_key(team), double(i));
+        }
+        r.columns.push_back(col);
+        r.enabled << title;
+    }
+    r.has_entries = true;
+    for (int i = 1; i <= 25; ++i) {
+        Entry e;
+        e.team = classed_key(i);
+        e.driver = u"Pilota %1"_s.arg(i);
+        e.crew_class = i <= 12 ? u"A"_s : u"B"_s;
+        r.crews.insert(e.team, e);
+    }
+    Entry lone;
+    lone.team = u"99"_s;
+    lone.crew_class = u"C"_s;
+    r.crews.insert(lone.team, lone);
+    r.classes = QStringList{u"A"_s, u"B"_s, u"C"_s};
+    return r;
+}
+
+/// The teams the board shows now, in the view on screen.
+QStringList shown_teams(const BoardWindow &w, const QString &side_title) {
+    QStringList out;
+    const QListWidget *list =
+        w.view() == BoardWindow::View::FullWidth ? w.table->list : w.board->cols.value(side_title);
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->data(RankingRole::Team).toString();
+    return out;
+}
+} // namespace
+
+// The view and the classes are chosen from the button's menu and kept for the window's place
+// (its screen): another window on the same screen opens with them, one on another screen not.
+void TestBoardWindow::view_is_chosen_and_remembered() {
+    BoardWindow w;
+    w.use_clock(new FakeTurnClock);
+    w.set_place(u"projector"_s);
+    w.resize(1366, 768);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.show_board(u"Rally"_s, classed_rankings(), status_at(u"10:00:00"_s));
+    QCOMPARE(w.view(), BoardWindow::View::SideBySide);
+    QCOMPARE(w.view_btn->text(), u"affiancate"_s);
+    QVERIFY(w.board->isVisible());
+    QCOMPARE(w.title->text(), u"Rally"_s);
+
+    QAction *full = view_action(w, u"Una classifica a tutta larghezza"_s);
+    QVERIFY(full);
+    full->trigger();
+    QCOMPARE(w.view(), BoardWindow::View::FullWidth);
+    QVERIFY(w.table->isVisible() && !w.board->isVisible());
+    QCOMPARE(w.view_btn->text(), u"tutta larghezza"_s);
+    QCOMPARE(w.title->text(), u"Rally \u00b7 RANKING"_s);
+    QVERIFY(view_action(w, u"Una classifica a tutta larghezza"_s)->isChecked());
+
+    QAction *one = view_action(w, u"Classe B"_s);
+    QVERIFY(one);
+    one->trigger();
+    QCOMPARE(w.classes(), BoardWindow::Classes::One);
+    QCOMPARE(w.one_class(), u"B"_s);
+    QCOMPARE(w.view_btn->text(), u"tutta larghezza \u00b7 B"_s);
+    QCOMPARE(w.title->text(), u"Rally \u00b7 RANKING \u00b7 classe B"_s);
+
+    BoardWindow same;
+    same.set_place(u"projector"_s);
+    QCOMPARE(same.view(), BoardWindow::View::FullWidth);
+    QCOMPARE(same.classes(), BoardWindow::Classes::One);
+    QCOMPARE(same.one_class(), u"B"_s);
+    BoardWindow other;
+    other.set_place(u"tv"_s);
+    QCOMPARE(other.view(), BoardWindow::View::SideBySide);
+    QCOMPARE(other.classes(), BoardWindow::Classes::All);
+
+    // A class the event no longer lists: the whole event, the choice kept for when it is back.
+    BoardRankings without_b = classed_rankings();
+    without_b.classes = QStringList{u"A"_s};
+    w.show_board(u"Rally"_s, without_b, status_at(u"10:00:05"_s));
+    QCOMPARE(w.title->text(), u"Rally \u00b7 RANKING"_s);
+    QCOMPARE(w.table->row_count(), 30);
+    QCOMPARE(w.one_class(), u"B"_s);
+    // Without classes the menu offers the views only.
+    w.set_classes(BoardWindow::Classes::All);
+    w.show_board(u"Rally"_s, BoardRankings{}, status_at(u"10:00:10"_s));
+    QCOMPARE(view_action(w, u"Tutte le classi"_s), nullptr);
+    QVERIFY(view_action(w, u"Sei classifiche affiancate"_s));
+}
+
+void TestBoardWindow::cycle_goes_through_rankings_and_classes_data() {
+    QTest::addColumn<bool>("full_width");
+    QTest::addColumn<int>("classes"); // BoardWindow::Classes
+    QTest::addColumn<QString>("one_class");
+    QTest::addColumn<QStringList>("subjects"); // "ranking/class" in the order of the cycle
+    QTest::addColumn<bool>("one_look");        // one type size and one layout through the cycle
+    const int all = int(BoardWindow::Classes::All), each = int(BoardWindow::Classes::EachInTurn),
+              one = int(BoardWindow::Classes::One);
+    QTest::newRow("full width, the enabled rankings")
+        << true << all << QString() << QStringList{u"RANKING/"_s, u"Accuracy/"_s, u"Trial/"_s} << false;
+    QTest::newRow("full width, the rankings of one class")
+        << true << one << u"B"_s << QStringList{u"RANKING/B"_s, u"Accuracy/B"_s, u"Trial/B"_s} << false;
+    // Class C has no ranked crew: the cycle passes it by.
+    QTest::newRow("full width, each class")
+        << true << each << QString() << QStringList{u"RANKING/A"_s, u"RANKING/B"_s} << true;
+    QTest::newRow("side by side, each class")
+        << false << each << QString() << QStringList{u"/A"_s, u"/B"_s} << true;
+    QTest::newRow("side by side, one class") << false << one << u"A"_s << QStringList{u"/A"_s} << true;
+}
+
+// Every page of every ranking or class of the view, each at the interval, each row once; then
+// the first page of the first again. A class's positions count from 1 within it.
+void TestBoardWindow::cycle_goes_through_rankings_and_classes() {
+    QFETCH(bool, full_width);
+    QFETCH(int, classes);
+    QFETCH(QString, one_class);
+    QFETCH(QStringList, subjects);
+    QFETCH(bool, one_look);
+    BoardWindow w;
+    auto *clock = new FakeTurnClock;
+    w.use_clock(clock);
+    w.set_place(u"cycle"_s);
+    w.resize(1366, 500); // a few rows a page: every subject has pages to turn
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const BoardRankings rankings = classed_rankings();
+    w.show_board(u"Rally"_s, rankings, status_at(u"10:00:00"_s));
+    w.set_view(full_width ? BoardWindow::View::FullWidth : BoardWindow::View::SideBySide);
+    w.set_classes(BoardWindow::Classes(classes), one_class);
+    QCOMPARE(w.subject_count(), int(subjects.size()));
+
+    const qint64 interval = qint64(w.page_seconds()) * 1000;
+    int turns = 0;
+    QStringList looks;
+    for (int k = 0; k < subjects.size(); ++k) {
+        QCOMPARE(w.current_subject(), k);
+        const QString ranking = subjects.at(k).section(u'/', 0, 0);
+        const QString crew_class = subjects.at(k).section(u'/', 1);
+        const QString side_title = ranking.isEmpty() ? u"Accuracy"_s : ranking;
+        if (full_width) {
+            QCOMPARE(w.table->ranking(), ranking);
+            QCOMPARE(w.table->crew_class(), crew_class);
+        }
+        QVERIFY2(w.title->text().endsWith(crew_class.isEmpty() ? ranking : u"classe "_s + crew_class),
+                 qPrintable(w.title->text()));
+        // The rows a whole ranking of the subject has, in its order.
+        QStringList expected;
+        for (const RankingColumn &col : rankings.columns) {
+            if (col.title != side_title)
+                continue;
+            for (const RankingRow &row : col.rows)
+                if (crew_class.isEmpty() || rankings.crews.value(row.team).crew_class == crew_class)
+                    expected << row.team;
+        }
+        // How the rows are drawn: their scale and height, and where the columns stand.
+        QString drawn;
+        if (full_width) {
+            drawn = u"%1 %2"_s.arg(w.table->row_scale()).arg(w.table->row_height());
+            for (const BoardTableView::Column &c : w.table->columns())
+                drawn += u" %1+%2"_s.arg(c.x).arg(c.width);
+        } else {
+            const QListWidget *list = w.board->cols.value(side_title);
+            drawn = u"%1 %2"_s.arg(static_cast<const RankingRowDelegate *>(list->itemDelegate())->row_scale())
+                        .arg(list->visualItemRect(list->item(0)).height());
+        }
+        if (one_look)
+            looks << drawn;
+        QStringList seen;
+        QList<int> positions;
+        const int pages = w.page_count();
+        QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+        for (int p = 0; p < pages; ++p) {
+            QCOMPARE(w.current_page(), p);
+            QCOMPARE(w.page_label->text(), u"pagina %1/%2"_s.arg(p + 1).arg(pages));
+            const QListWidget *list = full_width ? w.table->list : w.board->cols.value(side_title);
+            for (int i = 0; i < list->count(); ++i)
+                positions << list->item(i)->data(RankingRole::Position).toInt();
+            seen << shown_teams(w, side_title);
+            QCOMPARE(w.progress->value(), int((qint64(k) * pages + p) * BoardWindow::PROGRESS_STEPS /
+                                              (qint64(subjects.size()) * pages)));
+            clock->advance(interval - 1);
+            QCOMPARE(w.current_page(), p);
+            clock->advance(1);
+            ++turns;
+        }
+        QCOMPARE(seen, expected);
+        QList<int> counted;
+        for (int i = 1; i <= int(expected.size()); ++i)
+            counted << i;
+        QCOMPARE(positions, counted);
+    }
+    QCOMPARE(w.current_subject(), 0);
+    QCOMPARE(w.current_page(), 0);
+    QVERIFY(turns > int(subjects.size()));
+    // Classes in turn look alike: the type and the columns of the whole event's rows.
+    looks.removeDuplicates();
+    QVERIFY2(looks.size() <= 1, qPrintable(looks.join(u" | "_s)));
+}
+
+// A save while the cycle is on its second ranking's second page: the same ranking and page, with
+// the new rows; the turn still due at its time.
+void TestBoardWindow::refresh_keeps_the_place_in_the_cycle() {
+    BoardWindow w;
+    auto *clock = new FakeTurnClock;
+    w.use_clock(clock);
+    w.set_place(u"refresh"_s);
+    w.resize(1366, 768);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    BoardRankings rankings = classed_rankings();
+    w.show_board(u"Rally"_s, rankings, status_at(u"10:00:00"_s));
+    w.set_view(BoardWindow::View::FullWidth);
+    const qint64 interval = qint64(w.page_seconds()) * 1000;
+    while (w.current_subject() != 1 || w.current_page() != 1)
+        clock->advance(interval);
+    clock->advance(3000);
+    std::swap(rankings.columns[1].rows[w.table->rows_per_page()],
+              rankings.columns[1].rows[w.table->rows_per_page() + 1]);
+    w.show_board(u"Rally"_s, rankings, status_at(u"10:00:05"_s));
+    QCOMPARE(w.current_subject(), 1);
+    QCOMPARE(w.current_page(), 1);
+    QCOMPARE(w.table->list->item(0)->data(RankingRole::Team).toString(),
+             rankings.columns[1].rows[w.table->rows_per_page()].team);
+    clock->advance(interval - 3000 - 1);
+    QCOMPARE(w.current_page(), 1);
+    clock->advance(1);
+    QCOMPARE(w.current_page(), 2);
+}
+
+// Through the window: with an entry list the full-width board names every crew beside its
+// number, and the crews not on the list by number alone.
+void TestBoardWindow::names_on_the_full_width_board() {
+    Json db = worked_example();
+    db["entries"] = Json::parse(R"([{"team": "7", "driver": "Marco Rossi", "co_driver": "Giulia Bianchi",
+        "car": "Fiat 500 F", "class": "Storiche"}, {"team": "3", "driver": "Sara Conti", "class": "Moderne"}])");
+    QVERIFY(f->open_event(db));
+    BoardWindow *board = open_board();
+    QVERIFY(board);
+    view_action(*board, u"Una classifica a tutta larghezza"_s)->trigger();
+    QTRY_VERIFY(board->table->isVisible());
+    QMap<QString, QStringList> cells;
+    for (int i = 0; i < board->table->list->count(); ++i) {
+        const QListWidgetItem *item = board->table->list->item(i);
+        cells.insert(item->data(RankingRole::Team).toString(),
+                     item->data(BoardTableRole::Cells).toStringList());
+    }
+    QCOMPARE(cells.size(), 3);
+    QCOMPARE(cells.value(u"7"_s).mid(1, 4),
+             (QStringList{u"7"_s, u"Marco Rossi / Giulia Bianchi"_s, u"Fiat 500 F"_s, u"Storiche"_s}));
+    QCOMPARE(cells.value(u"3"_s).mid(1, 4), (QStringList{u"3"_s, u"Sara Conti"_s, QString(), u"Moderne"_s}));
+    QCOMPARE(cells.value(u"12"_s).mid(1, 4), (QStringList{u"12"_s, QString(), QString(), QString()}));
+    // The total with each enabled criterion's value before it, as the ranking columns have them.
+    QCOMPARE(cells.value(u"7"_s).last(), u"42,2"_s);
+    QVERIFY(view_action(*board, u"Classe Storiche"_s));
+    view_action(*board, u"Classe Storiche"_s)->trigger();
+    QCOMPARE(board->table->row_count(), 1);
+    QCOMPARE(board->table->list->item(0)->data(RankingRole::Position).toInt(), 1);
+    QVERIFY(focus_stays_in(scan_page_of(*f->win)->scan_input) ||
+            QApplication::activeWindow() == f->win.get());
 }
 
 QTEST_MAIN(TestBoardWindow)

@@ -4,8 +4,10 @@
 // shows whole rows only.
 #include "app/header.h"
 #include "app/main_window.h"
+#include "pages/board_table_view.h"
 #include "pages/board_window.h"
 #include "pages/corrections_window.h"
+#include "pages/live_badge.h"
 #include "pages/ranking_page.h"
 #include "pages/ranking_row_delegate.h"
 #include "pages/toggle_card.h"
@@ -20,9 +22,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -168,15 +173,28 @@ void TestScreenSizes::window_fits_the_screen() {
     QVERIFY2(f.win->frameGeometry().width() <= room,
              qPrintable(QString::number(f.win->frameGeometry().width())));
     Header *header = header_of(*f.win);
+    // The live results on, their address and code beside the header rows: all still whole.
+    QSettings live(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"));
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    live.setValue(QLatin1String(MainWindow::LIVE_PORT_SETTING), probe.serverPort());
+    live.setValue(QLatin1String(MainWindow::LIVE_BIND_SETTING), QStringLiteral("127.0.0.1"));
+    probe.close();
+    header->live_btn->click();
+    QVERIFY(header->live_btn->isChecked());
+    QCoreApplication::processEvents();
+    QVERIFY2(f.win->frameGeometry().width() <= room,
+             qPrintable(QString::number(f.win->frameGeometry().width())));
+    check_whole(header->live_badge->caption, QStringLiteral("live address"));
     for (const QWidget *w : header->findChildren<QWidget *>()) {
         if (!w->isVisible() || w->parentWidget() != header)
             continue;
         const QRect r(w->mapTo(f.win.get(), QPoint(0, 0)), w->size());
         QVERIFY2(f.win->rect().contains(r), qPrintable(w->objectName()));
     }
-    for (const QWidget *w :
-         std::initializer_list<const QWidget *>{header->open_btn, header->recent_btn, header->board_btn,
-                                                header->csv_btn, header->about_btn, header->corrections_btn})
+    for (const QWidget *w : std::initializer_list<const QWidget *>{
+             header->open_btn, header->recent_btn, header->board_btn, header->csv_btn, header->about_btn,
+             header->corrections_btn, header->live_btn})
         check_whole(w, w->accessibleName());
     // The fields' texts against their room inside the style sheet's padding and border.
     for (const QLineEdit *field : {header->counter, header->event_date}) {
@@ -272,6 +290,93 @@ QString cut_texts(const QListWidget *list) {
     return QString();
 }
 
+/// An entry list for the generated teams: names, cars and classes as long as a spreadsheet has them.
+EntryIndex generated_crews(const RankingColumn &col) {
+    const QStringList drivers{QStringLiteral("Marco Rossi"), QStringLiteral("Francesca Romano"),
+                              QStringLiteral("Gianluca Bevilacqua-Santangelo"), QStringLiteral("Li")};
+    const QStringList cars{QStringLiteral("Fiat 500 F"), QStringLiteral("Alfa Romeo Giulia GT 1300 Junior"),
+                           QStringLiteral("Mini")};
+    const QStringList classes{QStringLiteral("Storiche"), QStringLiteral("Youngtimer"), QStringLiteral("A")};
+    EntryIndex crews;
+    int i = 0;
+    for (const RankingRow &row : col.rows) {
+        Entry e;
+        e.team = row.team;
+        e.driver = drivers.at(i % drivers.size());
+        e.co_driver = i % 3 ? drivers.at((i + 1) % drivers.size()) : QString();
+        e.car = cars.at(i % cars.size());
+        e.crew_class = classes.at(i % classes.size());
+        crews.insert(row.team, e);
+        ++i;
+    }
+    return crews;
+}
+
+/// Whether every text of the full-width rows is drawn whole: inside its column, as wide as its
+/// text (or as the text shortened with "…" where the column elides), nothing between the columns
+/// nor on the row's edges. Returns what was found, empty if so.
+QString cut_cells(const BoardTableView &view) {
+    const QListWidget *list = view.list;
+    const QImage img = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Read by scan line: a 4K screen's rows are millions of pixels a page.
+    const auto inked = [&img](int x, int y) {
+        const QRgb c = reinterpret_cast<const QRgb *>(img.constScanLine(y))[x];
+        return std::max({qRed(c), qGreen(c), qBlue(c)}) > 0x50;
+    };
+    const std::vector<BoardTableView::Column> &columns = view.columns();
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect r = list->visualItemRect(list->item(i));
+        if (!list->viewport()->rect().contains(r))
+            return QStringLiteral("row %1 outside the list").arg(i + 1);
+        const QStringList cells = list->item(i)->data(BoardTableRole::Cells).toStringList();
+        const int left = r.left() + view.content_left();
+        // Columns of the row that hold ink, and where.
+        std::vector<int> ink_x;
+        for (int x = r.left(); x <= r.right(); ++x) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                if (!inked(x, y))
+                    continue;
+                if (y == r.top() || y == r.bottom())
+                    return QStringLiteral("row %1: ink on its edge at %2,%3").arg(i + 1).arg(x).arg(y);
+                ink_x.push_back(x);
+                break;
+            }
+        }
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const BoardTableView::Column &c = columns[k];
+            const QFontMetrics fm(c.font, list->viewport());
+            QString text = cells.value(int(k));
+            if (c.elides)
+                text = fm.elidedText(text, Qt::ElideRight, c.width);
+            const int lo = left + c.x - 1, hi = left + c.x + c.width;
+            int ink_lo = INT_MAX, ink_hi = -1;
+            for (const int x : ink_x)
+                if (x >= lo && x <= hi) {
+                    ink_lo = std::min(ink_lo, x);
+                    ink_hi = std::max(ink_hi, x);
+                }
+            constexpr int FAINT = 3;
+            const int need = text.isEmpty() ? 0 : fm.tightBoundingRect(text).width() - FAINT;
+            if (need > 0 && ink_hi - ink_lo + 1 < need)
+                return QStringLiteral("row %1 column %2 (%3): %4 px of ink, %5 needed")
+                    .arg(i + 1)
+                    .arg(k + 1)
+                    .arg(text)
+                    .arg(std::max(0, ink_hi - ink_lo + 1))
+                    .arg(need);
+        }
+        // Nothing outside the columns: no text runs into its neighbour's room.
+        for (const int x : ink_x) {
+            bool inside = false;
+            for (const BoardTableView::Column &c : columns)
+                inside |= x >= left + c.x - 1 && x <= left + c.x + c.width;
+            if (!inside)
+                return QStringLiteral("row %1: ink between the columns at x %2").arg(i + 1).arg(x);
+        }
+    }
+    return QString();
+}
+
 /// A clock the test moves by hand.
 class FakeTurnClock : public TurnClock {
 public:
@@ -289,31 +394,51 @@ private:
 void TestScreenSizes::board_pages_whole_rows_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<int>("crews");
-    for (const char *name : {"1024x768", "1366x768", "1920x1080", "3840x2160"})
-        for (const int crews : {5, 40, 400, 4000})
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2 crews").arg(QLatin1String(name)).arg(crews)))
-                << QString::fromLatin1(name) << crews;
+    QTest::addColumn<bool>("full_width");
+    for (const bool full : {false, true})
+        for (const char *name : {"1024x768", "1366x768", "1920x1080", "3840x2160"})
+            for (const int crews : {5, 40, 400, 4000})
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, %2 crews, %3")
+                                   .arg(QLatin1String(name))
+                                   .arg(crews)
+                                   .arg(full ? QLatin1String("full width") : QLatin1String("side by side"))))
+                    << QString::fromLatin1(name) << crews << full;
 }
 
 // The board window full screen: whole rows of one size in every list, lined up across the
-// screen, no text cut, the pages turning at the interval with every row once in a cycle.
+// screen, no text cut, the pages turning at the interval with every row once in a cycle. At full
+// width, with an entry list, the team and value text is 1/24 of the screen's height.
 void TestScreenSizes::board_pages_whole_rows() {
     QFETCH(QString, screen);
     QFETCH(int, crews);
+    QFETCH(bool, full_width);
     QScreen *s = screen_named(screen);
     QVERIFY(s);
+    // The view set below is the only one: nothing kept by an earlier run, nothing left after.
+    QSettings(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App")).remove(QStringLiteral("board"));
+    const auto forget_views = qScopeGuard([] {
+        QSettings(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App")).remove(QStringLiteral("board"));
+    });
     BoardWindow board;
     board.setStyleSheet(app_style_sheet());
     auto *clock = new FakeTurnClock;
     board.use_clock(clock);
+    board.set_view(full_width ? BoardWindow::View::FullWidth : BoardWindow::View::SideBySide);
     board.setScreen(s);
     board.setGeometry(s->geometry());
     board.showFullScreen();
     QVERIFY(QTest::qWaitForWindowExposed(&board));
     QTRY_COMPARE(board.geometry(), s->geometry());
-    std::vector<RankingColumn> columns;
+    BoardRankings rankings;
     for (const QString &title : RankingPage::TITLES)
-        columns.push_back(generated_column(title, title == QLatin1String("Trial") ? crews / 2 : crews));
+        rankings.columns.push_back(
+            generated_column(title, title == QLatin1String("Trial") ? crews / 2 : crews));
+    rankings.enabled = RankingPage::TITLES;
+    if (full_width) {
+        rankings.has_entries = true;
+        rankings.crews = generated_crews(rankings.columns.front());
+    }
     // Every text of the strip at once: the window stays the screen's size, the texts whole or
     // visibly shortened.
     BoardStatus status;
@@ -321,25 +446,77 @@ void TestScreenSizes::board_pages_whole_rows() {
     status.to_scan = crews;
     status.to_ride = crews;
     status.results = QStringLiteral("PROVVISORIA n. 12 \u2014 emessa alle 11:05");
-    board.show_rankings(QStringLiteral("Raduno"), columns, status);
+    board.show_board(QStringLiteral("Raduno"), rankings, status);
     QCoreApplication::processEvents();
     QCOMPARE(board.geometry(), s->geometry());
     for (const QLabel *label : {board.footer, board.to_come, board.results_label, board.page_label})
         QVERIFY2(label->width() >= label->minimumSizeHint().width(), qPrintable(label->text()));
 
+    // The type the window asks for is 1/24 of the screen's height, larger on a taller screen.
+    const double asked_scale = BoardWindow::type_scale_for(s->size().height());
+    const QFont asked = scaled_font(RankingRowDelegate::team_font(), asked_scale);
+    QVERIFY(QFontInfo(asked).pixelSize() * 24 >= s->size().height());
+    const qint64 interval = qint64(board.page_seconds()) * 1000;
+
+    if (full_width) {
+        BoardTableView *table = board.table;
+        QVERIFY(table->isVisible());
+        QCOMPARE(board.subject_count(), int(rankings.enabled.size()));
+        // Team and ranked value at the size asked for: 1/24 of the screen.
+        QCOMPARE(table->row_scale(), asked_scale);
+        for (const BoardTableView::Column &c : table->columns())
+            if (c.kind == BoardTableView::Kind::Team || c.kind == BoardTableView::Kind::Value)
+                QVERIFY2(QFontInfo(c.font).pixelSize() * 24 >= s->size().height(),
+                         qPrintable(QString::number(QFontInfo(c.font).pixelSize())));
+        QMap<QString, QList<int>> seen;
+        for (int subject = 0; subject < board.subject_count(); ++subject) {
+            QCOMPARE(board.current_subject(), subject);
+            const QString ranking = table->ranking();
+            QCOMPARE(ranking, rankings.enabled.at(subject));
+            const int per_page = table->rows_per_page();
+            const int pages = table->page_count();
+            QCOMPARE(pages, (table->row_count() + per_page - 1) / per_page);
+            for (int p = 0; p < pages; ++p) {
+                QCOMPARE(table->current_page(), p);
+                const QListWidget *list = table->list;
+                for (int k = 0; k < list->count(); ++k) {
+                    const QRect r = list->visualItemRect(list->item(k));
+                    QCOMPARE(r.height(), table->row_height());
+                    QVERIFY(list->viewport()->rect().contains(r));
+                    seen[ranking] << list->item(k)->data(RankingRole::Position).toInt();
+                }
+                if (p == 0 || p == pages - 1) {
+                    const QString cut = cut_cells(*table);
+                    QVERIFY2(cut.isEmpty(),
+                             qPrintable(QStringLiteral("%1 page %2: %3").arg(ranking).arg(p + 1).arg(cut)));
+                }
+                clock->advance(interval - 1);
+                QCOMPARE(table->current_page(), p);
+                QCOMPARE(board.current_subject(), subject);
+                clock->advance(1);
+            }
+        }
+        QCOMPARE(board.current_subject(), 0);
+        QCOMPARE(table->current_page(), 0);
+        for (const RankingColumn &col : rankings.columns) {
+            QList<int> expected;
+            for (int i = 1; i <= int(col.rows.size()); ++i)
+                expected << i;
+            QCOMPARE(seen.value(col.title), expected);
+        }
+        qInfo("%s full width: scale %.3f of %.3f, %d rows a page", qPrintable(screen), table->row_scale(),
+              asked_scale, table->rows_per_page());
+        return;
+    }
+
     RankingPage *page = board.board;
     const QListWidget *first = page->cols.value(RankingPage::TITLES.front());
     const double scale = static_cast<const RankingRowDelegate *>(first->itemDelegate())->row_scale();
-    // The type the window asks for is 1/24 of the screen's height, larger on a taller screen.
-    const QFont asked =
-        scaled_font(RankingRowDelegate::team_font(), BoardWindow::type_scale_for(s->size().height()));
-    QVERIFY(QFontInfo(asked).pixelSize() * 24 >= s->size().height());
     const int per_page = page->rows_per_page();
     const int pages = page->page_count();
     QCOMPARE(pages, (crews + per_page - 1) / per_page);
 
     QMap<QString, QList<int>> seen;
-    const qint64 interval = qint64(board.page_seconds()) * 1000;
     for (int p = 0; p < pages; ++p) {
         QCOMPARE(page->current_page(), p);
         int row_h = -1;
@@ -372,14 +549,15 @@ void TestScreenSizes::board_pages_whole_rows() {
         clock->advance(1);
     }
     QCOMPARE(page->current_page(), 0);
-    for (const RankingColumn &col : columns) {
+    for (const RankingColumn &col : rankings.columns) {
         QList<int> expected;
         for (int i = 1; i <= int(col.rows.size()); ++i)
             expected << i;
         QCOMPARE(seen.value(col.title), expected);
     }
-    qInfo("%s: scale %.3f of %.3f, %d rows a page", qPrintable(screen), scale,
-          BoardWindow::type_scale_for(s->size().height()), per_page);
+    // Six lists side by side are too narrow for 1/24 with five-digit keys: the measured share.
+    qInfo("%s side by side: scale %.3f of %.3f (%.2f), %d rows a page", qPrintable(screen), scale,
+          asked_scale, scale / asked_scale, per_page);
 }
 
 int main(int argc, char **argv) {

@@ -1,23 +1,29 @@
 // The live pages in a real browser: headless Chromium driven through chromedriver (WebDriver over
-// HTTP on 127.0.0.1) against the live server. The browser must be installed: without it the test
-// fails. With VZ_LIVE_SCREENSHOTS set to a folder, the pages are saved there as PNG files.
+// HTTP on 127.0.0.1) against the live server, on its own and in the window. The browser must be installed:
+// without it the test fails. With VZ_LIVE_SCREENSHOTS set to a folder, the pages are saved there as PNG
+// files.
 
+#include "app/header.h"
+#include "app/main_window.h"
 #include "live/live_server.h"
 #include "model/db_migration.h"
 #include "model/db_reader.h"
 #include "support/test_json.h"
 #include "support/test_support.h"
+#include "support/window_fixture.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <unistd.h>
 
@@ -354,9 +360,45 @@ private slots:
         server->publish(with_crew(worked_example(), "777"), CHANGED);
         QTRY_VERIFY_WITH_TIMEOUT(text_of(browser->run(teams)).contains("\"777\""), 2000);
     }
+
+    // The window's own server, switched on with LIVE: the crews of its file on the phone page and
+    // on the board, and a crew scanned through the window there within 2 s.
+    void crew_scanned_in_window_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("phone") << QStringLiteral("/") << QSize(390, 844);
+        QTest::newRow("board") << QStringLiteral("/board?ranking=RANKING") << QSize(1920, 1080);
+    }
+    void crew_scanned_in_window() {
+        QFETCH(QString, page);
+        QFETCH(QSize, screen);
+        QSettings settings(QStringLiteral("VE_Zuvuzid"), QStringLiteral("App"));
+        const quint16 port = free_port();
+        settings.setValue(QLatin1String(MainWindow::LIVE_PORT_SETTING), port);
+        settings.setValue(QLatin1String(MainWindow::LIVE_BIND_SETTING), QStringLiteral("127.0.0.1"));
+        WindowFixture f;
+        QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+        f.scan(WindowFixture::meta_line(QStringLiteral("3")));
+        f.scan(WindowFixture::meta_line(QStringLiteral("12")));
+        header_of(*f.win)->live_btn->click();
+        QVERIFY(header_of(*f.win)->live_btn->isChecked());
+
+        QVERIFY(browser->open(screen.width(), screen.height(), screen.width() < 500));
+        browser->go(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(page));
+        const QString teams = texts_of("#rows .team");
+        QTRY_VERIFY_WITH_TIMEOUT(text_of(browser->run(teams)).contains("\"12\""), 20000);
+        QVERIFY(text_of(browser->run(teams)).contains("\"3\""));
+        QVERIFY(!text_of(browser->run(teams)).contains("\"777\""));
+
+        f.scan(WindowFixture::meta_line(QStringLiteral("777")));
+        QCOMPARE(filed_scan_count(*f.win), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(text_of(browser->run(teams)).contains("\"777\""), 2000);
+        settings.remove(QLatin1String(MainWindow::LIVE_PORT_SETTING));
+        settings.remove(QLatin1String(MainWindow::LIVE_BIND_SETTING));
+    }
 };
 
 } // namespace
 
-QTEST_GUILESS_MAIN(LiveBrowserTest)
+QTEST_MAIN(LiveBrowserTest)
 #include "tst_live_browser.moc"

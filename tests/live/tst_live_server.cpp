@@ -16,6 +16,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <sys/resource.h>
+
 #include <memory>
 #include <vector>
 
@@ -280,6 +282,31 @@ private slots:
                                      1000);
         }
         QVERIFY(http_request(port, "/api/status.json").body.contains("\"50\""));
+    }
+
+    // The threads that answer pages run below the station's own priority: the thread of an
+    // open page's stream has niceness 10, this test's thread (as the window's) keeps 0.
+    void answers_below_the_station() {
+        const quint16 port = start();
+        QTcpSocket stream;
+        stream.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(stream.waitForConnected(5000));
+        stream.write("GET /api/events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(stream.bytesAvailable() > 0, 5000);
+        QStringList lowered;
+        for (const QString &task :
+             QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // After the name in parentheses: state is field 3, the niceness field 19.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 16 && fields.at(16).toInt() == 10)
+                lowered << task;
+        }
+        QVERIFY2(!lowered.isEmpty(), "no thread of the server runs at niceness 10");
+        QCOMPARE(getpriority(PRIO_PROCESS, 0), 0);
     }
 
     // Stopping ends the open streams instead of waiting for them.

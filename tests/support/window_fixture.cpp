@@ -13,6 +13,7 @@
 #include "pages/corrections_window.h"
 #include "pages/crews_panel.h"
 #include "pages/entries_window.h"
+#include "pages/live_badge.h"
 #include "pages/ranking_page.h"
 #include "pages/results_bar.h"
 #include "pages/scan_pane.h"
@@ -24,6 +25,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWindow>
@@ -334,4 +336,27 @@ QLabel *standby_notice_of(const MainWindow &w) {
 // The entry list.
 EntriesWindow *entries_window_of(const MainWindow &w) {
     return w.findChild<EntriesWindow *>();
+}
+
+// The live results of w.
+QAction *live_port_action_of(const MainWindow &w) {
+    return one_child<QAction>(w, "livePortAction");
+}
+QAction *live_address_action_of(const MainWindow &w) {
+    return one_child<QAction>(w, "liveAddressAction");
+}
+LiveBadge *board_live_badge_of(const MainWindow &w) {
+    const BoardWindow *board = board_window_of(w);
+    return board ? board->findChild<LiveBadge *>(QStringLiteral("boardLive")) : nullptr;
+}
+
+// --- the hall's boards ---
+QList<BoardWindow *> board_windows_of(const MainWindow &) {
+    // Windows of their own, with no parent (see MainWindow).
+    QList<BoardWindow *> boards;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *board = qobject_cast<BoardWindow *>(top))
+            boards << board;
+    }
+    return boards;
 }

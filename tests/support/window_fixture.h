@@ -169,3 +169,17 @@ ListRow current_row(const QListView *list);
 bool has_selection(const QListView *list);
 /// Clicks row k of list with the mouse.
 void click_row(QListView *list, int row);
+
+// The live results of w.
+class LiveBadge;
+class QAction;
+/// The actions of LIVE's menu that ask for the port and for the address.
+QAction *live_port_action_of(const MainWindow &w);
+QAction *live_address_action_of(const MainWindow &w);
+/// The live address in the board window's corner; null until the board window was first opened.
+LiveBadge *board_live_badge_of(const MainWindow &w);
+
+// --- the hall's boards ---
+/// Every board window of the program (one per screen beyond the main window's, or one on it), in
+/// no particular order; empty until the first opening.
+QList<BoardWindow *> board_windows_of(const MainWindow &w);
