@@ -383,10 +383,8 @@ const EventDocument &MainWindow::document() const {
     return *document_;
 }
 
-void MainWindow::_on_document_changed(EventDocument::Change what, const QString &) {
-    // What memory holds, whether or not the file gets it.
-    _show_teams_to_ride();
-    _show_crews_to_scan();
+void MainWindow::_on_document_changed(EventDocument::Change what, const QString &team) {
+    _follow_change(what, team);
     // An opened file that holds no event leaves nothing of the last event's rankings in view.
     if (what == EventDocument::Change::whole && !document_->is_open())
         page_ranking->clear_all();
@@ -429,7 +427,7 @@ void MainWindow::_on_document_saved() {
     if (document_->scan_count() != scan_count)
         _show_scan_count();
     _refresh_board_window();
-    _refresh_correction_views();
+    _show_changed_rows();
     _refresh_entries_window();
     // The RANKING tab rebuilds when it becomes current; a change saved while it is shown (a
     // correction from the corrections window, once every phase is closed) must not leave it stale.

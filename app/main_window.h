@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/corrections.h"
 #include "model/event_document_object.h"
 #include "model/event_json.h"
 #include "model/ranking.h"
@@ -193,6 +194,13 @@ private:
     void _end_trial_team_of(const QString &key);
     /// The crews lists and the corrections record, from the document.
     void _refresh_correction_views();
+    /// A change of the document, noted for the views: the TRIAL page's crews to ride follow it at
+    /// once (memory), the crews lists and the corrections record at the next save (the file).
+    void _follow_change(EventDocument::Change what, const QString &team);
+    /// A save reached the file: the rows of the teams changed since the last one follow it.
+    void _show_changed_rows();
+    /// The record of corrections in words, each crew named as the entry list names it.
+    std::vector<CorrectionInWords> _corrections_in_words() const;
 
     // The entry list (main_window_entries.cpp): each asks what it must, then the document
     // changes, saves and (once the event is under way) records.
@@ -294,6 +302,11 @@ private:
     /// True while an event file is being opened: the tabs, and the RANKING tab with them, are set
     /// for it at the end.
     bool opening = false;
+    /// What the crews lists and the corrections record have not shown yet (main_window_views.cpp):
+    /// the teams whose rows changed, every row (another event took the open one's place), the record.
+    QStringList _rows_to_show;
+    bool _show_every_row = false;
+    bool _show_corrections = false;
     /// The window every question of the correction under way opens over, chosen when it starts:
     /// while one of its dialogs closes, no window of the program is the active one.
     QPointer<QWidget> _asker;

@@ -211,20 +211,26 @@ void MainWindow::show_corrections_window() {
     corrections_window->activateWindow();
 }
 
+std::vector<CorrectionInWords> MainWindow::_corrections_in_words() const {
+    const Json &db = document_->json();
+    // With an entry list the record names each crew as the jury reads it.
+    std::vector<CorrectionInWords> records = corrections_in_words(db);
+    const EntryIndex index = entry_index(db);
+    const bool listed = has_entry_list(db);
+    for (CorrectionInWords &record : records) {
+        if (listed && !record.team.isEmpty())
+            record.team = crew_label(index, listed, record.team);
+    }
+    return records;
+}
+
 void MainWindow::_refresh_correction_views() {
     const Json &db = document_->json();
-    const std::vector<ScannedCrew> crews = scanned_crews(db);
     const bool late_crew_allowed = scan_closed(db);
-    page_scan->crews->show_crews(crews, late_crew_allowed);
-    if (corrections_window) {
-        // With an entry list the record names each crew as the jury reads it.
-        std::vector<CorrectionInWords> records = corrections_in_words(db);
-        const EntryIndex index = entry_index(db);
-        const bool listed = has_entry_list(db);
-        for (CorrectionInWords &record : records) {
-            if (listed && !record.team.isEmpty())
-                record.team = crew_label(index, listed, record.team);
-        }
-        corrections_window->show_event(crews, late_crew_allowed, records);
-    }
+    page_scan->crews->show_crews(db, late_crew_allowed);
+    if (corrections_window)
+        corrections_window->show_event(db, late_crew_allowed, _corrections_in_words());
+    _rows_to_show.clear();
+    _show_every_row = false;
+    _show_corrections = false;
 }

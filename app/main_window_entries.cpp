@@ -98,8 +98,8 @@ void MainWindow::_refresh_entries_window() {
         return;
     const Json &db = document_->json();
     QSet<QString> scanned;
-    for (const ScannedCrew &crew : scanned_crews(db))
-        scanned.insert(crew.team);
+    for (const QString &team : scanned_team_keys(db))
+        scanned.insert(team);
     entries_window->show_entries(stored_entries(db), scanned, has_entry_list(db));
 }
 

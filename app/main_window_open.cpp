@@ -79,9 +79,7 @@ void MainWindow::open_db_file(const QString &path) {
     Header::freeze(header->event_title);
     _set_counter(team_count(db));
 
-    const QStringList completed = completed_teams(db);
-    page_trial->set_scanned_teams(completed);
-    page_trial->mark_completed(completed);
+    page_trial->show_completed_teams(completed_teams(db));
 
     const Criteria criteria = read_criteria(db);
     card_accuracy->button->setChecked(criteria.accuracy.enabled);

@@ -211,26 +211,80 @@ bool reset_team_trial(Json &db, const QString &key) {
     return true;
 }
 
-std::vector<ScannedCrew> scanned_crews(const Json &db) {
-    std::vector<ScannedCrew> crews;
+namespace {
+/// The scanned entries of `teams` as (key, scanned_at, position in the file), newest scan first.
+struct ScanOrder {
+    QString team;
+    QString scanned_at;
+};
+
+std::vector<ScanOrder> scan_order(const Json &db) {
+    std::vector<ScanOrder> order;
     const auto teams = db.find("teams"); // end() when db is no object
     if (!db.is_object() || teams == db.end() || !teams->is_object())
-        return crews;
+        return order;
+    for (auto it = teams->begin(); it != teams->end(); ++it) {
+        if (team_scanned(*it))
+            order.push_back({QString::fromStdString(it.key()), text_of_member(*it, "scanned_at")});
+    }
+    std::reverse(order.begin(), order.end());
+    // The stored times sort as texts; a stable sort keeps later entries first within one second.
+    std::stable_sort(order.begin(), order.end(),
+                     [](const ScanOrder &a, const ScanOrder &b) { return a.scanned_at > b.scanned_at; });
+    return order;
+}
+
+const Json *scanned_entry(const Json &db, const QString &key) {
+    if (!db.is_object())
+        return nullptr;
+    const auto teams = db.find("teams");
+    if (teams == db.end() || !teams->is_object())
+        return nullptr;
+    const auto entry = teams->find(key.toStdString());
+    return entry != teams->end() && team_scanned(*entry) ? &*entry : nullptr;
+}
+} // namespace
+
+std::vector<ScannedCrew> scanned_crews(const Json &db) {
+    std::vector<ScannedCrew> crews;
     const EntryIndex index = entry_index(db);
     const bool listed = has_entry_list(db);
-    for (auto it = teams->begin(); it != teams->end(); ++it) {
-        if (!team_scanned(*it))
-            continue;
-        const auto meta = it->find("meta");
-        const QString team = QString::fromStdString(it.key());
-        crews.push_back({team, text_of_member(*it, "scanned_at"), meta != it->end() ? *meta : Json(),
-                         crew_label(index, listed, team), listed && !index.contains(team)});
-    }
-    std::reverse(crews.begin(), crews.end());
-    // The stored times sort as texts; a stable sort keeps later entries first within one second.
-    std::stable_sort(crews.begin(), crews.end(),
-                     [](const ScannedCrew &a, const ScannedCrew &b) { return a.scanned_at > b.scanned_at; });
+    for (ScanOrder &o : scan_order(db))
+        crews.push_back(*scanned_crew(db, o.team, index, listed));
     return crews;
+}
+
+std::vector<QString> scanned_team_keys(const Json &db) {
+    std::vector<QString> keys;
+    const std::vector<ScanOrder> order = scan_order(db);
+    keys.reserve(order.size());
+    for (const ScanOrder &o : order)
+        keys.push_back(o.team);
+    return keys;
+}
+
+std::optional<ScannedCrew> scanned_crew(const Json &db, const QString &key, const EntryIndex &index,
+                                        bool has_list) {
+    const Json *entry = scanned_entry(db, key);
+    if (!entry)
+        return std::nullopt;
+    const auto meta = entry->find("meta");
+    return ScannedCrew{key, text_of_member(*entry, "scanned_at"), meta != entry->end() ? *meta : Json(),
+                       crew_label(index, has_list, key), has_list && !index.contains(key)};
+}
+
+bool listed_before(const Json &db, const QString &a, const QString &b) {
+    const Json *ea = scanned_entry(db, a);
+    const Json *eb = scanned_entry(db, b);
+    if (!ea || !eb)
+        return false;
+    const QString at_a = text_of_member(*ea, "scanned_at");
+    const QString at_b = text_of_member(*eb, "scanned_at");
+    if (at_a != at_b)
+        return at_a > at_b;
+    // The same second: the entry later in the file is listed first.
+    const auto &members = db.at("teams").get_ref<const Json::object_t &>();
+    return members.find(a.toStdString()) > members.find(b.toStdString());
 }
 
 QStringList meta_fields_in_words(const Json &meta) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "model/entry_list.h"
 #include "model/event_json.h"
 #include "model/scan_line.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 // Corrections: explicit operator actions that put a mistake of the day right. Each one changes
@@ -57,6 +59,15 @@ struct ScannedCrew {
 
 /// Every scanned team, newest scan first; scans of the same second in reverse file order.
 std::vector<ScannedCrew> scanned_crews(const Json &db);
+/// The team keys of scanned_crews(db), in its order, without copying the crews' records.
+std::vector<QString> scanned_team_keys(const Json &db);
+/// Team key's crew as scanned_crews(db) holds it, named from index (entry_index(db)) and has_list
+/// (has_entry_list(db)); none when that team has no scan.
+std::optional<ScannedCrew> scanned_crew(const Json &db, const QString &key, const EntryIndex &index,
+                                        bool has_list);
+/// True when scanned_crews(db) lists team a before team b, both scanned: a's scan is the newer,
+/// or of the same second and later in the file.
+bool listed_before(const Json &db, const QString &a, const QString &b);
 
 /// Every field of a meta record after the team, each as "name value" ("–" for one that is
 /// absent), in the order of the META line.

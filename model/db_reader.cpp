@@ -200,30 +200,35 @@ private:
 
 // Builds the tree as the library's own parser does and shows each step to the tracker first.
 // The library's callback parser would do the same, but after every object or array it searches
-// the parent for a discarded member: with many teams that search made reading quadratic.
-class CheckedTreeBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
-    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
-
+// the parent for a discarded member: with many teams that search made reading quadratic. Each
+// object and array gives back, once complete, the room it grew into by doubling: the tree is
+// kept for as long as the event is open, and with 100 000 crews that room is some 70 MB. Done
+// while reading, the room freed is taken again by the next crews.
+class CheckedTreeBuilder {
 public:
     CheckedTreeBuilder(Json &root, PathTracker &tracker)
-        : Base(root, true)
+        : m_root(root)
         , m_tracker(tracker) {}
 
     bool null() {
         scalar();
-        return Base::null();
+        _add(nullptr);
+        return true;
     }
     bool boolean(bool v) {
         scalar();
-        return Base::boolean(v);
+        _add(v);
+        return true;
     }
     bool number_integer(Json::number_integer_t v) {
         scalar();
-        return Base::number_integer(v);
+        _add(v);
+        return true;
     }
     bool number_unsigned(Json::number_unsigned_t v) {
         scalar();
-        return Base::number_unsigned(v);
+        _add(v);
+        return true;
     }
     bool number_float(Json::number_float_t v, const Json::string_t &text) {
         m_tracker.on_event(Json::parse_event_t::value, Json(v));
@@ -231,43 +236,77 @@ public:
         // back as 1.0e+20.
         if (text.find_first_of(".eE") == std::string::npos)
             reject(QStringLiteral("%1: intero troppo grande (oltre 64 bit)").arg(m_tracker.where()));
-        return Base::number_float(v, text);
+        _add(v);
+        return true;
     }
     bool string(Json::string_t &v) {
         scalar();
-        return Base::string(v);
+        _add(std::move(v));
+        return true;
     }
     bool binary(Json::binary_t &v) {
         scalar();
-        return Base::binary(v);
+        _add(Json::binary(std::move(v)));
+        return true;
     }
-    bool start_object(std::size_t n) {
+    bool start_object(std::size_t) {
         m_tracker.on_event(Json::parse_event_t::object_start, m_none);
-        return Base::start_object(n);
+        m_open.push_back(_add(Json::value_t::object));
+        return true;
     }
     bool key(Json::string_t &v) {
         m_tracker.on_event(Json::parse_event_t::key, Json(v));
-        return Base::key(v);
+        // A repeated key takes the member already there, as the library's parser does.
+        m_member = &m_open.back()->get_ref<Json::object_t &>()[v];
+        return true;
     }
     bool end_object() {
         m_tracker.on_event(Json::parse_event_t::object_end, m_none);
-        return Base::end_object();
+        m_open.back()->get_ref<Json::object_t &>().shrink_to_fit();
+        m_open.pop_back();
+        return true;
     }
-    bool start_array(std::size_t n) {
+    bool start_array(std::size_t) {
         m_tracker.on_event(Json::parse_event_t::array_start, m_none);
-        return Base::start_array(n);
+        m_open.push_back(_add(Json::value_t::array));
+        return true;
     }
     bool end_array() {
         m_tracker.on_event(Json::parse_event_t::array_end, m_none);
-        return Base::end_array();
+        m_open.back()->get_ref<Json::array_t &>().shrink_to_fit();
+        m_open.pop_back();
+        return true;
+    }
+    template <class Exception> bool parse_error(std::size_t, const std::string &, const Exception &e) {
+        throw e;
     }
 
 private:
     // The tracker looks only at keys and fractional numbers; other values it merely counts.
     void scalar() { m_tracker.on_event(Json::parse_event_t::value, m_none); }
 
+    /// The value goes where the file puts it: the root, the end of the open array, or the member
+    /// whose key came last.
+    template <class Value> Json *_add(Value &&v) {
+        if (m_open.empty()) {
+            m_root = Json(std::forward<Value>(v));
+            return &m_root;
+        }
+        Json &parent = *m_open.back();
+        if (parent.is_array()) {
+            Json::array_t &items = parent.get_ref<Json::array_t &>();
+            items.emplace_back(std::forward<Value>(v));
+            return &items.back();
+        }
+        *m_member = Json(std::forward<Value>(v));
+        return m_member;
+    }
+
+    Json &m_root;
     PathTracker &m_tracker;
     const Json m_none;
+    std::vector<Json *> m_open;
+    Json *m_member = nullptr;
 };
 
 QString key_path(const QStringList &parts) {

@@ -118,7 +118,7 @@ void prepare_team_trial(Json &entry, bool move_legacy_scores) {
         trial["points"] = nine_zeros();
 }
 
-QStringList sorted_by_team_number(QStringList keys) {
+bool team_number_less(const QString &a, const QString &b) {
     const auto is_number = [](const QString &key) {
         return !key.isEmpty() &&
                std::all_of(key.begin(), key.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -130,16 +130,40 @@ QStringList sorted_by_team_number(QStringList keys) {
             ++zeros;
         return QStringView(key).mid(zeros);
     };
-    std::stable_sort(keys.begin(), keys.end(), [&](const QString &a, const QString &b) {
-        const bool a_number = is_number(a), b_number = is_number(b);
-        if (a_number != b_number)
-            return a_number;
-        if (!a_number)
-            return a < b;
-        const QStringView x = number_text(a), y = number_text(b);
-        return x.size() != y.size() ? x.size() < y.size() : x < y;
-    });
+    const bool a_number = is_number(a), b_number = is_number(b);
+    if (a_number != b_number)
+        return a_number;
+    if (!a_number)
+        return a < b;
+    const QStringView x = number_text(a), y = number_text(b);
+    return x.size() != y.size() ? x.size() < y.size() : x < y;
+}
+
+QStringList sorted_by_team_number(QStringList keys) {
+    std::stable_sort(keys.begin(), keys.end(), team_number_less);
     return keys;
+}
+
+namespace {
+bool entry_without_trial_result(const Json &entry) {
+    if (!entry.is_object())
+        return false;
+    const auto at = entry.find("scanned_at");
+    if (at == entry.end() || !at->is_string() || at->get_ref<const std::string &>().empty())
+        return false;
+    const auto trial = entry.find("trial");
+    return trial == entry.end() || !trial_counts_completed(*trial);
+}
+} // namespace
+
+bool scanned_without_trial_result(const Json &db, const QString &key) {
+    if (!db.is_object())
+        return false;
+    const auto teams = db.find("teams");
+    if (teams == db.end() || !teams->is_object())
+        return false;
+    const auto entry = teams->find(key.toStdString());
+    return entry != teams->end() && entry_without_trial_result(*entry);
 }
 
 QStringList scanned_teams_without_trial_result(const Json &db) {
@@ -150,14 +174,7 @@ QStringList scanned_teams_without_trial_result(const Json &db) {
     if (teams == db.end() || !teams->is_object())
         return out;
     for (const auto &item : teams->items()) {
-        const Json &entry = item.value();
-        if (!entry.is_object())
-            continue;
-        const auto at = entry.find("scanned_at");
-        if (at == entry.end() || !at->is_string() || at->get_ref<const std::string &>().empty())
-            continue;
-        const auto trial = entry.find("trial");
-        if (trial == entry.end() || !trial_counts_completed(*trial))
+        if (entry_without_trial_result(item.value()))
             out << stored_key(item.key());
     }
     return out;

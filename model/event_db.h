@@ -43,7 +43,11 @@ void prepare_team_trial(Json &entry, bool move_legacy_scores);
 /// Keys of the scanned teams (a non-empty "scanned_at") whose trial has no result by the
 /// team-completed rule, in the order of the file.
 QStringList scanned_teams_without_trial_result(const Json &db);
+/// True when team key is one of those: scanned, and its trial has no result yet.
+bool scanned_without_trial_result(const Json &db, const QString &key);
 
 /// Team keys in the order an organiser looks them up: keys of digits only by their number
 /// (2 before 10), then the other keys by their text.
 QStringList sorted_by_team_number(QStringList keys);
+/// The order of sorted_by_team_number: true when key a comes before key b.
+bool team_number_less(const QString &a, const QString &b);

@@ -115,6 +115,21 @@ struct indexed_ordered_map : std::vector<std::pair<const Key, T>, Allocator> {
         return this->begin() + offset;
     }
 
+    /// Gives back the room kept for members to come, and the index's with it: a tree read from a
+    /// file is kept as it is for as long as the event is open.
+    void shrink_to_fit() {
+        if (this->size() == this->capacity())
+            return;
+        // Member by member, as make_room(): the vector's own shrink would copy every value (the
+        // const key makes a member's move not noexcept), a deep copy of the whole tree below.
+        Container smaller;
+        smaller.reserve(this->size());
+        for (value_type &member : *this)
+            smaller.emplace_back(std::move(member));
+        Container::swap(smaller);
+        rebuild_index();
+    }
+
     void clear() noexcept {
         Container::clear();
         m_slots = {};
@@ -164,8 +179,8 @@ struct indexed_ordered_map : std::vector<std::pair<const Key, T>, Allocator> {
 private:
     static constexpr size_type npos = static_cast<size_type>(-1);
     // Up to this many members a scan of the vector is as quick as hashing, and small objects
-    // (nearly all of an event's) carry no table at all.
-    static constexpr size_type LINEAR_LIMIT = 8;
+    // (nearly all of an event's: a crew's meta record has 11 members) carry no table at all.
+    static constexpr size_type LINEAR_LIMIT = 16;
 
     template <class KeyType> static size_t hash_of(const KeyType &key) {
         return std::hash<std::string_view>{}(std::string_view(key));

@@ -101,9 +101,13 @@ CorrectionsWindow::CorrectionsWindow(QWidget *parent)
     resize(std::min(1280, room.width()), std::min(800, room.height()));
 }
 
-void CorrectionsWindow::show_event(const std::vector<ScannedCrew> &crew_list, bool late_crew_allowed,
+void CorrectionsWindow::show_event(const Json &db, bool late_crew_allowed,
                                    const std::vector<CorrectionInWords> &corrections) {
-    crews->show_crews(crew_list, late_crew_allowed);
+    crews->show_crews(db, late_crew_allowed);
+    show_corrections(corrections);
+}
+
+void CorrectionsWindow::show_corrections(const std::vector<CorrectionInWords> &corrections) {
     records->clear();
     for (const CorrectionInWords &c : corrections) {
         auto *item = new QTreeWidgetItem(

@@ -19,9 +19,12 @@ public:
     /// A separate top-level window, also when given a parent.
     explicit CorrectionsWindow(QWidget *parent = nullptr);
 
-    /// Shows the event's crews and corrections; the late crew can be added when late_crew_allowed.
-    void show_event(const std::vector<ScannedCrew> &crews, bool late_crew_allowed,
+    /// Shows the crews of db (the open event's tree) and its corrections; the late crew can be
+    /// added when late_crew_allowed. Afterwards `crews` follows the event team by team.
+    void show_event(const Json &db, bool late_crew_allowed,
                     const std::vector<CorrectionInWords> &corrections);
+    /// The record of corrections, oldest first.
+    void show_corrections(const std::vector<CorrectionInWords> &corrections);
 
     /// What became of a code scanned while this window was in front, so that it is read here and
     /// not only on the SCAN tab behind. outcome: "accepted", "off_list" (accepted, not on the

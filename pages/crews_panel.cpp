@@ -1,17 +1,17 @@
 #include "pages/crews_panel.h"
 
+#include "pages/crews_model.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
-constexpr int TEAM_ROLE = Qt::UserRole;
-
 /// A team number as typed into the filter: digits only, not more than a team number has.
 bool looks_like_team_number(const QString &text) {
     return text.size() <= CrewsPanel::TEAM_FILTER_MAX_DIGITS &&
@@ -38,7 +38,9 @@ QPushButton *side_button(const QString &text, const char *object_name, QWidget *
 
 CrewsPanel::CrewsPanel(QWidget *parent)
     : QWidget(parent) {
-    crews_list = new QListWidget(this);
+    _crews = new CrewsModel(this);
+    crews_list = new QListView(this);
+    crews_list->setModel(_crews);
     crews_list->setObjectName(QStringLiteral("crewsList"));
     crews_list->setAccessibleName(tr("Equipaggi scansionati"));
     crews_list->setFocusPolicy(Qt::NoFocus);
@@ -83,8 +85,17 @@ CrewsPanel::CrewsPanel(QWidget *parent)
     lay->addLayout(list_col, 1);
     lay->addLayout(buttons);
 
-    connect(crews_list, &QListWidget::itemSelectionChanged, this, &CrewsPanel::_update_buttons);
-    connect(crews_list, &QListWidget::itemPressed, this, &CrewsPanel::list_clicked);
+    connect(crews_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CrewsPanel::_update_buttons);
+    // Rows taken away or shown again leave no selection behind without saying so.
+    connect(_crews, &QAbstractItemModel::rowsRemoved, this, &CrewsPanel::_update_buttons);
+    connect(_crews, &QAbstractItemModel::modelReset, this, [this] {
+        // Every row is shown again: the filter hides what it hides afresh.
+        _filtered = false;
+        _apply_filter();
+        _update_buttons();
+    });
+    connect(crews_list, &QListView::pressed, this, &CrewsPanel::list_clicked);
     connect(remove_btn, &QPushButton::clicked, this, [this] {
         const QString team = selected_team();
         if (!team.isEmpty())
@@ -99,38 +110,39 @@ CrewsPanel::CrewsPanel(QWidget *parent)
     _update_buttons();
 }
 
-void CrewsPanel::show_crews(const std::vector<ScannedCrew> &crews, bool late_crew_allowed) {
-    add_btn->setEnabled(late_crew_allowed);
-    const auto same = [](const ScannedCrew &a, const ScannedCrew &b) {
-        return a.team == b.team && a.scanned_at == b.scanned_at && a.meta == b.meta && a.label == b.label;
-    };
-    if (std::equal(crews.begin(), crews.end(), _shown.begin(), _shown.end(), same))
-        return;
-    _shown = crews;
+void CrewsPanel::show_crews(const Json &db, bool late_crew_allowed) {
+    set_late_crew_allowed(late_crew_allowed);
     const QString selected = selected_team();
-    const QSignalBlocker block(crews_list);
-    crews_list->clear();
-    _filtered = false; // new rows are shown until the filter hides them
-    for (const ScannedCrew &crew : crews) {
-        const QString time = crew.scanned_at.mid(crew.scanned_at.indexOf(u'T') + 1);
-        // Every field of the record on two lines, so that a narrow screen cuts none of them; the
-        // item joins the list after its data is set (a list searches itself on each insert).
-        const QStringList fields = meta_fields_in_words(crew.meta);
-        const QString times = fields.mid(0, 3).join(QStringLiteral(" \u00b7 "));
-        const QString results = fields.mid(3).join(QStringLiteral(" \u00b7 "));
-        auto *item =
-            new QListWidgetItem(QStringLiteral("%1   %2   %3\n%4").arg(crew.label, time, times, results));
-        item->setData(TEAM_ROLE, crew.team);
-        item->setToolTip(
-            tr("%1, scansionato %2\n%3").arg(crew.label, crew.scanned_at, meta_in_words(crew.meta)));
-        if (crew.off_list)
-            item->setForeground(QColor(QStringLiteral("#ffb020"))); // a test card stands out
-        crews_list->addItem(item);
-        if (crew.team == selected)
-            item->setSelected(true);
+    _crews->show_event(db);
+    _keep_selected(selected);
+}
+
+void CrewsPanel::follow_team(const QString &key) {
+    const QString selected = selected_team();
+    const int rows = _crews->rowCount();
+    _crews->follow_team(key);
+    // One row added on top passes the filter like the others (rows shown again, for a scan
+    // older than the newest, had the whole filter applied afresh).
+    if (_filtered && _crews->rowCount() == rows + 1 && _crews->row_of(key) == 0)
+        _filter_row(0);
+    _keep_selected(selected);
+}
+
+void CrewsPanel::_keep_selected(const QString &team) {
+    if (selected_team() != team) {
+        // A row taken away leaves the view selecting its neighbour: the next click of "Rimuovi
+        // scansione…" would then remove a crew nobody chose.
+        const int row = team.isEmpty() ? -1 : _crews->row_of(team);
+        if (row >= 0)
+            crews_list->selectionModel()->select(_crews->index(row), QItemSelectionModel::ClearAndSelect);
+        else
+            crews_list->selectionModel()->clear();
     }
-    _apply_filter();
     _update_buttons();
+}
+
+void CrewsPanel::set_late_crew_allowed(bool late_crew_allowed) {
+    add_btn->setEnabled(late_crew_allowed);
 }
 
 // A scanner types its code wherever the caret is. The first character that no team number has
@@ -154,18 +166,25 @@ void CrewsPanel::_on_filter_return() {
     emit list_clicked();
 }
 
+QString CrewsPanel::_filter_prefix() const {
+    const QString typed = team_filter->text();
+    return looks_like_team_number(typed) ? team_prefix(typed) : typed;
+}
+
+void CrewsPanel::_filter_row(int row) {
+    crews_list->setRowHidden(row, !_crews->team_at(row).startsWith(_filter_prefix()));
+}
+
 void CrewsPanel::_apply_filter() {
     const QString typed = team_filter->text();
-    // A rebuilt list shows every row: with no filter there is nothing to hide (a save after
-    // every scan rebuilds it, and the list can hold thousands of crews).
+    // A list shown again shows every row: with no filter there is nothing to hide (the list can
+    // hold thousands of crews).
     if (typed.isEmpty() && !_filtered)
         return;
     _filtered = !typed.isEmpty();
-    const QString prefix = looks_like_team_number(typed) ? team_prefix(typed) : typed;
-    for (int i = 0; i < crews_list->count(); ++i) {
-        QListWidgetItem *item = crews_list->item(i);
-        item->setHidden(!item->data(TEAM_ROLE).toString().startsWith(prefix));
-    }
+    const QString prefix = _filter_prefix();
+    for (int row = 0; row < _crews->rowCount(); ++row)
+        crews_list->setRowHidden(row, !_crews->team_at(row).startsWith(prefix));
 }
 
 bool CrewsPanel::eventFilter(QObject *watched, QEvent *event) {
@@ -175,8 +194,8 @@ bool CrewsPanel::eventFilter(QObject *watched, QEvent *event) {
 }
 
 QString CrewsPanel::selected_team() const {
-    const QList<QListWidgetItem *> items = crews_list->selectedItems();
-    return items.isEmpty() ? QString() : items.first()->data(TEAM_ROLE).toString();
+    const QModelIndexList rows = crews_list->selectionModel()->selectedRows();
+    return rows.isEmpty() ? QString() : rows.first().data(CrewsModel::TEAM_ROLE).toString();
 }
 
 void CrewsPanel::_update_buttons() {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "model/corrections.h"
+#include "model/event_json.h"
 
 #include <QtWidgets/QWidget>
 #include <functional>
-#include <vector>
 
+class CrewsModel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 
 /// The crews scanned so far, newest first, with the corrections that act on them: removing the
@@ -21,9 +21,14 @@ class CrewsPanel : public QWidget {
 public:
     explicit CrewsPanel(QWidget *parent = nullptr);
 
-    /// Shows the crews; the selected crew stays selected while it is listed. The late crew can be
+    /// Shows the scanned crews of db (the open event's tree, which the list reads its rows from
+    /// from now on); the selected crew stays selected while it is listed. The late crew can be
     /// added only when late_crew_allowed (the scan is closed).
-    void show_crews(const std::vector<ScannedCrew> &crews, bool late_crew_allowed);
+    void show_crews(const Json &db, bool late_crew_allowed);
+    /// Team key's row follows the event shown: added, taken away or shown again, the other rows
+    /// left as they are.
+    void follow_team(const QString &key);
+    void set_late_crew_allowed(bool late_crew_allowed);
     /// The team key of the selected crew; empty when none is selected.
     QString selected_team() const;
 
@@ -34,7 +39,8 @@ public:
     /// true with its Return; false when nothing can take it, and the filter then keeps the text.
     std::function<bool(const QString &text, bool ended)> pass_scanner_text;
 
-    QListWidget *crews_list = nullptr;
+    /// The crews, newest scan first, each row's team key under CrewsModel::TEAM_ROLE.
+    QListView *crews_list = nullptr;
     /// Shows only the crews whose team number begins with the digits typed.
     QLineEdit *team_filter = nullptr;
     QPushButton *remove_btn = nullptr;
@@ -58,6 +64,11 @@ private:
     void _on_filter_edited(const QString &text);
     void _on_filter_return();
     void _apply_filter();
+    /// Hides row unless its team number begins with what the filter holds.
+    void _filter_row(int row);
+    /// team stays selected while it is listed.
+    void _keep_selected(const QString &team);
+    QString _filter_prefix() const;
 
     /// Passing a scanned code on: everything typed into the filter goes after it until its Return
     /// or until the filter loses the focus.
@@ -65,7 +76,5 @@ private:
     /// Whether rows may be hidden by the filter.
     bool _filtered = false;
 
-    /// What the list shows: every save of the event shows the crews again, and most saves (a
-    /// trial row, OK TEAM) change none of them.
-    std::vector<ScannedCrew> _shown;
+    CrewsModel *_crews = nullptr;
 };

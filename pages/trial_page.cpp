@@ -12,7 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -271,13 +271,16 @@ QWidget *TrialPage::_build_teams_column() {
     caption->setAlignment(Qt::AlignCenter);
     caption->setStyleSheet(QStringLiteral("color:#ddd; font: 11pt 'Arial';"));
     lay->addWidget(caption);
-    scanned_list = new QListWidget(col);
+    _teams = new TeamListModel(this);
+    _teams->set_centred(true);
+    scanned_list = new QListView(col);
+    scanned_list->setModel(_teams);
     scanned_list->setObjectName(QStringLiteral("trialTeamsList"));
     scanned_list->setFixedWidth(120);
     // Every item is one line of the same font: the list need not measure each one.
     scanned_list->setUniformItemSizes(true);
     scanned_list->setStyleSheet(
-        QStringLiteral("QListWidget{background:#111;color:#eee;border:1px solid #333; font: 16pt 'Arial';}"));
+        QStringLiteral("QListView{background:#111;color:#eee;border:1px solid #333; font: 16pt 'Arial';}"));
     scanned_list->setAccessibleName(tr("TEAM"));
     // The team being scored is the selected item: its highlight shows the yellow look.
     QPalette pal = scanned_list->palette();
@@ -298,13 +301,15 @@ QWidget *TrialPage::_build_teams_column() {
     to_ride_label->setAlignment(Qt::AlignCenter);
     to_ride_label->setStyleSheet(QStringLiteral("color:#ddd; font: 11pt 'Arial';"));
     lay->addWidget(to_ride_label);
-    to_ride_list = new QListWidget(col);
+    _to_ride = new TeamListModel(this);
+    to_ride_list = new QListView(col);
+    to_ride_list->setModel(_to_ride);
     to_ride_list->setObjectName(QStringLiteral("trialToRideList"));
     to_ride_list->setFixedWidth(120);
     to_ride_list->setUniformItemSizes(true);
     to_ride_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     to_ride_list->setStyleSheet(QStringLiteral(
-        "QListWidget{background:#111;color:#ff9f0a;border:1px solid #333; font: 16pt 'Arial';}"));
+        "QListView{background:#111;color:#ff9f0a;border:1px solid #333; font: 16pt 'Arial';}"));
     to_ride_list->setAccessibleName(tr("TEAM scansionati senza risultato del trial"));
     to_ride_list->setFocusPolicy(Qt::NoFocus);
     to_ride_list->setSelectionMode(QAbstractItemView::NoSelection);
@@ -323,27 +328,39 @@ QWidget *TrialPage::_build_teams_column() {
 }
 
 void TrialPage::set_teams_to_ride(const QStringList &teams, const QHash<QString, QString> &labels) {
-    to_ride_label->setText(tr("TO RIDE: %1").arg(teams.size()));
-    to_ride_list->clear();
+    _name_to_ride_rows(!labels.isEmpty());
+    QHash<QString, QString> shown;
+    for (auto it = labels.cbegin(); it != labels.cend(); ++it)
+        shown.insert(it.key(), _to_ride_text(it.value()));
+    _to_ride->set_teams(sorted_by_team_number(teams), TeamListModel::Look::plain, shown);
+    to_ride_label->setText(tr("TO RIDE: %1").arg(_to_ride->rowCount()));
+}
+
+void TrialPage::follow_team_to_ride(const QString &key, bool to_ride, const QString &label) {
+    if (to_ride)
+        _to_ride->insert_in_order(key, label.isEmpty() ? QString() : _to_ride_text(label));
+    else
+        _to_ride->remove_in_order(key);
+    to_ride_label->setText(tr("TO RIDE: %1").arg(_to_ride->rowCount()));
+}
+
+QString TrialPage::_to_ride_text(QString label) {
+    return label.replace(QStringLiteral(" \u00b7 "), QStringLiteral("\n"));
+}
+
+void TrialPage::_name_to_ride_rows(bool named) {
     // With names each crew takes a few lines of smaller type: the column keeps its width, which
     // a small screen has no room to give.
-    const bool named = !labels.isEmpty();
-    if (to_ride_list->wordWrap() != named) {
-        to_ride_list->setWordWrap(named);
-        to_ride_list->setUniformItemSizes(!named);
-        to_ride_list->setStyleSheet(
-            QStringLiteral(
-                "QListWidget{background:#111;color:#ff9f0a;border:1px solid #333; font: %1pt 'Arial';}%2")
-                .arg(named ? 11 : 16)
-                .arg(named ? QStringLiteral("QListWidget::item{padding:2px 0; border-bottom:1px solid #333;}")
-                           : QString()));
-    }
-    QStringList texts = sorted_by_team_number(teams);
-    if (named) {
-        for (QString &t : texts)
-            t = labels.value(t, t).replace(QStringLiteral(" \u00b7 "), QStringLiteral("\n"));
-    }
-    to_ride_list->addItems(texts);
+    if (to_ride_list->wordWrap() == named)
+        return;
+    to_ride_list->setWordWrap(named);
+    to_ride_list->setUniformItemSizes(!named);
+    to_ride_list->setStyleSheet(
+        QStringLiteral(
+            "QListView{background:#111;color:#ff9f0a;border:1px solid #333; font: %1pt 'Arial';}%2")
+            .arg(named ? 11 : 16)
+            .arg(named ? QStringLiteral("QListView::item{padding:2px 0; border-bottom:1px solid #333;}")
+                       : QString()));
 }
 
 void TrialPage::show_team_names(const QString &names) {

@@ -2,8 +2,10 @@
 
 #include "model/trial_setup.h"
 #include "pages/obstacle_row.h"
+#include "pages/team_list_model.h"
 
 #include <QHash>
+#include <QModelIndex>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -12,8 +14,7 @@
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
 class QPushButton;
 class QSpinBox;
 class QVBoxLayout;
@@ -66,10 +67,16 @@ public:
     /// Shows stored row points on the rows and in both totals.
     void load_team_points(const QVector<qint64> &points);
     void set_scanned_teams(const QStringList &teams);
+    /// The TEAMS list of an event just opened: its completed teams (keys), by team number, green;
+    /// what set_scanned_teams() and mark_completed() of the same teams show, built once.
+    void show_completed_teams(const QStringList &teams);
     void mark_completed(const QStringList &teams);
     /// Shows these team keys, in order of team number, as scanned but not ridden yet; each as its
     /// text in labels where it has one (the crew's names), else as its key.
     void set_teams_to_ride(const QStringList &teams, const QHash<QString, QString> &labels = {});
+    /// Team key is among the crews to ride (to_ride) or not, shown as label when it has one; the
+    /// others are left as they are.
+    void follow_team_to_ride(const QString &key, bool to_ride, const QString &label = QString());
     /// The names of the crew just entered, beside the team box until the team is done with.
     void show_team_names(const QString &names);
     /// Ends the team being scored without storing anything: team box cleared, no current team,
@@ -85,8 +92,8 @@ public:
     /// Team key's trial was reset: when it is the team on the page its rows belong to the old
     /// result and the team is ended; the TEAMS list's colours follow the completed rule afresh.
     void forget_team_result(const QString &key);
-    /// The TEAMS list's item of a team; null when the team is not listed.
-    QListWidgetItem *item_of(const QString &team) const { return _find_item(team); }
+    /// The TEAMS list's row of a team; invalid when the team is not listed.
+    QModelIndex index_of(const QString &team) const;
 
     /// The obstacle rows, in order; the page decides which is open and what each shows.
     const std::vector<ObstacleRow> &obstacle_rows() const { return rows; }
@@ -127,13 +134,15 @@ private:
     void _on_finish_clicked();
     void _reset_scoring();
     void _update_ok_team_enabled();
-    QListWidgetItem *_find_item(const QString &team) const;
-    QListWidgetItem *_ensure_item(const QString &team);
-    enum class ItemLook { Yellow, Green };
-    QListWidgetItem *_add_item(const QString &team, std::optional<ItemLook> look = std::nullopt);
-    void _clear_items();
-    void _mark_item(QListWidgetItem *item, ItemLook look);
+    /// The TEAMS list's row of team, added at the end when it is not listed.
+    int _ensure_item(const QString &team);
+    /// The team's look from the event's state: completed, being scored, or neither.
+    TeamListModel::Look _look_from_state(const QString &team) const;
     void _resort_list_numeric();
+    /// A crew's names as a row of the crews to ride shows them: one a line.
+    static QString _to_ride_text(QString label);
+    /// The crews to ride shown with names (a few lines each, smaller type) or as team numbers.
+    void _name_to_ride_rows(bool named);
 
     void _build_header();
     void _load_setup();
@@ -181,10 +190,14 @@ private:
     QLabel *total_label = nullptr;
     QPushButton *ok_team_btn = nullptr;
     QPushButton *finish_trial_btn = nullptr;
-    QListWidget *scanned_list = nullptr;
+    /// The TEAMS list, in the order the teams came (sorted when an event is opened or a team
+    /// marked completed by the event).
+    QListView *scanned_list = nullptr;
+    TeamListModel *_teams = nullptr;
     /// The scanned teams that have no trial result yet: "TO RIDE: n" above their keys.
     QLabel *to_ride_label = nullptr;
-    QListWidget *to_ride_list = nullptr;
+    QListView *to_ride_list = nullptr;
+    TeamListModel *_to_ride = nullptr;
     /// Under the TEAMS list: asks for a team whose trial is to be scored again.
     QPushButton *reset_trial_btn = nullptr;
     QHBoxLayout *hdr = nullptr;
@@ -196,6 +209,4 @@ private:
     int n_obst = DEFAULT_OBSTACLE_COUNT;
     std::optional<int> _active_row;
     std::optional<QString> _current_team;
-    /// Each team's item in the TEAMS list, kept with the list so that a lookup costs the same at any size.
-    QHash<QString, QListWidgetItem *> _items_by_team;
 };

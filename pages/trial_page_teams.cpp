@@ -6,43 +6,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <algorithm>
-
-namespace {
-bool is_all_digits(const QString &s) {
-    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// Digit texts by value without converting (no overflow on long texts): drop leading zeros, then
-// the longer number is the larger, and equal lengths compare digit by digit.
-int compare_numeric(const QString &a, const QString &b) {
-    const auto significant = [](const QString &s) {
-        qsizetype k = 0;
-        while (k < s.size() - 1 && s[k] == u'0')
-            ++k;
-        return QStringView(s).mid(k);
-    };
-    const QStringView x = significant(a);
-    const QStringView y = significant(b);
-    if (x.size() != y.size())
-        return x.size() < y.size() ? -1 : 1;
-    return x.compare(y);
-}
-
-// Team numbers first, by value; any other text after them, by character codes.
-bool team_text_less(const QString &a, const QString &b) {
-    const bool da = is_all_digits(a);
-    const bool db = is_all_digits(b);
-    if (da != db)
-        return da;
-    if (da)
-        return compare_numeric(a, b) < 0;
-    return a < b;
-}
-} // namespace
 
 bool TrialPage::_completed(const QString &team) const {
     return is_team_completed && is_team_completed(team);
@@ -78,7 +45,7 @@ void TrialPage::_on_team_entered() {
     if (t.isEmpty())
         return;
     if (_completed(t)) {
-        _mark_item(_ensure_item(t), ItemLook::Green);
+        _teams->set_look(_ensure_item(t), TeamListModel::Look::done);
         scanned_list->clearSelection();
         team_big->clear();
         team_names->clear();
@@ -90,10 +57,10 @@ void TrialPage::_on_team_entered() {
     }
     team_notice->clear();
     if (_current_team && *_current_team != t)
-        _mark_item(_ensure_item(*_current_team), ItemLook::Green);
-    QListWidgetItem *item = _ensure_item(t);
-    scanned_list->setCurrentItem(item);
-    _mark_item(item, ItemLook::Yellow);
+        _teams->set_look(_ensure_item(*_current_team), TeamListModel::Look::done);
+    const int row = _ensure_item(t);
+    scanned_list->setCurrentIndex(_teams->index(row));
+    _teams->set_look(row, TeamListModel::Look::scoring);
     _current_team = t;
     _lock_header_once();
     _update_ok_team_enabled();
@@ -107,7 +74,7 @@ void TrialPage::_on_ok_team_clicked() {
     // The main window stores "completed" and saves; whatever happens there, the page moves on.
     if (on_team_completed)
         on_team_completed(t);
-    _mark_item(_ensure_item(t), ItemLook::Green);
+    _teams->set_look(_ensure_item(t), TeamListModel::Look::done);
     _current_team.reset();
     scanned_list->clearSelection();
     team_big->clear();
@@ -131,18 +98,8 @@ void TrialPage::end_team() {
 void TrialPage::forget_team(const QString &key) {
     if (_current_team && team_key(*_current_team) == key)
         end_team();
-    QStringList kept;
-    for (int k = 0; k < scanned_list->count(); ++k) {
-        const QString text = scanned_list->item(k)->text();
-        if (team_key(text) != key)
-            kept << text;
-    }
-    if (kept.size() == scanned_list->count())
-        return;
-    _clear_items();
-    for (const QString &t : kept)
-        _add_item(t);
-    _resort_list_numeric(); // colours from the event's state
+    // Only the team's rows go; the others keep their places and colours.
+    _teams->remove_if([&key](const QString &text) { return team_key(text) == key; });
 }
 
 void TrialPage::_reset_scoring() {
@@ -163,8 +120,7 @@ void TrialPage::_update_ok_team_enabled() {
 }
 
 void TrialPage::_on_finish_clicked() {
-    for (int k = 0; k < scanned_list->count(); ++k)
-        _mark_item(scanned_list->item(k), ItemLook::Green);
+    _teams->set_looks([](const QString &) { return TeamListModel::Look::done; });
     // A selected item would show the highlight instead of its green.
     scanned_list->clearSelection();
     _current_team.reset();
@@ -177,62 +133,35 @@ void TrialPage::load_team_points(const QVector<qint64> &points) {
     _show_total(trial_points_total_text(points.first(n)));
 }
 
-QListWidgetItem *TrialPage::_find_item(const QString &team) const {
-    return _items_by_team.value(team, nullptr);
+QModelIndex TrialPage::index_of(const QString &team) const {
+    const int row = _teams->row_of(team);
+    return row < 0 ? QModelIndex() : _teams->index(row);
 }
 
-QListWidgetItem *TrialPage::_add_item(const QString &team, std::optional<ItemLook> look) {
-    // The item is dressed before it joins the list: a change to an item in the list makes the
-    // view lay out every item again first, once per item added.
-    auto *item = new QListWidgetItem(team);
-    item->setTextAlignment(Qt::AlignCenter);
-    if (look)
-        _mark_item(item, *look);
-    scanned_list->addItem(item);
-    // A repeated text keeps pointing at its first item, the one a search of the list would find.
-    if (!_items_by_team.contains(team))
-        _items_by_team.insert(team, item);
-    return item;
+int TrialPage::_ensure_item(const QString &team) {
+    const int row = _teams->row_of(team);
+    return row >= 0 ? row : _teams->append(team);
 }
 
-QListWidgetItem *TrialPage::_ensure_item(const QString &team) {
-    if (QListWidgetItem *found = _find_item(team))
-        return found;
-    return _add_item(team);
-}
-
-void TrialPage::_clear_items() {
-    _items_by_team.clear();
-    scanned_list->clear();
-}
-
-void TrialPage::_mark_item(QListWidgetItem *item, ItemLook look) {
-    item->setBackground(
-        QColor(look == ItemLook::Yellow ? QStringLiteral("#ffff66") : QStringLiteral("#33cc66")));
-    item->setForeground(QColor(QStringLiteral("#000000")));
+TeamListModel::Look TrialPage::_look_from_state(const QString &team) const {
+    if (_completed(team))
+        return TeamListModel::Look::done;
+    if (_current_team && *_current_team == team)
+        return TeamListModel::Look::scoring;
+    return TeamListModel::Look::plain;
 }
 
 void TrialPage::_resort_list_numeric() {
-    QStringList texts;
-    for (int k = 0; k < scanned_list->count(); ++k)
-        texts << scanned_list->item(k)->text();
-    std::stable_sort(texts.begin(), texts.end(), team_text_less);
     // Colours are rebuilt from the event's state, not carried over.
-    _clear_items();
-    for (const QString &t : texts) {
-        std::optional<ItemLook> look;
-        if (_completed(t))
-            look = ItemLook::Green;
-        else if (_current_team && *_current_team == t)
-            look = ItemLook::Yellow;
-        _add_item(t, look);
-    }
+    _teams->sort([this](const QString &t) { return _look_from_state(t); });
 }
 
 void TrialPage::set_scanned_teams(const QStringList &teams) {
-    _clear_items();
-    for (const QString &t : teams)
-        _add_item(t);
+    _teams->set_teams(teams);
+}
+
+void TrialPage::show_completed_teams(const QStringList &teams) {
+    _teams->set_teams(sorted_by_team_number(teams), TeamListModel::Look::done);
 }
 
 void TrialPage::mark_completed(const QStringList &teams) {
@@ -259,7 +188,12 @@ QString TrialPage::team_in_box() const {
 void TrialPage::forget_team_result(const QString &key) {
     if (_current_team && team_key(*_current_team) == key)
         end_team();
-    _resort_list_numeric();
+    // Only the team's rows take their colour afresh; the others are as they were.
+    for (int row = 0; row < _teams->rowCount(); ++row) {
+        const QString text = _teams->text_at(row);
+        if (team_key(text) == key)
+            _teams->set_look(row, _look_from_state(text));
+    }
 }
 
 void TrialPage::set_obstacle_count(int n) {

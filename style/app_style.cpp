@@ -95,9 +95,9 @@ QLabel#boardFooter[failed="true"] { color:#ff3b30; }
 QLabel#boardPage { color:#e6e6e6; font: bold 14pt "Arial"; }
 QProgressBar#boardProgress { background:#111; border:0; }
 QProgressBar#boardProgress::chunk { background:#1db954; }
-QListWidget#crewsList, QTreeWidget#correctionsList { background:#111; color:#e6e6e6; border:1px solid #333; font: 13pt "Arial"; }
-QListWidget#crewsList::item { padding: 4px 6px; }
-QListWidget#crewsList::item:selected { background:#ffcc00; color:#000; }
+QListView#crewsList, QTreeWidget#correctionsList { background:#111; color:#e6e6e6; border:1px solid #333; font: 13pt "Arial"; }
+QListView#crewsList::item { padding: 4px 6px; }
+QListView#crewsList::item:selected { background:#ffcc00; color:#000; }
 QPushButton#removeScanBtn, QPushButton#addCrewBtn, QPushButton#crewSheetBtn, QPushButton#trialResetBtn { background:#3a3a3a; color:#e6e6e6; border:1px solid #555; padding:8px 14px; font: bold 12pt "Arial"; }
 QPushButton#removeScanBtn:disabled, QPushButton#addCrewBtn:disabled, QPushButton#crewSheetBtn:disabled, QPushButton#trialResetBtn:disabled { background:#222; color:#666; }
 QTreeWidget#correctionsList QHeaderView::section { background:#222; color:#ddd; border:0; border-right:1px solid #333; padding:6px; font: bold 12pt "Arial"; }

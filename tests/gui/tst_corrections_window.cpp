@@ -52,17 +52,17 @@ QString scan_state(const MainWindow &w) {
 /// The team keys of a crews list, top to bottom: "7,99,5".
 QString crews_shown(const CrewsPanel *panel) {
     QStringList out;
-    for (int k = 0; k < panel->crews_list->count(); ++k)
-        out << panel->crews_list->item(k)->data(Qt::UserRole).toString();
+    for (int k = 0; k < row_count(panel->crews_list); ++k)
+        out << list_row(panel->crews_list, k).data(Qt::UserRole).toString();
     return out.join(u',');
 }
 
 /// The team keys a crews list shows, the filtered-out rows left out.
 QString crews_visible(const CrewsPanel *panel) {
     QStringList out;
-    for (int k = 0; k < panel->crews_list->count(); ++k)
-        if (!panel->crews_list->item(k)->isHidden())
-            out << panel->crews_list->item(k)->data(Qt::UserRole).toString();
+    for (int k = 0; k < row_count(panel->crews_list); ++k)
+        if (!list_row(panel->crews_list, k).isHidden())
+            out << list_row(panel->crews_list, k).data(Qt::UserRole).toString();
     return out.join(u',');
 }
 
@@ -198,7 +198,7 @@ void TestCorrectionsWindow::remove_scan() {
     QCOMPARE(tab_state(*f.win), tabs);
     QCOMPARE(crews_shown(panel), QStringLiteral("7,5"));
     // Every field of the record, on two lines.
-    const QString shown = panel->crews_list->item(1)->text();
+    const QString shown = list_row(panel->crews_list, 1).text();
     QCOMPARE(shown.split(u'\n').size(), 2);
     for (const char *key :
          {"data", "ora_P", "ora_A", "punti_T", "P_skip", "P_extra", "P_CAP", "PSpeed", "km_VQ", "AVG"})
@@ -342,9 +342,10 @@ void TestCorrectionsWindow::reset_trial() {
     QCOMPARE(tab_state(*f.win), tabs);
     // Team 8 is still being scored; 7 is no longer green and can be scored anew.
     QCOMPARE(page->current_team(), std::optional<QString>(QStringLiteral("8")));
-    QListWidgetItem *item7 = page->item_of(QStringLiteral("7"));
-    QVERIFY(item7);
-    QVERIFY(item7->background().color() != QColor(QStringLiteral("#33cc66")));
+    const QModelIndex item7 = page->index_of(QStringLiteral("7"));
+    QVERIFY(item7.isValid());
+    QVERIFY(qvariant_cast<QBrush>(item7.data(Qt::BackgroundRole)).color() !=
+            QColor(QStringLiteral("#33cc66")));
     enter_team(page, QStringLiteral("7"));
     QCOMPARE(page->current_team(), std::optional<QString>(QStringLiteral("7")));
     QVERIFY(page->obstacle_rows()[0].pair(1).pass->isEnabled());
@@ -584,7 +585,7 @@ void TestCorrectionsWindow::removed_scan_ends_the_team_on_trial() {
     page->obstacle_rows()[0].pair(1).pass->click(); // a click the page lets through changes nothing
     QVERIFY(!db_of(*f.win)["teams"].contains("3"));
     QVERIFY(!Json::parse(read_file_bytes(f.event_file()).toStdString())["teams"].contains("3"));
-    QVERIFY(teams_list_of(page)->findItems(QStringLiteral("3"), Qt::MatchExactly).isEmpty());
+    QVERIFY(!page->index_of(QStringLiteral("3")).isValid());
 }
 
 // A team typed on TRIAL that was never scanned: the operator is asked (a confirmation, default
@@ -621,7 +622,7 @@ void TestCorrectionsWindow::unscanned_team_asks_first() {
         QVERIFY(team_box_of(page)->text().isEmpty());
         QCOMPARE(team_notice_of(page)->text(), QStringLiteral("TEAM 13 non inserito"));
         QCOMPARE(read_file_bytes(f.event_file()), file);
-        QVERIFY(teams_list_of(page)->findItems(QStringLiteral("13"), Qt::MatchExactly).isEmpty());
+        QVERIFY(!page->index_of(QStringLiteral("13")).isValid());
     }
 }
 
@@ -665,7 +666,7 @@ void TestCorrectionsWindow::unscanned_team_removed() {
     QCOMPARE(read_file_bytes(f.event_file()), format_db(expected));
     QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("001"));
     QVERIFY(!page->current_team());
-    QVERIFY(teams_list_of(page)->findItems(QStringLiteral("13"), Qt::MatchExactly).isEmpty());
+    QVERIFY(!page->index_of(QStringLiteral("13")).isValid());
     QCOMPARE(window->records->topLevelItemCount(), 1);
     QCOMPARE(window->records->topLevelItem(0)->text(1), QStringLiteral("TEAM senza scansione rimosso"));
 }

@@ -59,13 +59,6 @@ QStringList rows_of(const QListView *view) {
     return out;
 }
 
-QStringList rows_of(const QListWidget *list) {
-    QStringList out;
-    for (int r = 0; r < list->count(); ++r)
-        out << list->item(r)->text();
-    return out;
-}
-
 /// "position team" of each row of a ranking column.
 QString ranking_of(const RankingPage *page, const QString &title) {
     QStringList out;
@@ -195,12 +188,12 @@ private slots:
         QVERIFY2(scan->outcome_label->text().contains(u"TEAM 57 non è nell'elenco iscritti"_s),
                  qPrintable(scan->outcome_label->text()));
         QVERIFY(has_team_entry(read_db_file(f.event_file()), u"57"_s));
-        QVERIFY(scan->crews->crews_list->item(0)->text().startsWith(
+        QVERIFY(scan->crews->crews_list->model()->index(0, 0).data().toString().startsWith(
             u"TEAM 57 \u00b7 non nell'elenco iscritti"_s));
 
         f.scan(WindowFixture::meta_line(u"2"_s));
         QCOMPARE(scan->outcome_label->property("outcome").toString(), u"accepted"_s);
-        QVERIFY(scan->crews->crews_list->item(0)->text().startsWith(
+        QVERIFY(scan->crews->crews_list->model()->index(0, 0).data().toString().startsWith(
             u"TEAM 2 \u00b7 Luca Ferrari / Sara Conti"_s));
         QCOMPARE(scan->to_scan_label->text(), u"ancora da leggere: 2"_s);
         QCOMPARE(rows_of(scan->to_scan_list), (QStringList{u"TEAM 1 \u00b7 Marco Rossi / Giulia Bianchi"_s,
@@ -253,8 +246,12 @@ private slots:
         QVERIFY2(records->topLevelItem(2)->text(3).contains(u"Pia Blu"_s),
                  qPrintable(records->topLevelItem(2)->text(3)));
         // The crews list of the corrections window names the crew as well.
-        QVERIFY(corrections_window_of(*f.win)->crews->crews_list->item(0)->text().startsWith(
-            u"TEAM 12 \u00b7 Mario Rossi / Luca Neri \u00b7 RIT"_s));
+        QVERIFY(corrections_window_of(*f.win)
+                    ->crews->crews_list->model()
+                    ->index(0, 0)
+                    .data()
+                    .toString()
+                    .startsWith(u"TEAM 12 \u00b7 Mario Rossi / Luca Neri \u00b7 RIT"_s));
     }
 
     // On TRIAL a listed crew is entered without a question, one neither scanned nor listed only

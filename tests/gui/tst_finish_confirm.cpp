@@ -12,7 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -34,11 +34,11 @@ QString tab_summary(const MainWindow &w) {
 /// Colours of the TEAMS list, "team=colour" in list order.
 QStringList list_looks(const TrialPage *page) {
     QStringList out;
-    for (int k = 0; k < teams_list_of(page)->count(); ++k) {
-        const QListWidgetItem *it = teams_list_of(page)->item(k);
-        out << it->text() + QLatin1Char('=') +
-                   (it->background().style() == Qt::NoBrush ? QStringLiteral("none")
-                                                            : it->background().color().name());
+    for (int k = 0; k < row_count(teams_list_of(page)); ++k) {
+        const ListRow it = list_row(teams_list_of(page), k);
+        out << it.text() + QLatin1Char('=') +
+                   (it.background().style() == Qt::NoBrush ? QStringLiteral("none")
+                                                           : it.background().color().name());
     }
     return out;
 }

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -77,10 +78,10 @@ QList<int> enabled_tabs(const MainWindow &w) {
     return enabled;
 }
 
-QStringList list_texts(const QListWidget *list) {
+QStringList list_texts(const QListView *list) {
     QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
+    for (int i = 0; i < row_count(list); ++i)
+        texts << list_row(list, i).text();
     return texts;
 }
 

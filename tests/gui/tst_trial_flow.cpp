@@ -2,10 +2,11 @@
 // handlers, OK TEAM and the scoring reset, FINISH, and the TEAMS list with its colours and sort.
 #include "pages/trial_page.h"
 #include "support/trial_driver.h"
+#include "support/window_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSet>
 #include <QSettings>
@@ -23,13 +24,13 @@ QStringList L(const char *csv) {
     return QString::fromLatin1(csv).split(u',');
 }
 
-QString look(const QListWidgetItem *item) {
-    const QBrush bg = item->background();
+QString look(const ListRow &item) {
+    const QBrush bg = item.background();
     if (bg.style() == Qt::NoBrush)
         return QStringLiteral("default");
-    if (bg.color() == YELLOW && item->foreground().color() == Qt::black)
+    if (bg.color() == YELLOW && item.foreground().color() == Qt::black)
         return QStringLiteral("yellow");
-    if (bg.color() == GREEN && item->foreground().color() == Qt::black)
+    if (bg.color() == GREEN && item.foreground().color() == Qt::black)
         return QStringLiteral("green");
     return QStringLiteral("other");
 }
@@ -72,9 +73,9 @@ class TrialFlowTest : public QObject {
     // Texts with their looks, top to bottom: "12:yellow".
     QStringList list_state() const {
         QStringList out;
-        for (int k = 0; k < teams_list_of(page.get())->count(); ++k) {
-            const QListWidgetItem *item = teams_list_of(page.get())->item(k);
-            out << item->text() + u':' + look(item);
+        for (int k = 0; k < row_count(teams_list_of(page.get())); ++k) {
+            const ListRow item = list_row(teams_list_of(page.get()), k);
+            out << item.text() + u':' + look(item);
         }
         return out;
     }
@@ -126,8 +127,8 @@ private slots:
         // The team change ran first: the list did not show the team yet.
         QCOMPARE(list_at_team_change, QStringList{QString()});
         QCOMPARE(list_state(), QStringList{QStringLiteral("12:yellow")});
-        QCOMPARE(teams_list_of(page.get())->currentItem()->text(), QStringLiteral("12"));
-        QVERIFY(teams_list_of(page.get())->currentItem()->isSelected());
+        QCOMPARE(current_row(teams_list_of(page.get())).text(), QStringLiteral("12"));
+        QVERIFY(current_row(teams_list_of(page.get())).isSelected());
         QCOMPARE(page->current_team().value_or(QString()), QStringLiteral("12"));
         QVERIFY(!attempt_points_spin_of(page.get(), 1)->isEnabled());
         QVERIFY(!knock_down_spin_of(page.get())->isEnabled());
@@ -157,7 +158,7 @@ private slots:
         make_page();
         enter(QStringLiteral("   "));
         QVERIFY(team_changes.isEmpty());
-        QCOMPARE(teams_list_of(page.get())->count(), 0);
+        QCOMPARE(row_count(teams_list_of(page.get())), 0);
         QVERIFY(attempt_points_spin_of(page.get(), 1)->isEnabled());
     }
 
@@ -172,13 +173,13 @@ private slots:
         QCOMPARE(page->current_team().value_or(QString()), QStringLiteral("9"));
 
         // The list only shows: clicking 4 does not select it (its highlight would look yellow).
-        QListWidget *list = teams_list_of(page.get());
-        const QPoint at = list->visualItemRect(list->item(0)).center();
+        QListView *list = teams_list_of(page.get());
+        const QPoint at = list_row(list, 0).rect().center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-        QVERIFY(!list->item(0)->isSelected());
-        QVERIFY(list->item(1)->isSelected());
-        QCOMPARE(list->currentItem()->text(), QStringLiteral("9"));
+        QVERIFY(!list_row(list, 0).isSelected());
+        QVERIFY(list_row(list, 1).isSelected());
+        QCOMPARE(current_row(list).text(), QStringLiteral("9"));
     }
 
     void same_team_again_stays_yellow() {
@@ -209,7 +210,7 @@ private slots:
         enter(QStringLiteral("5"));
         QVERIFY(team_changes.isEmpty());
         QCOMPARE(list_state(), (QStringList{QStringLiteral("3:yellow"), QStringLiteral("5:green")}));
-        QVERIFY(teams_list_of(page.get())->selectedItems().isEmpty());
+        QVERIFY(!has_selection(teams_list_of(page.get())));
         QVERIFY(team_box_of(page.get())->text().isEmpty());
         QVERIFY(!page->current_team());
         check_reset_rows();
@@ -234,7 +235,7 @@ private slots:
         click(ok_team_button_of(page.get()));
         QCOMPARE(marked_completed, QStringList{QStringLiteral("12")});
         QCOMPARE(list_state(), QStringList{QStringLiteral("12:green")});
-        QVERIFY(teams_list_of(page.get())->selectedItems().isEmpty());
+        QVERIFY(!has_selection(teams_list_of(page.get())));
         QVERIFY(team_box_of(page.get())->text().isEmpty());
         QVERIFY(!page->current_team());
         check_reset_rows();
@@ -291,9 +292,9 @@ private slots:
         page->set_scanned_teams(teams);
         page->mark_completed(teams); // the re-sort
         QStringList got;
-        for (int k = 0; k < teams_list_of(page.get())->count(); ++k) {
-            got << teams_list_of(page.get())->item(k)->text();
-            QCOMPARE(teams_list_of(page.get())->item(k)->textAlignment(), int(Qt::AlignCenter));
+        for (int k = 0; k < row_count(teams_list_of(page.get())); ++k) {
+            got << list_row(teams_list_of(page.get()), k).text();
+            QCOMPARE(list_row(teams_list_of(page.get()), k).textAlignment(), int(Qt::AlignCenter));
         }
         QCOMPARE(got, sorted);
     }
@@ -309,7 +310,11 @@ private slots:
         QCOMPARE(list_state(), (QStringList{QStringLiteral("2:green"), QStringLiteral("7:green"),
                                             QStringLiteral("10:green")}));
         page->mark_completed({});
-        QCOMPARE(teams_list_of(page.get())->count(), 3);
+        QCOMPARE(row_count(teams_list_of(page.get())), 3);
+        // An opened event's list, built at once, is the same.
+        page->show_completed_teams(keys);
+        QCOMPARE(list_state(), (QStringList{QStringLiteral("2:green"), QStringLiteral("7:green"),
+                                            QStringLiteral("10:green")}));
     }
 
     // Items are found through an index from team to item; the re-sort replaces every item, and
@@ -321,17 +326,17 @@ private slots:
         page->mark_completed(L("10,2"));
         enter(QStringLiteral("7"));
         QCOMPARE(list_state(), L("2:green,7:yellow,10:green"));
-        QCOMPARE(teams_list_of(page.get())->currentItem()->text(), QStringLiteral("7"));
+        QCOMPARE(current_row(teams_list_of(page.get())).text(), QStringLiteral("7"));
 
         completed << QStringLiteral("5");
         page->mark_completed(L("5"));
         QCOMPARE(list_state(), L("2:green,5:green,7:yellow,10:green"));
         enter(QStringLiteral("3"));
         QCOMPARE(list_state(), L("2:green,5:green,7:green,10:green,3:yellow"));
-        QCOMPARE(teams_list_of(page.get())->currentItem()->text(), QStringLiteral("3"));
+        QCOMPARE(current_row(teams_list_of(page.get())).text(), QStringLiteral("3"));
         enter(QStringLiteral("7"));
         QCOMPARE(list_state(), L("2:green,5:green,7:yellow,10:green,3:green"));
-        QCOMPARE(teams_list_of(page.get())->currentItem()->text(), QStringLiteral("7"));
+        QCOMPARE(current_row(teams_list_of(page.get())).text(), QStringLiteral("7"));
     }
 
     void resort_rebuilds_the_colours() {

@@ -3,11 +3,12 @@
 #include "pages/trial_page.h"
 #include "style/app_style.h"
 #include "support/trial_driver.h"
+#include "support/window_fixture.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -472,9 +473,9 @@ private slots:
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         enter_team(page.get(), QStringLiteral("12"));
-        QListWidgetItem *item = teams_list_of(page.get())->item(0);
-        QVERIFY(item->isSelected());
-        const QRect r = teams_list_of(page.get())->visualItemRect(item);
+        const ListRow item = list_row(teams_list_of(page.get()), 0);
+        QVERIFY(item.isSelected());
+        const QRect r = item.rect();
         const QImage im = teams_list_of(page.get())->viewport()->grab(r).toImage();
         QCOMPARE(im.pixelColor(2, r.height() / 2).name(), QStringLiteral("#ffff66"));
     }

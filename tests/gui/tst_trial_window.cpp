@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -94,11 +94,11 @@ class TrialWindowTest : public QObject {
         QCOMPARE(total_label_of(page)->text(), QStringLiteral("Totale trial: ") + total);
     }
     QString item_colour(const QString &text) const {
-        for (int k = 0; k < teams_list_of(page)->count(); ++k) {
-            const QListWidgetItem *it = teams_list_of(page)->item(k);
-            if (it->text() == text)
-                return it->background().style() == Qt::NoBrush ? QStringLiteral("default")
-                                                               : it->background().color().name();
+        for (int k = 0; k < row_count(teams_list_of(page)); ++k) {
+            const ListRow it = list_row(teams_list_of(page), k);
+            if (it.text() == text)
+                return it.background().style() == Qt::NoBrush ? QStringLiteral("default")
+                                                              : it.background().color().name();
         }
         return QStringLiteral("missing");
     }
@@ -139,8 +139,8 @@ private slots:
         QVERIFY(start({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
         auto to_ride = [this] {
             QStringList keys;
-            for (int k = 0; k < to_ride_list_of(page)->count(); ++k)
-                keys << to_ride_list_of(page)->item(k)->text();
+            for (int k = 0; k < row_count(to_ride_list_of(page)); ++k)
+                keys << list_row(to_ride_list_of(page), k).text();
             return to_ride_label_of(page)->text() + u'|' + keys.join(u',');
         };
         QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 0|"));
@@ -449,7 +449,7 @@ private slots:
         QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
         QVERIFY(team_box_of(page)->text().isEmpty());
         QVERIFY(!page->current_team());
-        QCOMPARE(teams_list_of(page)->count(), 0);
+        QCOMPARE(row_count(teams_list_of(page)), 0);
         QCOMPARE(total_box_of(page)->text(), QStringLiteral("points"));
         QCOMPARE(total_label_of(page)->text(), QStringLiteral("Totale trial: 0"));
         QVERIFY(!ok_team_button_of(page)->isEnabled());

@@ -41,6 +41,23 @@ void verify_lookups(const Json &obj, const std::vector<std::string> &keys) {
     QCOMPARE(obj.count("absent"), size_t(0));
 }
 
+/// Objects and arrays anywhere in value that hold room for more members than they have.
+int with_spare_room(const Json &value) {
+    int found = 0;
+    if (value.is_object()) {
+        const Json::object_t &members = value.get_ref<const Json::object_t &>();
+        found += members.capacity() > members.size() ? 1 : 0;
+        for (const auto &member : members)
+            found += with_spare_room(member.second);
+    } else if (value.is_array()) {
+        const Json::array_t &items = value.get_ref<const Json::array_t &>();
+        found += items.capacity() > items.size() ? 1 : 0;
+        for (const Json &item : items)
+            found += with_spare_room(item);
+    }
+    return found;
+}
+
 } // namespace
 
 class TestJsonObject : public QObject {
@@ -50,7 +67,8 @@ private slots:
     void members_keep_order_data() {
         QTest::addColumn<int>("count");
         QTest::newRow("few") << 5;
-        QTest::newRow("at the index limit") << 9;
+        QTest::newRow("at the index limit") << 16;
+        QTest::newRow("just past it") << 17;
         QTest::newRow("hundreds") << 300;
         QTest::newRow("thousands") << 3000;
     }
@@ -102,11 +120,14 @@ private slots:
         Json db = Json::object();
         db["teams"] = Json::object();
         for (const std::string &k : keys)
-            db["teams"][k] = Json::object({{"trial", Json::object({{"completed", true}})}});
+            db["teams"][k] = Json::object(
+                {{"trial", Json::object({{"completed", true}, {"points", Json::array({1, 2, 3, 4, 5})}})}});
         const QByteArray bytes = format_db(db);
 
         const Json read = parse_db_text(bytes);
         QCOMPARE(member_keys(read.at("teams")), keys);
+        // The tree is kept all day: no object or array keeps the room it grew into while read.
+        QCOMPARE(with_spare_room(read), 0);
         for (const std::string &k : keys)
             QVERIFY(read.at("teams").at(k).at("trial").at("completed").get<bool>());
         QCOMPARE(format_db(read), bytes);

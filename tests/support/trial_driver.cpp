@@ -4,7 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
@@ -53,14 +53,14 @@ QPushButton *ok_team_button_of(const TrialPage *page) {
 QPushButton *finish_trial_button_of(const TrialPage *page) {
     return named<QPushButton>(page, "trialFinishBtn");
 }
-QListWidget *teams_list_of(const TrialPage *page) {
-    return named<QListWidget>(page, "trialTeamsList");
+QListView *teams_list_of(const TrialPage *page) {
+    return named<QListView>(page, "trialTeamsList");
 }
 QLabel *to_ride_label_of(const TrialPage *page) {
     return named<QLabel>(page, "trialToRideLabel");
 }
-QListWidget *to_ride_list_of(const TrialPage *page) {
-    return named<QListWidget>(page, "trialToRideList");
+QListView *to_ride_list_of(const TrialPage *page) {
+    return named<QListView>(page, "trialToRideList");
 }
 QPushButton *reset_trial_button_of(const TrialPage *page) {
     return named<QPushButton>(page, "trialResetBtn");

@@ -4,7 +4,7 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QSpinBox;
 class TrialPage;
@@ -20,9 +20,9 @@ QLineEdit *total_box_of(const TrialPage *page);
 QLabel *total_label_of(const TrialPage *page);
 QPushButton *ok_team_button_of(const TrialPage *page);
 QPushButton *finish_trial_button_of(const TrialPage *page);
-QListWidget *teams_list_of(const TrialPage *page);
+QListView *teams_list_of(const TrialPage *page);
 QLabel *to_ride_label_of(const TrialPage *page);
-QListWidget *to_ride_list_of(const TrialPage *page);
+QListView *to_ride_list_of(const TrialPage *page);
 QPushButton *reset_trial_button_of(const TrialPage *page);
 
 /// Types a team into the TRIAL page's team box, replacing what it held, and confirms it with

@@ -1,5 +1,7 @@
 #include "support/window_fixture.h"
 
+#include <QListView>
+
 #include "app/header.h"
 #include "app/main_window.h"
 #include "model/clock.h"
@@ -99,11 +101,9 @@ SerialScanner *serial_scanner_of(const MainWindow &w) {
     return one_child<SerialScanner>(w, "serialScanner");
 }
 void click_crew(CrewsPanel *panel, const QString &team) {
-    for (int k = 0; k < panel->crews_list->count(); ++k) {
-        QListWidgetItem *item = panel->crews_list->item(k);
-        if (item->data(Qt::UserRole).toString() == team) {
-            const QRect r = panel->crews_list->visualItemRect(item);
-            QTest::mouseClick(panel->crews_list->viewport(), Qt::LeftButton, {}, r.center());
+    for (int k = 0; k < row_count(panel->crews_list); ++k) {
+        if (list_row(panel->crews_list, k).data(Qt::UserRole).toString() == team) {
+            click_row(panel->crews_list, k);
             return;
         }
     }
@@ -277,6 +277,50 @@ QStringList WindowFixture::titles(const QString &kind) const {
             out << c.title;
     }
     return out;
+}
+
+// The rows of a list view.
+QModelIndex ListRow::index() const {
+    return list->model()->index(row, 0);
+}
+QString ListRow::text() const {
+    return data(Qt::DisplayRole).toString();
+}
+QVariant ListRow::data(int role) const {
+    return index().data(role);
+}
+QBrush ListRow::background() const {
+    return qvariant_cast<QBrush>(data(Qt::BackgroundRole));
+}
+QBrush ListRow::foreground() const {
+    return qvariant_cast<QBrush>(data(Qt::ForegroundRole));
+}
+int ListRow::textAlignment() const {
+    return data(Qt::TextAlignmentRole).toInt();
+}
+bool ListRow::isSelected() const {
+    return list->selectionModel()->isSelected(index());
+}
+bool ListRow::isHidden() const {
+    return list->isRowHidden(row);
+}
+QRect ListRow::rect() const {
+    return list->visualRect(index());
+}
+int row_count(const QListView *list) {
+    return list->model()->rowCount();
+}
+ListRow list_row(const QListView *list, int row) {
+    return ListRow{list, row};
+}
+ListRow current_row(const QListView *list) {
+    return ListRow{list, list->currentIndex().isValid() ? list->currentIndex().row() : -1};
+}
+bool has_selection(const QListView *list) {
+    return list->selectionModel()->hasSelection();
+}
+void click_row(QListView *list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list_row(list, row).rect().center());
 }
 
 // Issued results.

@@ -3,9 +3,12 @@
 #include "app/dialogs.h"
 #include "model/event_json.h"
 
+#include <QtCore/QModelIndex>
+#include <QtCore/QRect>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QVector>
+#include <QtGui/QBrush>
 #include <functional>
 #include <memory>
 
@@ -141,6 +144,31 @@ QLabel *standby_notice_of(const MainWindow &w);
 class EntriesWindow;
 /// The entry list's window of w; null until it was first opened.
 EntriesWindow *entries_window_of(const MainWindow &w);
+
+// The rows of a list view (the crews lists, the TRIAL page's TEAMS and to-ride lists) as the
+// operator sees them: what each row says and how it looks, read through the view's model.
+class QListView;
+struct ListRow {
+    const QListView *list = nullptr;
+    int row = -1;
+    QModelIndex index() const;
+    QString text() const;
+    QVariant data(int role) const;
+    /// No brush when the row has no colour of its own.
+    QBrush background() const;
+    QBrush foreground() const;
+    int textAlignment() const;
+    bool isSelected() const;
+    bool isHidden() const;
+    QRect rect() const;
+};
+int row_count(const QListView *list);
+ListRow list_row(const QListView *list, int row);
+/// The current row of list; row -1 when there is none.
+ListRow current_row(const QListView *list);
+bool has_selection(const QListView *list);
+/// Clicks row k of list with the mouse.
+void click_row(QListView *list, int row);
 
 // The live results of w.
 class LiveBadge;
