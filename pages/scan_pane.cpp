@@ -67,6 +67,10 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     finish_btn->setAccessibleName(tr("Chiudi lo SCAN"));
 
     crews = new CrewsPanel(this);
+    // The lists beside the count are only as high as the row gives them. The page sits in a scroll
+    // area and holds a wrapping label, so it is laid out at its preferred height: a list's
+    // preferred height (some ten lines) would push FINISH below the screen of a laptop.
+    crews->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
 
     // Shown only with an entry list: who is still out is the question asked most.
     _to_scan_column = new QWidget(this);
@@ -89,6 +93,7 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     to_scan_lay->setSpacing(6);
     to_scan_lay->addWidget(to_scan_label);
     to_scan_lay->addWidget(to_scan_list, 1);
+    _to_scan_column->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     _to_scan_column->hide();
 
     auto *lay = new QVBoxLayout(this);

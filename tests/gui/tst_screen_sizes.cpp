@@ -135,6 +135,8 @@ private slots:
     void window_fits_the_screen();
     void tab_shows_whole_rows_data() { window_fits_the_screen_data(); }
     void tab_shows_whole_rows();
+    void scan_keeps_finish_in_view_data();
+    void scan_keeps_finish_in_view();
     void board_pages_whole_rows_data();
     void board_pages_whole_rows();
 };
@@ -225,6 +227,51 @@ void TestScreenSizes::tab_shows_whole_rows() {
     QCOMPARE(tabs_of(*f.win)->currentIndex(), int(TAB_RANKING));
     QCoreApplication::processEvents();
     check_whole_rows(*ranking_page_of(*f.win), QStringLiteral("RANKING tab"));
+}
+
+void TestScreenSizes::scan_keeps_finish_in_view_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("outcome");
+    for (const char *name : {"1024x768", "1366x768", "1920x1080"}) {
+        QTest::addRow("%s, accepted", name) << QString::fromLatin1(name) << QStringLiteral("accepted");
+        QTest::addRow("%s, rejected", name) << QString::fromLatin1(name) << QStringLiteral("rejected");
+    }
+}
+
+// While scanning, the outcome of the last code shows above the count, and FINISH stays on the
+// screen without scrolling, also when a window manager's title bar takes its height from the
+// screen's.
+void TestScreenSizes::scan_keeps_finish_in_view() {
+    QFETCH(QString, screen);
+    QFETCH(QString, outcome);
+    QScreen *s = screen_named(screen);
+    QVERIFY(s);
+    WindowFixture f;
+    maximise_on(*f.win, s);
+    const int title_bar = 30;
+    f.win->showNormal();
+    f.win->setGeometry(s->availableGeometry().adjusted(0, title_bar, 0, 0));
+    QTRY_COMPARE(f.win->height(), s->availableGeometry().height() - title_bar);
+    QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+    QCOMPARE(tabs_of(*f.win)->currentIndex(), int(TAB_SCAN));
+    f.scan(WindowFixture::meta_line(QStringLiteral("7")));
+    if (outcome == QLatin1String("rejected"))
+        f.scan(WindowFixture::meta_line(QStringLiteral("7"))); // the same crew again is refused
+    QCoreApplication::processEvents();
+    const auto *shown = f.win->findChild<QLabel *>(QStringLiteral("scanOutcome"));
+    QVERIFY(shown && shown->isVisible());
+    QCOMPARE(shown->property("outcome").toString(), outcome);
+
+    auto *area = qobject_cast<QScrollArea *>(tabs_of(*f.win)->currentWidget());
+    QVERIFY(area);
+    const auto *finish = f.win->findChild<QPushButton *>(QStringLiteral("finishBtn"));
+    QVERIFY(finish && finish->isVisible());
+    const QRect at(finish->mapTo(area->viewport(), QPoint(0, 0)), finish->size());
+    QVERIFY2(area->viewport()->rect().contains(at),
+             qPrintable(QStringLiteral("FINISH at %1..%2 of a page %3 high")
+                            .arg(at.top())
+                            .arg(at.bottom())
+                            .arg(area->viewport()->height())));
 }
 
 namespace {
