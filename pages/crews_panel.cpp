@@ -47,8 +47,11 @@ CrewsPanel::CrewsPanel(QWidget *parent)
     crews_list->setSelectionMode(QAbstractItemView::SingleSelection);
     crews_list->setUniformItemSizes(true);
     // Small screens: the list shrinks to a few lines and cuts long lines (the tooltip has it all)
-    // rather than push FINISH off the page.
+    // rather than push FINISH off the page. It asks for no height of its own beyond those lines:
+    // the SCAN page sits in a scroll area and holds a wrapping label, so it is laid out at its
+    // preferred height, and a list's preferred height (some ten lines) would make it scroll.
     crews_list->setMinimumHeight(96);
+    crews_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     crews_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     crews_list->setTextElideMode(Qt::ElideRight);
 

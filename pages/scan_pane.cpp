@@ -67,10 +67,6 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     finish_btn->setAccessibleName(tr("Chiudi lo SCAN"));
 
     crews = new CrewsPanel(this);
-    // The lists beside the count are only as high as the row gives them. The page sits in a scroll
-    // area and holds a wrapping label, so it is laid out at its preferred height: a list's
-    // preferred height (some ten lines) would push FINISH below the screen of a laptop.
-    crews->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
 
     // Shown only with an entry list: who is still out is the question asked most.
     _to_scan_column = new QWidget(this);
@@ -86,6 +82,8 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     to_scan_list->setSelectionMode(QAbstractItemView::NoSelection);
     to_scan_list->setFocusPolicy(Qt::NoFocus); // the scanner keeps typing into the input
     to_scan_list->setMinimumHeight(96);
+    // As the crews list beside it: as high as the row gives it, asking for no more.
+    to_scan_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     to_scan_list->setTextElideMode(Qt::ElideRight);
     to_scan_list->setAccessibleName(tr("Equipaggi dell'elenco ancora da leggere"));
     auto *to_scan_lay = new QVBoxLayout(_to_scan_column);
@@ -93,12 +91,11 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     to_scan_lay->setSpacing(6);
     to_scan_lay->addWidget(to_scan_label);
     to_scan_lay->addWidget(to_scan_list, 1);
-    _to_scan_column->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     _to_scan_column->hide();
 
     auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(24, 24, 24, 24);
-    lay->setSpacing(16);
+    lay->setContentsMargins(24, 16, 24, 16);
+    lay->setSpacing(12);
     lay->addWidget(scan_input);
     lay->addWidget(meta_box);
     lay->addWidget(outcome_label);

@@ -248,12 +248,15 @@ void TestScreenSizes::scan_keeps_finish_in_view() {
     QVERIFY(s);
     WindowFixture f;
     maximise_on(*f.win, s);
-    const int title_bar = 30;
-    f.win->showNormal();
-    f.win->setGeometry(s->availableGeometry().adjusted(0, title_bar, 0, 0));
-    QTRY_COMPARE(f.win->height(), s->availableGeometry().height() - title_bar);
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
     QCOMPARE(tabs_of(*f.win)->currentIndex(), int(TAB_SCAN));
+    // The page 30 px lower, as a window manager's title bar takes them from a maximised window.
+    auto *area = qobject_cast<QScrollArea *>(tabs_of(*f.win)->currentWidget());
+    QVERIFY(area);
+    const int title_bar = 30;
+    const int lower = area->height() - title_bar;
+    area->setMaximumHeight(lower);
+    QTRY_COMPARE(area->height(), lower);
     f.scan(WindowFixture::meta_line(QStringLiteral("7")));
     if (outcome == QLatin1String("rejected"))
         f.scan(WindowFixture::meta_line(QStringLiteral("7"))); // the same crew again is refused
@@ -262,16 +265,25 @@ void TestScreenSizes::scan_keeps_finish_in_view() {
     QVERIFY(shown && shown->isVisible());
     QCOMPARE(shown->property("outcome").toString(), outcome);
 
-    auto *area = qobject_cast<QScrollArea *>(tabs_of(*f.win)->currentWidget());
-    QVERIFY(area);
     const auto *finish = f.win->findChild<QPushButton *>(QStringLiteral("finishBtn"));
     QVERIFY(finish && finish->isVisible());
-    const QRect at(finish->mapTo(area->viewport(), QPoint(0, 0)), finish->size());
-    QVERIFY2(area->viewport()->rect().contains(at),
-             qPrintable(QStringLiteral("FINISH at %1..%2 of a page %3 high")
-                            .arg(at.top())
-                            .arg(at.bottom())
-                            .arg(area->viewport()->height())));
+    // FINISH and the crews list's buttons: each whole (not cut by the panel that holds it), as
+    // high as it asks, inside the page.
+    for (const QPushButton *button : area->widget()->findChildren<QPushButton *>()) {
+        if (!button->isVisible())
+            continue;
+        const QRect at(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
+        QVERIFY2(area->viewport()->rect().contains(at) &&
+                     button->visibleRegion() == QRegion(button->rect()) &&
+                     button->height() >= button->minimumSizeHint().height(),
+                 qPrintable(QStringLiteral("%1 at %2..%3, %4 px of %5, in a page %6 high")
+                                .arg(button->text())
+                                .arg(at.top())
+                                .arg(at.bottom())
+                                .arg(button->height())
+                                .arg(button->minimumSizeHint().height())
+                                .arg(area->viewport()->height())));
+    }
 }
 
 namespace {
