@@ -52,18 +52,20 @@ QString scan_state(const MainWindow &w) {
 
 /// The team keys of a crews list, top to bottom: "7,99,5".
 QString crews_shown(const CrewsPanel *panel) {
+    const QListView *list = crews_list_of(panel);
     QStringList out;
-    for (int k = 0; k < row_count(crews_list_of(panel)); ++k)
-        out << list_row(crews_list_of(panel), k).data(Qt::UserRole).toString();
+    for (int k = 0; k < row_count(list); ++k)
+        out << list_row(list, k).data(Qt::UserRole).toString();
     return out.join(u',');
 }
 
 /// The team keys a crews list shows, the filtered-out rows left out.
 QString crews_visible(const CrewsPanel *panel) {
+    const QListView *list = crews_list_of(panel);
     QStringList out;
-    for (int k = 0; k < row_count(crews_list_of(panel)); ++k)
-        if (!list_row(crews_list_of(panel), k).isHidden())
-            out << list_row(crews_list_of(panel), k).data(Qt::UserRole).toString();
+    for (int k = 0; k < row_count(list); ++k)
+        if (!list_row(list, k).isHidden())
+            out << list_row(list, k).data(Qt::UserRole).toString();
     return out.join(u',');
 }
 
