@@ -67,7 +67,7 @@ MainWindow::MainWindow() {
     _build_criteria_page();
 
     page_scan = new ScanPane([this](const QString &text) { return on_scan(text); }, this);
-    page_scan->finish_btn->setEnabled(false);
+    page_scan->set_finish_enabled(false);
 
     page_trial = new TrialPage(
         [this](const QString &team, bool only_setup) { on_trial_team_change(team, only_setup); },
@@ -125,7 +125,7 @@ MainWindow::MainWindow() {
     tabs->setTabEnabled(TAB_RANKING, false);
 
     connect(ok_btn, &QPushButton::clicked, this, &MainWindow::lock_criteria_and_open_scan);
-    connect(page_scan->finish_btn, &QPushButton::clicked, this, [this] {
+    connect(page_scan, &ScanPane::finish_requested, this, [this] {
         if (_confirm_scan_finish())
             enable_trial_and_ranking();
     });
@@ -140,9 +140,9 @@ MainWindow::MainWindow() {
     connect(header->csv_btn, &QPushButton::clicked, this, &MainWindow::export_ranking_csv_dialog);
     connect(header->corrections_btn, &QPushButton::clicked, this, &MainWindow::show_corrections_window);
     connect(header->entries_btn, &QPushButton::clicked, this, &MainWindow::show_entries_window);
-    connect(page_scan->crews, &CrewsPanel::remove_requested, this, &MainWindow::remove_scan_of);
-    connect(page_scan->crews, &CrewsPanel::add_requested, this, &MainWindow::add_late_crew_dialog);
-    connect(page_scan->crews, &CrewsPanel::sheet_requested, this, &MainWindow::score_sheet_dialog);
+    connect(page_scan->crews_panel(), &CrewsPanel::remove_requested, this, &MainWindow::remove_scan_of);
+    connect(page_scan->crews_panel(), &CrewsPanel::add_requested, this, &MainWindow::add_late_crew_dialog);
+    connect(page_scan->crews_panel(), &CrewsPanel::sheet_requested, this, &MainWindow::score_sheet_dialog);
     connect(page_trial, &TrialPage::reset_requested, this, &MainWindow::reset_trial_dialog);
     connect(page_trial, &TrialPage::finish_confirmed, this, &MainWindow::on_trial_finish);
     connect(page_ranking, &RankingPage::class_changed, this, &MainWindow::_refresh_board);
@@ -243,15 +243,14 @@ void MainWindow::changeEvent(QEvent *event) {
 // input, whatever a click, the Tab key, a closed dialog or a return to the window moved it to.
 // Other windows (a dialog, the board window) keep their own focus.
 void MainWindow::_keep_scan_focus() {
-    QLineEdit *input = page_scan->scan_input;
-    if (!isActiveWindow() || _page_at(tabs->currentIndex()) != page_scan || !input->isEnabled())
+    if (!isActiveWindow() || _page_at(tabs->currentIndex()) != page_scan || !page_scan->takes_scans())
         return;
     QWidget *focus = QApplication::focusWidget();
     // The crews filter is the one other field the operator may click into; it passes a scanned
     // code on to the input.
-    if (focus == input || focus == page_scan->crews->team_filter || (focus && focus->window() != this))
+    if (page_scan->holds_scanner_focus(focus) || (focus && focus->window() != this))
         return;
-    input->setFocus(Qt::OtherFocusReason);
+    page_scan->focus_scan_input();
 }
 
 bool MainWindow::_scan_is_open() const {
@@ -353,8 +352,7 @@ void MainWindow::_take_code_from(QWidget *from, const QString &line) {
         tabs->setCurrentIndex(TAB_SCAN);
         page_scan->take_line(line);
         if (corrections_window && from == corrections_window)
-            corrections_window->show_scan_outcome(page_scan->outcome_label->text(),
-                                                  page_scan->outcome_label->property("outcome").toString());
+            corrections_window->show_scan_outcome(page_scan->outcome_text(), page_scan->outcome_kind());
         return;
     }
     // Only the corrections window gathers while no scan is open: say there why nothing was stored.

@@ -54,7 +54,7 @@ void MainWindow::_show_scan_count() {
     page_scan->set_scanned_count(scan_count);
     // A closed scan has nothing left for FINISH to close.
     if (scan_closed(document_->json()))
-        page_scan->finish_btn->setEnabled(false);
+        page_scan->set_finish_enabled(false);
     // The crews of the event, as the rankings count them (a team entered on TRIAL is one too).
     _set_counter(team_count(document_->json()));
 }
@@ -191,15 +191,15 @@ void MainWindow::reset_trial_dialog() {
 void MainWindow::show_corrections_window() {
     if (!corrections_window) {
         corrections_window = new CorrectionsWindow(this);
-        connect(corrections_window->crews, &CrewsPanel::remove_requested, this, &MainWindow::remove_scan_of);
-        connect(corrections_window->crews, &CrewsPanel::add_requested, this,
+        connect(corrections_window->crews_panel(), &CrewsPanel::remove_requested, this,
+                &MainWindow::remove_scan_of);
+        connect(corrections_window->crews_panel(), &CrewsPanel::add_requested, this,
                 &MainWindow::add_late_crew_dialog);
-        connect(corrections_window->crews, &CrewsPanel::sheet_requested, this,
+        connect(corrections_window->crews_panel(), &CrewsPanel::sheet_requested, this,
                 &MainWindow::score_sheet_dialog);
         // A code the scanner types into this window's crews filter goes to the scan while it is open.
-        corrections_window->crews->pass_scanner_text = [this](const QString &text, bool ended) {
-            return page_scan->take_scanner_text(text, ended);
-        };
+        corrections_window->crews_panel()->pass_scanner_text_to(
+            [this](const QString &text, bool ended) { return page_scan->take_scanner_text(text, ended); });
         connect(corrections_window, &CorrectionsWindow::remove_unscanned_requested, this,
                 &MainWindow::remove_unscanned_team_dialog);
         connect(corrections_window, &CorrectionsWindow::merge_requested, this,
@@ -227,7 +227,7 @@ std::vector<CorrectionInWords> MainWindow::_corrections_in_words() const {
 void MainWindow::_refresh_correction_views() {
     const Json &db = document_->json();
     const bool late_crew_allowed = scan_closed(db);
-    page_scan->crews->show_crews(db, late_crew_allowed);
+    page_scan->crews_panel()->show_crews(db, late_crew_allowed);
     if (corrections_window)
         corrections_window->show_event(db, late_crew_allowed, _corrections_in_words());
     _rows_to_show.clear();

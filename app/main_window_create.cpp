@@ -193,5 +193,5 @@ void MainWindow::lock_criteria_and_open_scan() {
     _enforce_flow_locks();
 
     if (tabs->currentIndex() == TAB_SCAN)
-        QTimer::singleShot(0, page_scan->scan_input, [this] { page_scan->scan_input->setFocus(); });
+        QTimer::singleShot(0, page_scan, [this] { page_scan->focus_scan_input(); });
 }

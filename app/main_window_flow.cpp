@@ -137,7 +137,7 @@ void MainWindow::_on_tab_changed(int idx) {
     if (idx == TAB_RANKING)
         _refresh_board();
     if (page && page == page_scan)
-        page_scan->scan_input->setFocus();
+        page_scan->focus_scan_input();
     QTimer::singleShot(0, this, &MainWindow::showMaximized);
     QTimer::singleShot(1, this, &MainWindow::showMaximized);
 }

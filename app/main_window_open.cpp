@@ -55,7 +55,7 @@ void MainWindow::open_db_file(const QString &path) {
     try {
         opened = document_->open(path, std::move(lock));
     } catch (const DbReadError &e) {
-        page_scan->meta_box->setText(tr("Errore apertura DB: ") + e.message());
+        page_scan->show_note(tr("Errore apertura DB: ") + e.message());
         return;
     } catch (const DbTooLargeError &e) {
         Dialogs::warning(this, tr("Evento troppo grande"),
@@ -71,7 +71,7 @@ void MainWindow::open_db_file(const QString &path) {
     db_dir = QFileInfo(path).absolutePath();
     header->event_title->setText(event_title(db));
     if (!opened.notes.isEmpty())
-        page_scan->meta_box->setText(opened.notes.join(QStringLiteral(" \u2014 ")));
+        page_scan->show_note(opened.notes.join(QStringLiteral(" \u2014 ")));
     // A merge of keys like 7 and 007 that dropped a scan recounted scan_count.
     _take_scan_count();
     const bool closed = scan_closed(db);
@@ -133,7 +133,7 @@ void MainWindow::open_db_file(const QString &path) {
 
     if (tabs->currentIndex() == TAB_SCAN) {
         page_scan->set_scanned_count(scan_count);
-        QTimer::singleShot(0, page_scan->scan_input, [input = page_scan->scan_input] { input->setFocus(); });
+        QTimer::singleShot(0, page_scan, [page = page_scan] { page->focus_scan_input(); });
     }
 
     // The opening's save is told now that the window shows the event, as every save is.
@@ -147,7 +147,7 @@ void MainWindow::open_db_file(const QString &path) {
 
 void MainWindow::_take_scan_count() {
     scan_count = document_->scan_count();
-    page_scan->finish_btn->setEnabled(scan_count > 0 && !scan_closed(document_->json()));
+    page_scan->set_finish_enabled(scan_count > 0 && !scan_closed(document_->json()));
     scan_started = scan_count > 0;
 }
 

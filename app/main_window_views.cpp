@@ -48,13 +48,13 @@ void MainWindow::_show_changed_rows() {
     }
     const Json &db = document_->json();
     const bool late_crew_allowed = scan_closed(db);
-    page_scan->crews->set_late_crew_allowed(late_crew_allowed);
+    page_scan->crews_panel()->set_late_crew_allowed(late_crew_allowed);
     if (corrections_window)
-        corrections_window->crews->set_late_crew_allowed(late_crew_allowed);
+        corrections_window->crews_panel()->set_late_crew_allowed(late_crew_allowed);
     for (const QString &team : std::as_const(_rows_to_show)) {
-        page_scan->crews->follow_team(team);
+        page_scan->crews_panel()->follow_team(team);
         if (corrections_window)
-            corrections_window->crews->follow_team(team);
+            corrections_window->crews_panel()->follow_team(team);
     }
     if (_show_corrections && corrections_window)
         corrections_window->show_corrections(_corrections_in_words());

@@ -15,6 +15,7 @@
 #include "bench/bench_event.h"
 #include "model/db_writer.h"
 #include "pages/scan_pane.h"
+#include "support/scan_widgets.h"
 #include "support/window_fixture.h"
 
 #include <QApplication>
@@ -241,7 +242,7 @@ struct Scan {
 
 // One crew scanned through the scan input as the scanner types it; the times of its Return.
 Scan scan(MainWindow &win, const ReplaceWatch &watch, int team) {
-    QLineEdit *input = scan_page_of(win)->scan_input;
+    QLineEdit *input = scan_input_of(scan_page_of(win));
     input->setText(meta_line(team));
     const qint64 before = watch.last();
     const qint64 t0 = now_ns();
@@ -298,7 +299,7 @@ int main(int argc, char *argv[]) {
     QApplication::processEvents();
     tabs_of(win)->setCurrentIndex(TAB_SCAN);
     QApplication::processEvents();
-    if (!scan_page_of(win)->scan_input->isEnabled())
+    if (!scan_input_of(scan_page_of(win))->isEnabled())
         qFatal("the scan input is not enabled");
 
     ReplaceWatch watch(dir.path(), name);

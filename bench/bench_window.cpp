@@ -21,6 +21,7 @@
 #include "model/db_writer.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/scan_widgets.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
 
@@ -272,7 +273,7 @@ SizeResult measure(int crews, int runs, const QString &dir) {
     open_in(win, path);
     if (tabs_of(win)->currentIndex() != TAB_TRIAL || !trial_page_of(win)->isVisible())
         qFatal("the TRIAL page is not shown after opening: tab %d, %s", tabs_of(win)->currentIndex(),
-               qPrintable(scan_page_of(win)->meta_box->text()));
+               qPrintable(meta_box_of(scan_page_of(win))->text()));
 
     // Entering a team and OK TEAM: two saves (the setup, the team's entry), then one.
     TrialPage *page = trial_page_of(win);
@@ -321,7 +322,7 @@ SizeResult measure(int crews, int runs, const QString &dir) {
     open_in(win, scan_path);
     tabs_of(win)->setCurrentIndex(TAB_SCAN);
     QApplication::processEvents();
-    QLineEdit *input = scan_page_of(win)->scan_input;
+    QLineEdit *input = scan_input_of(scan_page_of(win));
     for (int run = 0; run <= runs; ++run) {
         input->setText(new_crew_line(crews + 1 + run));
         const double start = now_ms();
@@ -329,7 +330,7 @@ SizeResult measure(int crews, int runs, const QString &dir) {
         QApplication::processEvents();
         const double ready = now_ms() - start;
         if (!input->text().isEmpty())
-            qFatal("the scan was not saved: %s", qPrintable(scan_page_of(win)->meta_box->text()));
+            qFatal("the scan was not saved: %s", qPrintable(meta_box_of(scan_page_of(win))->text()));
         const double file = watch.after(scan_path, start) - start;
         const double one_save = ms([&] { save_db_atomic(db_of(win), ref_path); });
         const QByteArray bytes = file_bytes(win.document().path());

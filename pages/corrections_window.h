@@ -31,6 +31,20 @@ public:
     /// entry list) or "rejected".
     void show_scan_outcome(const QString &text, const QString &outcome);
 
+    /// The crews panel, whose requests (remove a scan, add a crew, the score sheets) the main
+    /// window answers and whose rows it keeps up with the event.
+    CrewsPanel *crews_panel() const { return crews; }
+
+signals:
+    void remove_unscanned_requested();
+    void merge_requested();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // Found by their object names (`crewsPanel`, `correctionsList`, `correctionsScanOutcome`,
+    // `removeUnscannedBtn`, `mergeStationBtn`), as the style sheet does.
     CrewsPanel *crews = nullptr;
     QTreeWidget *records = nullptr;
     /// Hidden until a code is scanned here; dynamic property `outcome` as show_scan_outcome() got it.
@@ -39,11 +53,4 @@ public:
     QPushButton *remove_team_btn = nullptr;
     /// Merges another station's file of the same event into this one.
     QPushButton *merge_btn = nullptr;
-
-signals:
-    void remove_unscanned_requested();
-    void merge_requested();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 /// A team number as typed into the filter: digits only, not more than a team number has.
@@ -38,6 +39,7 @@ QPushButton *side_button(const QString &text, const char *object_name, QWidget *
 
 CrewsPanel::CrewsPanel(QWidget *parent)
     : QWidget(parent) {
+    setObjectName(QStringLiteral("crewsPanel"));
     _crews = new CrewsModel(this);
     crews_list = new QListView(this);
     crews_list->setModel(_crews);
@@ -142,6 +144,14 @@ void CrewsPanel::_keep_selected(const QString &team) {
             crews_list->selectionModel()->clear();
     }
     _update_buttons();
+}
+
+void CrewsPanel::pass_scanner_text_to(std::function<bool(const QString &text, bool ended)> receiver) {
+    pass_scanner_text = std::move(receiver);
+}
+
+bool CrewsPanel::is_team_filter(const QWidget *widget) const {
+    return widget == team_filter;
 }
 
 void CrewsPanel::set_late_crew_allowed(bool late_crew_allowed) {

@@ -36,17 +36,11 @@ public:
     static constexpr int TEAM_FILTER_MAX_DIGITS = 6;
 
     /// Where a scanner's code typed into the filter goes, piece by piece as it arrives, ended
-    /// true with its Return; false when nothing can take it, and the filter then keeps the text.
-    std::function<bool(const QString &text, bool ended)> pass_scanner_text;
-
-    /// The crews, newest scan first, each row's team key under CrewsModel::TEAM_ROLE.
-    QListView *crews_list = nullptr;
-    /// Shows only the crews whose team number begins with the digits typed.
-    QLineEdit *team_filter = nullptr;
-    QPushButton *remove_btn = nullptr;
-    QPushButton *add_btn = nullptr;
-    /// "Scheda equipaggio…": the score sheet of the selected crew, or of every crew.
-    QPushButton *sheet_btn = nullptr;
+    /// true with its Return; it answers false when nothing can take it, and the filter then keeps
+    /// the text.
+    void pass_scanner_text_to(std::function<bool(const QString &text, bool ended)> receiver);
+    /// Whether widget is the team filter (the one field of the panel that takes the focus).
+    bool is_team_filter(const QWidget *widget) const;
 
 signals:
     void remove_requested(const QString &team);
@@ -77,4 +71,16 @@ private:
     bool _filtered = false;
 
     CrewsModel *_crews = nullptr;
+    std::function<bool(const QString &text, bool ended)> pass_scanner_text;
+
+    // Found by their object names (`crewsList`, `crewFilter`, `removeScanBtn`, `addCrewBtn`,
+    // `crewSheetBtn`; the panel itself is `crewsPanel`), as the style sheet does.
+    /// The crews, newest scan first, each row's team key under CrewsModel::TEAM_ROLE.
+    QListView *crews_list = nullptr;
+    /// Shows only the crews whose team number begins with the digits typed.
+    QLineEdit *team_filter = nullptr;
+    QPushButton *remove_btn = nullptr;
+    QPushButton *add_btn = nullptr;
+    /// "Scheda equipaggio…": the score sheet of the selected crew, or of every crew.
+    QPushButton *sheet_btn = nullptr;
 };

@@ -26,17 +26,6 @@ public:
     /// The team key of the selected crew; empty when none is selected.
     QString selected_team() const;
 
-    QTreeWidget *list = nullptr;
-    QLabel *summary = nullptr;
-    QPushButton *import_btn = nullptr;
-    QPushButton *add_btn = nullptr;
-    QPushButton *change_btn = nullptr;
-    QPushButton *remove_btn = nullptr;
-    QPushButton *dns_btn = nullptr;
-    QPushButton *rit_btn = nullptr;
-    QPushButton *clear_status_btn = nullptr;
-    QPushButton *class_pdf_btn = nullptr;
-
 signals:
     void import_requested();
     void add_requested();
@@ -51,4 +40,18 @@ protected:
 
 private:
     void _update_buttons();
+
+    // Found by their object names (`entriesList`, `entriesSummary`, `entriesImportBtn`,
+    // `entriesAddBtn`, `entriesChangeBtn`, `entriesRemoveBtn`, `entriesDnsBtn`, `entriesRitBtn`,
+    // `entriesClearStatusBtn`, `entriesClassPdfBtn`), as the style sheet does.
+    QTreeWidget *list = nullptr;
+    QLabel *summary = nullptr;
+    QPushButton *import_btn = nullptr;
+    QPushButton *add_btn = nullptr;
+    QPushButton *change_btn = nullptr;
+    QPushButton *remove_btn = nullptr;
+    QPushButton *dns_btn = nullptr;
+    QPushButton *rit_btn = nullptr;
+    QPushButton *clear_status_btn = nullptr;
+    QPushButton *class_pdf_btn = nullptr;
 };

@@ -109,11 +109,39 @@ ScanPane::ScanPane(ScanCallback cb, QWidget *parent)
     lay->addWidget(finish_btn, 0, Qt::AlignHCenter);
 
     connect(scan_input, &QLineEdit::returnPressed, this, &ScanPane::_do_scan);
+    connect(finish_btn, &QPushButton::clicked, this, &ScanPane::finish_requested);
     // Whatever held the focus before, the next burst of the scanner goes into the scan input.
     connect(crews, &CrewsPanel::list_clicked, this, [this] { scan_input->setFocus(); });
-    crews->pass_scanner_text = [this](const QString &text, bool ended) {
-        return take_scanner_text(text, ended);
-    };
+    crews->pass_scanner_text_to(
+        [this](const QString &text, bool ended) { return take_scanner_text(text, ended); });
+}
+
+void ScanPane::focus_scan_input() {
+    scan_input->setFocus();
+}
+
+bool ScanPane::takes_scans() const {
+    return scan_input->isEnabled();
+}
+
+bool ScanPane::holds_scanner_focus(const QWidget *focus) const {
+    return focus == scan_input || crews->is_team_filter(focus);
+}
+
+void ScanPane::set_finish_enabled(bool enabled) {
+    finish_btn->setEnabled(enabled);
+}
+
+void ScanPane::show_note(const QString &text) {
+    meta_box->setText(text);
+}
+
+QString ScanPane::outcome_text() const {
+    return outcome_label->text();
+}
+
+QString ScanPane::outcome_kind() const {
+    return outcome_label->property("outcome").toString();
 }
 
 bool ScanPane::take_scanner_text(const QString &text, bool ended) {

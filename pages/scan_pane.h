@@ -50,18 +50,28 @@ public:
             alert_sound();
     }
 
-    QLineEdit *scan_input = nullptr;
-    QLineEdit *meta_box = nullptr;
-    QLabel *scanned_label = nullptr;
-    /// The outcome of the last code: hidden until the first one; dynamic property `outcome` is
-    /// "rejected" or "accepted".
-    QLabel *outcome_label = nullptr;
-    QPushButton *finish_btn = nullptr;
-    /// The crews scanned, with the scan corrections beside them.
-    CrewsPanel *crews = nullptr;
-    /// "ancora da leggere: N" over the crews of the list not scanned yet.
-    QLabel *to_scan_label = nullptr;
-    QListView *to_scan_list = nullptr;
+    /// The keyboard focus to the scan input, where the scanner types.
+    void focus_scan_input();
+    /// Whether the scan input takes codes (false once the scan is closed or the page locked).
+    bool takes_scans() const;
+    /// Whether focus (the application's focus widget) is where a scanner's code reaches the scan:
+    /// the scan input, or the crews filter, which passes a code on.
+    bool holds_scanner_focus(const QWidget *focus) const;
+    /// FINISH clickable or not; set_scanned_count() enables it again with a scan counted.
+    void set_finish_enabled(bool enabled);
+    /// A note in the preview box (an event that could not be opened, what its opening mended).
+    void show_note(const QString &text);
+    /// The outcome of the last code as shown: its words, and "accepted", "off_list" or "rejected";
+    /// both empty before the first code.
+    QString outcome_text() const;
+    QString outcome_kind() const;
+    /// The crews panel, whose requests (remove a scan, add a crew, the score sheets) the window
+    /// answers and whose rows it keeps up with the event.
+    CrewsPanel *crews_panel() const { return crews; }
+
+signals:
+    /// FINISH was clicked: the window asks whether to close the scan.
+    void finish_requested();
 
 private:
     void _do_scan();
@@ -72,4 +82,19 @@ private:
     QWidget *_to_scan_column = nullptr;
     ScanCallback on_scan_cb;
     std::function<void()> alert_sound;
+
+    // Found by their object names (`scanInput`, `metaBox`, `scannedLabel`, `scanOutcome`,
+    // `finishBtn`, `crewsPanel`, `scanToScanLabel`, `scanToScanList`), as the style sheet does.
+    QLineEdit *scan_input = nullptr;
+    QLineEdit *meta_box = nullptr;
+    QLabel *scanned_label = nullptr;
+    /// The outcome of the last code: hidden until the first one; dynamic property `outcome` is
+    /// "rejected", "accepted" or "off_list".
+    QLabel *outcome_label = nullptr;
+    QPushButton *finish_btn = nullptr;
+    /// The crews scanned, with the scan corrections beside them.
+    CrewsPanel *crews = nullptr;
+    /// "ancora da leggere: N" over the crews of the list not scanned yet.
+    QLabel *to_scan_label = nullptr;
+    QListView *to_scan_list = nullptr;
 };

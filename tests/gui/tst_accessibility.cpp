@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "pages/scan_pane.h"
+#include "support/scan_widgets.h"
 #include "support/window_fixture.h"
 
 #include <QAccessible>
@@ -74,7 +75,8 @@ void TestAccessibility::labels_read_their_values() {
     QVERIFY(checked.contains(QStringLiteral("TEAM 9 già scansionato")));
 
     // The count keeps a name of its own that says what it counts.
-    QAccessibleInterface *count = QAccessible::queryAccessibleInterface(scan_page_of(*f.win)->scanned_label);
+    QAccessibleInterface *count =
+        QAccessible::queryAccessibleInterface(scanned_label_of(scan_page_of(*f.win)));
     QVERIFY(count->text(QAccessible::Name).startsWith(QStringLiteral("Numero di equipaggi scansionati")));
 }
 

@@ -12,6 +12,7 @@
 #include "model/model_error.h"
 #include "pages/scan_pane.h"
 #include "support/bad_event_files.h"
+#include "support/scan_widgets.h"
 #include "support/small_tmpfs.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
@@ -191,14 +192,14 @@ private slots:
             const QString open_path = event_path_of(w);
             const QString open_counter = header_of(w)->counter->text();
 
-            scan_page_of(w)->meta_box->clear();
+            meta_box_of(scan_page_of(w))->clear();
             f.calls.clear();
             f.answers = QStringList{path};
             watchdog.arm(input.name);
             w.open_db_dialog();
             QCoreApplication::processEvents();
 
-            const QString shown = scan_page_of(w)->meta_box->text();
+            const QString shown = meta_box_of(scan_page_of(w))->text();
             QString wrong;
             if (shown.startsWith(u"Errore apertura DB: ")) {
                 if (input.outcome == Outcome::Read || input.outcome == Outcome::Ranked)
@@ -307,16 +308,16 @@ private slots:
 
         MainWindow &w = *m_fixture->win;
         const long long before = filed_scan_count(w);
-        scan_page_of(w)->meta_box->setText(u"previous"_s);
+        meta_box_of(scan_page_of(w))->setText(u"previous"_s);
         m_fixture->scan(line);
         if (result == u"ERRORE: META vuoto") {
             // A blank line is no scan: nothing is shown or recorded.
-            QCOMPARE(scan_page_of(w)->meta_box->text(), u"previous"_s);
+            QCOMPARE(meta_box_of(scan_page_of(w))->text(), u"previous"_s);
             QCOMPARE(filed_scan_count(w), before);
             return;
         }
         if (result.startsWith(u"ERRORE: ")) {
-            QCOMPARE(scan_page_of(w)->meta_box->text(), result);
+            QCOMPARE(meta_box_of(scan_page_of(w))->text(), result);
             QCOMPARE(filed_scan_count(w), before);
         } else {
             QCOMPARE(filed_scan_count(w), before + 1);
@@ -326,7 +327,7 @@ private slots:
             QCOMPARE(QString::fromStdString(db_of(w)["teams"][key]["meta"].dump()), result);
             QVERIFY(read_db_file(event_path_of(w)) == db_of(w));
         }
-        QVERIFY(scan_page_of(w)->scan_input->text().isEmpty());
+        QVERIFY(scan_input_of(scan_page_of(w))->text().isEmpty());
     }
 
     void meta_spaces_are_the_listed_ones() {
@@ -355,13 +356,13 @@ private slots:
         const QString space = ch(char32_t(code));
         m_fixture->scan(fields(u"201"_s, space));
         m_fixture->scan(space + space + fixed(u"202"_s) + space);
-        QVERIFY(scan_page_of(w)->scan_input->text().isEmpty());
-        scan_page_of(w)->meta_box->setText(u"previous"_s);
+        QVERIFY(scan_input_of(scan_page_of(w))->text().isEmpty());
+        meta_box_of(scan_page_of(w))->setText(u"previous"_s);
         m_fixture->scan(space);
         QCOMPARE(filed_scan_count(w), 2LL);
         QVERIFY(db_of(w)["teams"].contains("201"));
         QVERIFY(db_of(w)["teams"].contains("202"));
-        QCOMPARE(scan_page_of(w)->meta_box->text(), u"previous"_s);
+        QCOMPARE(meta_box_of(scan_page_of(w))->text(), u"previous"_s);
     }
 
     void burst_data() {
@@ -387,7 +388,7 @@ private slots:
         QFETCH(QStringList, teams);
         MainWindow &w = *m_fixture->win;
         for (const QString &line : lines)
-            post_line(scan_page_of(w)->scan_input, line);
+            post_line(scan_input_of(scan_page_of(w)), line);
         QCoreApplication::processEvents();
         QCOMPARE(filed_scan_count(w), (long long)teams.size());
         for (const QString &team : teams) {
@@ -395,7 +396,7 @@ private slots:
             QCOMPARE(QString::fromStdString(entry["meta"]["team"].get<std::string>()), team);
         }
         QVERIFY(read_db_file(event_path_of(w)) == db_of(w));
-        QVERIFY(scan_page_of(w)->scan_input->text().isEmpty());
+        QVERIFY(scan_input_of(scan_page_of(w))->text().isEmpty());
     }
 
 private:

@@ -12,6 +12,7 @@
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
 #include "pages/turn_clock.h"
+#include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
@@ -119,9 +120,9 @@ void TestBoardWindow::opened_and_closed_from_the_window() {
     QCOMPARE(board->title->text(), u"Spring Rally 2024"_s);
     QCOMPARE(board->footer->text(), u"0 equipaggi in classifica \u00b7 aggiornato alle 10:00:00"_s);
     QCOMPARE(board->board->cols.size(), 6);
-    QVERIFY(focus_stays_in(scan_page_of(*f->win)->scan_input));
+    QVERIFY(focus_stays_in(scan_input_of(scan_page_of(*f->win))));
 
-    QTest::keyClick(scan_page_of(*f->win)->scan_input, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(scan_input_of(scan_page_of(*f->win)), Qt::Key_B, Qt::ControlModifier);
     QVERIFY(!board->isVisible());
     QVERIFY(!btn->isChecked());
     // Opened again by the button, closed by its own window: the button follows.
@@ -159,7 +160,7 @@ void TestBoardWindow::no_event_ranks_nothing() {
 void TestBoardWindow::follows_scans_and_trial_results() {
     QVERIFY(f->create_event({u"Accuracy"_s, u"TRIAL"_s}));
     tabs_of(*f->win)->setCurrentIndex(TAB_SCAN);
-    QLineEdit *input = scan_page_of(*f->win)->scan_input;
+    QLineEdit *input = scan_input_of(scan_page_of(*f->win));
     QTRY_VERIFY(input->hasFocus());
     BoardWindow *board = open_board();
     QVERIFY(board && board->isVisible());
@@ -177,7 +178,7 @@ void TestBoardWindow::follows_scans_and_trial_results() {
     QVERIFY(focus_stays_in(input));
 
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(10, 5, 30)));
-    click_button(scan_page_of(*f->win)->finish_btn);
+    click_button(scan_finish_button_of(scan_page_of(*f->win)));
     QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
     TrialPage *trial = trial_page_of(*f->win);
     enter_team(trial, u"12"_s);
@@ -730,7 +731,7 @@ void TestBoardWindow::names_on_the_full_width_board() {
     view_action(*board, u"Classe Storiche"_s)->trigger();
     QCOMPARE(board->table->row_count(), 1);
     QCOMPARE(board->table->list->item(0)->data(RankingRole::Position).toInt(), 1);
-    QVERIFY(focus_stays_in(scan_page_of(*f->win)->scan_input) ||
+    QVERIFY(focus_stays_in(scan_input_of(scan_page_of(*f->win))) ||
             QApplication::activeWindow() == f->win.get());
 }
 

@@ -14,6 +14,7 @@
 #include "pages/ranking_row_delegate.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/scan_widgets.h"
 #include "support/test_json.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
@@ -44,25 +45,27 @@ QString tab_state(const MainWindow &w) {
 /// Label, header counter and FINISH of the SCAN page.
 QString scan_state(const MainWindow &w) {
     return QStringLiteral("%1|%2|%3")
-        .arg(scan_page_of(w)->scanned_label->text(), header_of(w)->counter->text(),
-             scan_page_of(w)->finish_btn->isEnabled() ? QStringLiteral("finish")
-                                                      : QStringLiteral("no finish"));
+        .arg(scanned_label_of(scan_page_of(w))->text(), header_of(w)->counter->text(),
+             scan_finish_button_of(scan_page_of(w))->isEnabled() ? QStringLiteral("finish")
+                                                                 : QStringLiteral("no finish"));
 }
 
 /// The team keys of a crews list, top to bottom: "7,99,5".
 QString crews_shown(const CrewsPanel *panel) {
+    const QListView *list = crews_list_of(panel);
     QStringList out;
-    for (int k = 0; k < row_count(panel->crews_list); ++k)
-        out << list_row(panel->crews_list, k).data(Qt::UserRole).toString();
+    for (int k = 0; k < row_count(list); ++k)
+        out << list_row(list, k).data(Qt::UserRole).toString();
     return out.join(u',');
 }
 
 /// The team keys a crews list shows, the filtered-out rows left out.
 QString crews_visible(const CrewsPanel *panel) {
+    const QListView *list = crews_list_of(panel);
     QStringList out;
-    for (int k = 0; k < row_count(panel->crews_list); ++k)
-        if (!list_row(panel->crews_list, k).isHidden())
-            out << list_row(panel->crews_list, k).data(Qt::UserRole).toString();
+    for (int k = 0; k < row_count(list); ++k)
+        if (!list_row(list, k).isHidden())
+            out << list_row(list, k).data(Qt::UserRole).toString();
     return out.join(u',');
 }
 
@@ -143,14 +146,14 @@ void TestCorrectionsWindow::remove_scan() {
         tabs_of(*f.win)->setCurrentIndex(SCAN);
     }
     if (close_scan)
-        scan_page_of(*f.win)->finish_btn->click();
-    QCOMPARE(crews_shown(scan_page_of(*f.win)->crews), QStringLiteral("7,99,5"));
+        scan_finish_button_of(scan_page_of(*f.win))->click();
+    QCOMPARE(crews_shown(crews_panel_of(scan_page_of(*f.win))), QStringLiteral("7,99,5"));
 
-    CrewsPanel *panel = scan_page_of(*f.win)->crews;
+    CrewsPanel *panel = crews_panel_of(scan_page_of(*f.win));
     if (close_scan) {
         header_of(*f.win)->corrections_btn->click();
         QVERIFY(corrections_window_of(*f.win) && corrections_window_of(*f.win)->isVisible());
-        panel = corrections_window_of(*f.win)->crews;
+        panel = crews_panel_of(corrections_window_of(*f.win));
     }
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(11, 0, 0)));
     const QByteArray file = read_file_bytes(f.event_file());
@@ -158,12 +161,12 @@ void TestCorrectionsWindow::remove_scan() {
     const QString tabs = tab_state(*f.win);
 
     // Refused: nothing changes.
-    QVERIFY(!panel->remove_btn->isEnabled());
+    QVERIFY(!remove_scan_button_of(panel)->isEnabled());
     click_crew(panel, QStringLiteral("99"));
     QCOMPARE(panel->selected_team(), QStringLiteral("99"));
-    QVERIFY(panel->remove_btn->isEnabled());
+    QVERIFY(remove_scan_button_of(panel)->isEnabled());
     f.answers = QStringList{QStringLiteral("no")};
-    panel->remove_btn->click();
+    remove_scan_button_of(panel)->click();
     QCOMPARE(f.titles(QStringLiteral("confirm")).last(), QStringLiteral("Rimuovere la scansione?"));
     QVERIFY(f.calls.last().text.contains(QStringLiteral("TEAM 99")));
     QVERIFY(f.calls.last().text.contains(QStringLiteral("scansione del 25/05/24 10:00:00")));
@@ -174,7 +177,7 @@ void TestCorrectionsWindow::remove_scan() {
     QCOMPARE(read_file_bytes(f.event_file()), file);
 
     // Accepted.
-    panel->remove_btn->click();
+    remove_scan_button_of(panel)->click();
     Json expected = db;
     Json replaced = Json::object();
     replaced["meta"] = db["teams"]["99"]["meta"];
@@ -198,7 +201,7 @@ void TestCorrectionsWindow::remove_scan() {
     QCOMPARE(tab_state(*f.win), tabs);
     QCOMPARE(crews_shown(panel), QStringLiteral("7,5"));
     // Every field of the record, on two lines.
-    const QString shown = list_row(panel->crews_list, 1).text();
+    const QString shown = list_row(crews_list_of(panel), 1).text();
     QCOMPARE(shown.split(u'\n').size(), 2);
     for (const char *key :
          {"data", "ora_P", "ora_A", "punti_T", "P_skip", "P_extra", "P_CAP", "PSpeed", "km_VQ", "AVG"})
@@ -206,7 +209,7 @@ void TestCorrectionsWindow::remove_scan() {
     QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
 
     if (close_scan) {
-        const QTreeWidget *records = corrections_window_of(*f.win)->records;
+        const QTreeWidget *records = corrections_list_of(corrections_window_of(*f.win));
         QCOMPARE(records->topLevelItemCount(), 1);
         // The time as the window shows dates and times; the stored text in the tooltip.
         QCOMPARE(records->topLevelItem(0)->text(0), QStringLiteral("25/05/24 11:00:00"));
@@ -228,12 +231,12 @@ void TestCorrectionsWindow::late_crew() {
     tabs_of(*f.win)->setCurrentIndex(SCAN);
     f.scan(WindowFixture::meta_line(QStringLiteral("5")));
     // Only once the scan is closed: until then the crew is simply scanned.
-    QVERIFY(!scan_page_of(*f.win)->crews->add_btn->isEnabled());
-    scan_page_of(*f.win)->finish_btn->click();
+    QVERIFY(!add_crew_button_of(crews_panel_of(scan_page_of(*f.win)))->isEnabled());
+    scan_finish_button_of(scan_page_of(*f.win))->click();
     QCOMPARE(tab_state(*f.win), QStringLiteral("2|0110"));
     header_of(*f.win)->corrections_btn->click();
-    CrewsPanel *panel = corrections_window_of(*f.win)->crews;
-    QVERIFY(panel->add_btn->isEnabled());
+    CrewsPanel *panel = crews_panel_of(corrections_window_of(*f.win));
+    QVERIFY(add_crew_button_of(panel)->isEnabled());
 
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(11, 0, 0)));
     const QByteArray file = read_file_bytes(f.event_file());
@@ -241,10 +244,10 @@ void TestCorrectionsWindow::late_crew() {
     const QString line = WindowFixture::meta_line(QStringLiteral("012"));
 
     // Cancelled at the line, and refused at the question: nothing changes.
-    panel->add_btn->click();
+    add_crew_button_of(panel)->click();
     QCOMPARE(f.titles(QStringLiteral("line")), QStringList{QStringLiteral("Aggiungi equipaggio")});
     f.answers = QStringList{line, QStringLiteral("no")};
-    panel->add_btn->click();
+    add_crew_button_of(panel)->click();
     QCOMPARE(f.titles(QStringLiteral("confirm")).last(), QStringLiteral("Aggiungere l'equipaggio?"));
     QVERIFY(f.calls.last().text.contains(QStringLiteral("TEAM 12")));
     QVERIFY(f.calls.last().text.contains(QStringLiteral("data 250524")));
@@ -252,7 +255,7 @@ void TestCorrectionsWindow::late_crew() {
     QCOMPARE(read_file_bytes(f.event_file()), file);
 
     f.answers = QStringList{line, QStringLiteral("yes")};
-    panel->add_btn->click();
+    add_crew_button_of(panel)->click();
     Json expected = db;
     Json entry = Json::object();
     entry["meta"] = js("{'team': '12', 'data': '250524', 'ora_P': '103000', 'ora_A': '114200', 'punti_T': 12,"
@@ -268,7 +271,7 @@ void TestCorrectionsWindow::late_crew() {
     QCOMPARE(tab_state(*f.win), QStringLiteral("2|0110"));
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 2|002|no finish"));
     QCOMPARE(crews_shown(panel), QStringLiteral("12,5"));
-    QCOMPARE(corrections_window_of(*f.win)->records->topLevelItemCount(), 1);
+    QCOMPARE(corrections_list_of(corrections_window_of(*f.win))->topLevelItemCount(), 1);
 }
 
 void TestCorrectionsWindow::late_crew_rejected_data() {
@@ -289,12 +292,12 @@ void TestCorrectionsWindow::late_crew_rejected() {
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
     f.scan(WindowFixture::meta_line(QStringLiteral("5")));
-    scan_page_of(*f.win)->finish_btn->click();
+    scan_finish_button_of(scan_page_of(*f.win))->click();
     const QByteArray file = read_file_bytes(f.event_file());
     const Json db = db_of(*f.win);
     f.win->show_corrections_window();
     f.answers = QStringList{line};
-    corrections_window_of(*f.win)->crews->add_btn->click();
+    add_crew_button_of(crews_panel_of(corrections_window_of(*f.win)))->click();
     QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Equipaggio non aggiunto")});
     QCOMPARE(f.calls.last().text, shown);
     QVERIFY(f.titles(QStringLiteral("confirm")).size() == 1); // FINISH's question only
@@ -371,12 +374,12 @@ void TestCorrectionsWindow::typed_texts_trimmed_of_white_space() {
     WindowFixture g;
     QVERIFY(g.create_event({QStringLiteral("Accuracy")}));
     g.scan(WindowFixture::meta_line(QStringLiteral("5")));
-    scan_page_of(*g.win)->finish_btn->click();
+    scan_finish_button_of(scan_page_of(*g.win))->click();
     const QByteArray file = read_file_bytes(g.event_file());
     g.win->show_corrections_window();
     const qsizetype calls = g.calls.size();
     g.answers = QStringList{QStringLiteral("\u001f\u3000\u001e")};
-    corrections_window_of(*g.win)->crews->add_btn->click();
+    add_crew_button_of(crews_panel_of(corrections_window_of(*g.win)))->click();
     QCOMPARE(g.calls.size(), calls + 1); // the line dialog alone
     QCOMPARE(read_file_bytes(g.event_file()), file);
 }
@@ -386,7 +389,7 @@ void TestCorrectionsWindow::ranking_shown_follows_a_correction() {
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
     f.scan(WindowFixture::meta_line(QStringLiteral("5")));
     f.scan(QStringLiteral("99,250524,103000,114200,1,0,0,0,0,1245,450")); // a test card, ranked first
-    scan_page_of(*f.win)->finish_btn->click();
+    scan_finish_button_of(scan_page_of(*f.win))->click();
     QCOMPARE(tabs_of(*f.win)->currentIndex(), int(RANKING));
     const auto teams_ranked = [&f] {
         QStringList out;
@@ -397,12 +400,12 @@ void TestCorrectionsWindow::ranking_shown_follows_a_correction() {
     };
     QCOMPARE(teams_ranked(), QStringLiteral("99,5"));
     f.win->show_corrections_window();
-    click_crew(corrections_window_of(*f.win)->crews, QStringLiteral("99"));
-    corrections_window_of(*f.win)->crews->remove_btn->click();
+    click_crew(crews_panel_of(corrections_window_of(*f.win)), QStringLiteral("99"));
+    remove_scan_button_of(crews_panel_of(corrections_window_of(*f.win)))->click();
     QCOMPARE(tabs_of(*f.win)->currentIndex(), int(RANKING));
     QCOMPARE(teams_ranked(), QStringLiteral("5"));
     f.answers = QStringList{WindowFixture::meta_line(QStringLiteral("99"))};
-    corrections_window_of(*f.win)->crews->add_btn->click();
+    add_crew_button_of(crews_panel_of(corrections_window_of(*f.win)))->click();
     QCOMPARE(teams_ranked(), QStringLiteral("5,99"));
 }
 
@@ -413,8 +416,8 @@ void TestCorrectionsWindow::failed_save_keeps_the_file() {
     f.scan(WindowFixture::meta_line(QStringLiteral("6")));
     const QByteArray file = read_file_bytes(f.event_file());
     QVERIFY(QDir().mkpath(f.event_file() + QStringLiteral(".tmp")));
-    click_crew(scan_page_of(*f.win)->crews, QStringLiteral("5"));
-    scan_page_of(*f.win)->crews->remove_btn->click();
+    click_crew(crews_panel_of(scan_page_of(*f.win)), QStringLiteral("5"));
+    remove_scan_button_of(crews_panel_of(scan_page_of(*f.win)))->click();
     QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Salvataggio non riuscito")});
     QCOMPARE(read_file_bytes(f.event_file()), file);
     // Memory keeps the change, as after every failed save; nothing is shown as done.
@@ -429,25 +432,25 @@ void TestCorrectionsWindow::crews_list_keeps_the_scanner_in_the_input() {
     QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
     ScanPane *scan = scan_page_of(*f.win);
     f.scan(WindowFixture::meta_line(QStringLiteral("5")));
-    QTRY_VERIFY(scan->scan_input->hasFocus());
+    QTRY_VERIFY(scan_input_of(scan)->hasFocus());
 
     for (const char *team : {"6", "7"}) {
         // Whatever held the focus, a click on the list gives it back to the scan input.
-        scan->meta_box->setFocus();
-        click_crew(scan->crews, QStringLiteral("5"));
-        QVERIFY(scan->scan_input->hasFocus());
-        QVERIFY(!scan->crews->crews_list->hasFocus());
+        meta_box_of(scan)->setFocus();
+        click_crew(crews_panel_of(scan), QStringLiteral("5"));
+        QVERIFY(scan_input_of(scan)->hasFocus());
+        QVERIFY(!crews_list_of(crews_panel_of(scan))->hasFocus());
         // The scanner's burst goes where the focus is: a whole code and Return at once.
         QWidget *target = QApplication::focusWidget();
         WindowFixture::type(target, WindowFixture::meta_line(QString::fromLatin1(team)));
         WindowFixture::press_return(target);
         QCoreApplication::processEvents();
-        QCOMPARE(scan->meta_box->text(), WindowFixture::meta_line(QString::fromLatin1(team)));
+        QCOMPARE(meta_box_of(scan)->text(), WindowFixture::meta_line(QString::fromLatin1(team)));
     }
     QCOMPARE(filed_scan_count(*f.win), 3);
-    QCOMPARE(crews_shown(scan->crews), QStringLiteral("7,6,5"));
-    QCOMPARE(scan->crews->selected_team(), QStringLiteral("5"));
-    QVERIFY(scan->crews->remove_btn->focusPolicy() == Qt::NoFocus);
+    QCOMPARE(crews_shown(crews_panel_of(scan)), QStringLiteral("7,6,5"));
+    QCOMPARE(crews_panel_of(scan)->selected_team(), QStringLiteral("5"));
+    QVERIFY(remove_scan_button_of(crews_panel_of(scan))->focusPolicy() == Qt::NoFocus);
 }
 
 void TestCorrectionsWindow::stored_corrections_are_kept() {
@@ -469,15 +472,15 @@ void TestCorrectionsWindow::stored_corrections_are_kept() {
     QCOMPARE(read_file_bytes(path), format_db(stored));
 
     f.win->show_corrections_window();
-    QCOMPARE(corrections_window_of(*f.win)->records->topLevelItemCount(), 1);
-    QCOMPARE(corrections_window_of(*f.win)->records->topLevelItem(0)->text(3),
+    QCOMPARE(corrections_list_of(corrections_window_of(*f.win))->topLevelItemCount(), 1);
+    QCOMPARE(corrections_list_of(corrections_window_of(*f.win))->topLevelItem(0)->text(3),
              QStringLiteral("scansione del 25/05/24 08:00:00"));
-    click_crew(corrections_window_of(*f.win)->crews, QStringLiteral("5"));
-    corrections_window_of(*f.win)->crews->remove_btn->click();
+    click_crew(crews_panel_of(corrections_window_of(*f.win)), QStringLiteral("5"));
+    remove_scan_button_of(crews_panel_of(corrections_window_of(*f.win)))->click();
     const Json after = db_of(*f.win);
     QCOMPARE(after["corrections"].size(), size_t(2));
     QCOMPARE(text_of(after["corrections"][0]), text_of(stored["corrections"][0]));
-    QCOMPARE(corrections_window_of(*f.win)->records->topLevelItemCount(), 2);
+    QCOMPARE(corrections_list_of(corrections_window_of(*f.win))->topLevelItemCount(), 2);
 }
 
 // Team numbers typed into the filter show the crews whose number begins with them; the filter
@@ -488,25 +491,25 @@ void TestCorrectionsWindow::team_filter_finds_crews() {
     QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
     for (const char *team : {"3", "12", "1", "120", "7"})
         f.scan(WindowFixture::meta_line(QString::fromLatin1(team)));
-    CrewsPanel *panel = scan_page_of(*f.win)->crews;
-    QTest::mouseClick(panel->team_filter, Qt::LeftButton);
-    QTRY_VERIFY(panel->team_filter->hasFocus());
+    CrewsPanel *panel = crews_panel_of(scan_page_of(*f.win));
+    QTest::mouseClick(crew_filter_of(panel), Qt::LeftButton);
+    QTRY_VERIFY(crew_filter_of(panel)->hasFocus());
     const struct {
         const char *typed;
         const char *shown;
     } cases[] = {{"1", "120,1,12"}, {"12", "120,12"}, {"120", "120"},
                  {"1201", ""},      {"007", "7"},     {"", "7,120,1,12,3"}};
     for (const auto &c : cases) {
-        panel->team_filter->selectAll();
-        QTest::keyClick(panel->team_filter, Qt::Key_Backspace);
-        WindowFixture::type(panel->team_filter, QString::fromLatin1(c.typed));
+        crew_filter_of(panel)->selectAll();
+        QTest::keyClick(crew_filter_of(panel), Qt::Key_Backspace);
+        WindowFixture::type(crew_filter_of(panel), QString::fromLatin1(c.typed));
         QCOMPARE(crews_visible(panel), QString::fromLatin1(c.shown));
-        QVERIFY(panel->team_filter->hasFocus());
+        QVERIFY(crew_filter_of(panel)->hasFocus());
     }
     // A crew scanned while filtering: the list is rebuilt and filtered again.
-    WindowFixture::type(panel->team_filter, QStringLiteral("3"));
-    QTest::keyClick(panel->team_filter, Qt::Key_Return);
-    QTRY_VERIFY(scan_page_of(*f.win)->scan_input->hasFocus());
+    WindowFixture::type(crew_filter_of(panel), QStringLiteral("3"));
+    QTest::keyClick(crew_filter_of(panel), Qt::Key_Return);
+    QTRY_VERIFY(scan_input_of(scan_page_of(*f.win))->hasFocus());
     f.scan(WindowFixture::meta_line(QStringLiteral("30")));
     QCOMPARE(crews_visible(panel), QStringLiteral("30,3"));
 }
@@ -533,30 +536,30 @@ void TestCorrectionsWindow::code_scanned_into_the_filter() {
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
     f.scan(WindowFixture::meta_line(QStringLiteral("5")));
     if (close_scan)
-        scan_page_of(*f.win)->finish_btn->click();
+        scan_finish_button_of(scan_page_of(*f.win))->click();
     QWidget *window = f.win.get();
-    CrewsPanel *panel = scan_page_of(*f.win)->crews;
+    CrewsPanel *panel = crews_panel_of(scan_page_of(*f.win));
     if (in_corrections_window) {
         f.win->show_corrections_window();
         window = corrections_window_of(*f.win);
-        panel = corrections_window_of(*f.win)->crews;
+        panel = crews_panel_of(corrections_window_of(*f.win));
     }
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    QTest::mouseClick(panel->team_filter, Qt::LeftButton);
-    QTRY_VERIFY(panel->team_filter->hasFocus());
+    QTest::mouseClick(crew_filter_of(panel), Qt::LeftButton);
+    QTRY_VERIFY(crew_filter_of(panel)->hasFocus());
 
     burst_into(window, line);
     if (close_scan) {
         QCOMPARE(filed_scan_count(*f.win), 1);
-        QCOMPARE(panel->team_filter->text(), line);
+        QCOMPARE(crew_filter_of(panel)->text(), line);
         return;
     }
     QCOMPARE(filed_scan_count(*f.win), 2);
     QVERIFY(db_of(*f.win)["teams"].contains("44"));
-    QCOMPARE(scan_page_of(*f.win)->meta_box->text(), line);
-    QVERIFY(panel->team_filter->text().isEmpty());
-    QVERIFY(scan_page_of(*f.win)->scan_input->text().isEmpty());
+    QCOMPARE(meta_box_of(scan_page_of(*f.win))->text(), line);
+    QVERIFY(crew_filter_of(panel)->text().isEmpty());
+    QVERIFY(scan_input_of(scan_page_of(*f.win))->text().isEmpty());
     QCOMPARE(crews_visible(panel), QStringLiteral("44,5"));
 }
 
@@ -569,14 +572,14 @@ void TestCorrectionsWindow::removed_scan_ends_the_team_on_trial() {
     tabs_of(*f.win)->setCurrentIndex(SCAN);
     for (const char *team : {"3", "4"})
         f.scan(WindowFixture::meta_line(QString::fromLatin1(team)));
-    scan_page_of(*f.win)->finish_btn->click();
+    scan_finish_button_of(scan_page_of(*f.win))->click();
     TrialPage *page = trial_page_of(*f.win);
     enter_team(page, QStringLiteral("3"));
     QCOMPARE(page->current_team().value_or(QString()), QStringLiteral("3"));
 
     header_of(*f.win)->corrections_btn->click();
-    click_crew(corrections_window_of(*f.win)->crews, QStringLiteral("3"));
-    corrections_window_of(*f.win)->crews->remove_btn->click();
+    click_crew(crews_panel_of(corrections_window_of(*f.win)), QStringLiteral("3"));
+    remove_scan_button_of(crews_panel_of(corrections_window_of(*f.win)))->click();
     QVERIFY(!db_of(*f.win)["teams"].contains("3"));
 
     QVERIFY(!page->current_team());
@@ -602,7 +605,7 @@ void TestCorrectionsWindow::unscanned_team_asks_first() {
     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
     tabs_of(*f.win)->setCurrentIndex(SCAN);
     f.scan(WindowFixture::meta_line(QStringLiteral("12")));
-    scan_page_of(*f.win)->finish_btn->click();
+    scan_finish_button_of(scan_page_of(*f.win))->click();
     TrialPage *page = trial_page_of(*f.win);
 
     f.calls.clear();
@@ -633,7 +636,7 @@ void TestCorrectionsWindow::unscanned_team_removed() {
                            QStringLiteral("Spring Rally 2024"), QStringLiteral("250524"), 3));
     tabs_of(*f.win)->setCurrentIndex(SCAN);
     f.scan(WindowFixture::meta_line(QStringLiteral("12")));
-    scan_page_of(*f.win)->finish_btn->click();
+    scan_finish_button_of(scan_page_of(*f.win))->click();
     TrialPage *page = trial_page_of(*f.win);
     enter_team(page, QStringLiteral("13")); // answered yes
     click_button(page->obstacle_rows()[0].pair(1).pass);
@@ -648,7 +651,7 @@ void TestCorrectionsWindow::unscanned_team_removed() {
     f.answers = QStringList{QStringLiteral("12"), QString(),           QStringLiteral("99"), QString(),
                             QStringLiteral("13"), QStringLiteral("no")};
     for (int k = 0; k < 3; ++k)
-        window->remove_team_btn->click();
+        remove_unscanned_button_of(window)->click();
     QCOMPARE(f.titles(QStringLiteral("warning")),
              (QStringList{QStringLiteral("Nessun TEAM senza scansione"),
                           QStringLiteral("Nessun TEAM senza scansione")}));
@@ -659,7 +662,7 @@ void TestCorrectionsWindow::unscanned_team_removed() {
     QCOMPARE(db_of(*f.win), db);
 
     f.answers = QStringList{QStringLiteral("013"), QStringLiteral("yes")};
-    window->remove_team_btn->click();
+    remove_unscanned_button_of(window)->click();
     Json expected = db;
     expected["teams"].erase("13");
     expected["corrections"] = Json::array({record("remove_team", QStringLiteral("13"), db["teams"]["13"])});
@@ -667,8 +670,9 @@ void TestCorrectionsWindow::unscanned_team_removed() {
     QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("001"));
     QVERIFY(!page->current_team());
     QVERIFY(!page->index_of(QStringLiteral("13")).isValid());
-    QCOMPARE(window->records->topLevelItemCount(), 1);
-    QCOMPARE(window->records->topLevelItem(0)->text(1), QStringLiteral("TEAM senza scansione rimosso"));
+    QCOMPARE(corrections_list_of(window)->topLevelItemCount(), 1);
+    QCOMPARE(corrections_list_of(window)->topLevelItem(0)->text(1),
+             QStringLiteral("TEAM senza scansione rimosso"));
 }
 
 // Without other criteria there is no scan to miss: every team is entered on TRIAL without a question.
@@ -689,7 +693,7 @@ void TestCorrectionsWindow::counter_and_board_count_the_same_crews() {
     tabs_of(*f.win)->setCurrentIndex(SCAN);
     for (const char *team : {"1", "2"})
         f.scan(WindowFixture::meta_line(QString::fromLatin1(team)));
-    scan_page_of(*f.win)->finish_btn->click();
+    scan_finish_button_of(scan_page_of(*f.win))->click();
     enter_team(trial_page_of(*f.win), QStringLiteral("13")); // answered yes: a third crew
     QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("003"));
 
@@ -709,17 +713,17 @@ void TestCorrectionsWindow::questions_open_over_the_corrections_window() {
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
     f.scan(WindowFixture::meta_line(QStringLiteral("5")));
-    scan_page_of(*f.win)->finish_btn->click();
+    scan_finish_button_of(scan_page_of(*f.win))->click();
     header_of(*f.win)->corrections_btn->click();
     CorrectionsWindow *window = corrections_window_of(*f.win);
     QTRY_COMPARE(QApplication::activeWindow(), window);
     f.calls.clear();
 
-    click_crew(window->crews, QStringLiteral("5"));
+    click_crew(crews_panel_of(window), QStringLiteral("5"));
     f.answers = QStringList{QStringLiteral("no")};
-    window->crews->remove_btn->click();
+    remove_scan_button_of(crews_panel_of(window))->click();
     f.answers = QStringList{WindowFixture::meta_line(QStringLiteral("6"), QStringLiteral("010101"))};
-    window->crews->add_btn->click();
+    add_crew_button_of(crews_panel_of(window))->click();
     QCOMPARE(f.calls.size(), 3); // the question, the line, the refusal
     for (const Dialogs::Call &call : std::as_const(f.calls))
         QCOMPARE(call.parent, window);
@@ -737,7 +741,7 @@ void TestCorrectionsWindow::questions_open_over_the_corrections_window() {
             return QString(); // the test then fails on the missing refusal
         return WindowFixture::meta_line(QStringLiteral("6"), QStringLiteral("010101"));
     });
-    window->crews->add_btn->click();
+    add_crew_button_of(crews_panel_of(window))->click();
     QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Equipaggio non aggiunto")});
     QCOMPARE(f.calls.last().parent, window);
     window->activateWindow();
@@ -748,7 +752,7 @@ void TestCorrectionsWindow::questions_open_over_the_corrections_window() {
     f.win->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), f.win.get());
     f.answers = QStringList{QStringLiteral("no")};
-    emit scan_page_of(*f.win)->crews->remove_requested(QStringLiteral("5"));
+    emit crews_panel_of(scan_page_of(*f.win))->remove_requested(QStringLiteral("5"));
     QCOMPARE(f.calls.size(), 1);
     QCOMPARE(f.calls.first().parent, f.win.get());
 }

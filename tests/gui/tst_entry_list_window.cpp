@@ -17,6 +17,7 @@
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
 #include "support/pdf_text.h"
+#include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
@@ -76,7 +77,7 @@ QPushButton *entries_button(const MainWindow &w, const char *name) {
 
 /// Selects team's row of the entry list's window, as the organiser clicks it.
 void select_entry(const MainWindow &w, const QString &team) {
-    QTreeWidget *list = entries_window_of(w)->list;
+    QTreeWidget *list = entries_list_of(entries_window_of(w));
     for (int r = 0; r < list->topLevelItemCount(); ++r) {
         if (list->topLevelItem(r)->text(0) == team) {
             list->setCurrentItem(list->topLevelItem(r));
@@ -151,7 +152,7 @@ private slots:
             QVERIFY2(preview.contains(part), qPrintable(preview));
         QCOMPARE(list_of(*f.win), stored);
         QCOMPARE(has_entry_list(read_db_file(f.event_file())), !stored.isEmpty());
-        QCOMPARE(entries_window_of(*f.win)->list->topLevelItemCount(),
+        QCOMPARE(entries_list_of(entries_window_of(*f.win))->topLevelItemCount(),
                  int(stored_entries(db_of(*f.win)).size()));
     }
 
@@ -180,31 +181,41 @@ private slots:
         QVERIFY(f.create_event({u"Accuracy"_s, u"TRIAL"_s}));
         import(f, CREWS_CSV, {u"yes"_s});
         ScanPane *scan = scan_page_of(*f.win);
-        QVERIFY(scan->to_scan_label->isVisibleTo(scan));
-        QCOMPARE(scan->to_scan_label->text(), u"ancora da leggere: 3"_s);
+        QVERIFY(to_scan_label_of(scan)->isVisibleTo(scan));
+        QCOMPARE(to_scan_label_of(scan)->text(), u"ancora da leggere: 3"_s);
 
         f.scan(WindowFixture::meta_line(u"57"_s));
-        QCOMPARE(scan->outcome_label->property("outcome").toString(), u"off_list"_s);
-        QVERIFY2(scan->outcome_label->text().contains(u"TEAM 57 non è nell'elenco iscritti"_s),
-                 qPrintable(scan->outcome_label->text()));
+        QCOMPARE(scan_outcome_of(scan)->property("outcome").toString(), u"off_list"_s);
+        QVERIFY2(scan_outcome_of(scan)->text().contains(u"TEAM 57 non è nell'elenco iscritti"_s),
+                 qPrintable(scan_outcome_of(scan)->text()));
         QVERIFY(has_team_entry(read_db_file(f.event_file()), u"57"_s));
-        QVERIFY(scan->crews->crews_list->model()->index(0, 0).data().toString().startsWith(
-            u"TEAM 57 \u00b7 non nell'elenco iscritti"_s));
+        QVERIFY(crews_list_of(crews_panel_of(scan))
+                    ->model()
+                    ->index(0, 0)
+                    .data()
+                    .toString()
+                    .startsWith(u"TEAM 57 \u00b7 non nell'elenco iscritti"_s));
 
         f.scan(WindowFixture::meta_line(u"2"_s));
-        QCOMPARE(scan->outcome_label->property("outcome").toString(), u"accepted"_s);
-        QVERIFY(scan->crews->crews_list->model()->index(0, 0).data().toString().startsWith(
-            u"TEAM 2 \u00b7 Luca Ferrari / Sara Conti"_s));
-        QCOMPARE(scan->to_scan_label->text(), u"ancora da leggere: 2"_s);
-        QCOMPARE(rows_of(scan->to_scan_list), (QStringList{u"TEAM 1 \u00b7 Marco Rossi / Giulia Bianchi"_s,
-                                                           u"TEAM 3 \u00b7 Andrea Ricci / Paolo Greco"_s}));
+        QCOMPARE(scan_outcome_of(scan)->property("outcome").toString(), u"accepted"_s);
+        QVERIFY(crews_list_of(crews_panel_of(scan))
+                    ->model()
+                    ->index(0, 0)
+                    .data()
+                    .toString()
+                    .startsWith(u"TEAM 2 \u00b7 Luca Ferrari / Sara Conti"_s));
+        QCOMPARE(to_scan_label_of(scan)->text(), u"ancora da leggere: 2"_s);
+        QCOMPARE(rows_of(to_scan_list_of(scan)),
+                 (QStringList{u"TEAM 1 \u00b7 Marco Rossi / Giulia Bianchi"_s,
+                              u"TEAM 3 \u00b7 Andrea Ricci / Paolo Greco"_s}));
 
         select_entry(*f.win, u"3"_s);
         entries_button(*f.win, "entriesDnsBtn")->click();
-        QCOMPARE(rows_of(scan->to_scan_list), (QStringList{u"TEAM 1 \u00b7 Marco Rossi / Giulia Bianchi"_s}));
+        QCOMPARE(rows_of(to_scan_list_of(scan)),
+                 (QStringList{u"TEAM 1 \u00b7 Marco Rossi / Giulia Bianchi"_s}));
         select_entry(*f.win, u"3"_s);
         entries_button(*f.win, "entriesClearStatusBtn")->click();
-        QCOMPARE(scan->to_scan_label->text(), u"ancora da leggere: 2"_s);
+        QCOMPARE(to_scan_label_of(scan)->text(), u"ancora da leggere: 2"_s);
     }
 
     // Add, change and remove one crew, set and clear DNS/RIT: each saved; once the scan has
@@ -237,7 +248,7 @@ private slots:
         QCOMPARE(stored_entries(read_db_file(f.event_file())).size(), size_t(1));
 
         header_of(*f.win)->corrections_btn->click();
-        QTreeWidget *records = corrections_window_of(*f.win)->records;
+        QTreeWidget *records = corrections_list_of(corrections_window_of(*f.win));
         QCOMPARE(records->topLevelItemCount(), 3);
         QCOMPARE(records->topLevelItem(0)->text(1), u"Iscrizione modificata"_s);
         QCOMPARE(records->topLevelItem(0)->text(2), u"TEAM 14 \u00b7 non nell'elenco iscritti"_s);
@@ -246,8 +257,8 @@ private slots:
         QVERIFY2(records->topLevelItem(2)->text(3).contains(u"Pia Blu"_s),
                  qPrintable(records->topLevelItem(2)->text(3)));
         // The crews list of the corrections window names the crew as well.
-        QVERIFY(corrections_window_of(*f.win)
-                    ->crews->crews_list->model()
+        QVERIFY(crews_list_of(crews_panel_of(corrections_window_of(*f.win)))
+                    ->model()
                     ->index(0, 0)
                     .data()
                     .toString()
@@ -261,7 +272,7 @@ private slots:
         QVERIFY(f.create_event({u"Accuracy"_s, u"TRIAL"_s}));
         import(f, CREWS_CSV, {u"yes"_s});
         f.scan(WindowFixture::meta_line(u"1"_s));
-        scan_page_of(*f.win)->finish_btn->click();
+        scan_finish_button_of(scan_page_of(*f.win))->click();
         TrialPage *trial = trial_page_of(*f.win);
         tabs_of(*f.win)->setCurrentIndex(2);
         QCOMPARE(tabs_of(*f.win)->currentIndex(), 2);
@@ -291,7 +302,7 @@ private slots:
         RankingPage *ranking = ranking_page_of(*f.win);
         for (const char *team : {"1", "2", "3"})
             f.scan(WindowFixture::meta_line(QLatin1String(team)));
-        scan_page_of(*f.win)->finish_btn->click();
+        scan_finish_button_of(scan_page_of(*f.win))->click();
         tabs_of(*f.win)->setCurrentIndex(3);
         QVERIFY(!ranking->class_box->isVisibleTo(ranking));
         const QString whole = ranking_of(ranking, u"RANKING"_s);
@@ -329,7 +340,7 @@ private slots:
         import(f, CREWS_CSV, {u"yes"_s});
         f.scan(WindowFixture::meta_line(u"1"_s));
         f.scan(WindowFixture::meta_line(u"3"_s));
-        scan_page_of(*f.win)->finish_btn->click();
+        scan_finish_button_of(scan_page_of(*f.win))->click();
         const QString out = f.dir.filePath(u"classi"_s);
         f.answers = QStringList{out};
         entries_button(*f.win, "entriesClassPdfBtn")->click();

@@ -5,6 +5,7 @@
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
+#include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
@@ -130,7 +131,7 @@ void TestEventFlow::creation_outcome() {
     QVERIFY(!criteria_page_of(*f.win)->isEnabled());
 
     if (tabs_of(*f.win)->currentIndex() == TAB_SCAN)
-        QTRY_VERIFY(scan_page_of(*f.win)->scan_input->hasFocus());
+        QTRY_VERIFY(scan_input_of(scan_page_of(*f.win))->hasFocus());
 }
 
 void TestEventFlow::refused_creation_data() {
@@ -309,7 +310,7 @@ void TestEventFlow::course_of_event() {
         } else if (step == QLatin1String("select trial")) {
             click_tab(*f.win, 2);
         } else if (step == QLatin1String("close scan")) {
-            scan_page_of(*f.win)->finish_btn->click();
+            scan_finish_button_of(scan_page_of(*f.win))->click();
         } else if (step == QLatin1String("close trial")) {
             // FINISH opens once a team has been scored; the flow does not depend on the scores.
             finish_trial_button_of(trial_page_of(*f.win))->setEnabled(true);
@@ -320,7 +321,7 @@ void TestEventFlow::course_of_event() {
             tab_state(*f.win) == expected.at(i),
             qPrintable(QStringLiteral("after step %1 (%2): %3").arg(i + 1).arg(step, tab_state(*f.win))));
         if (step == QLatin1String("select scan") && tabs_of(*f.win)->currentIndex() == TAB_SCAN)
-            QVERIFY(scan_page_of(*f.win)->scan_input->hasFocus());
+            QVERIFY(scan_input_of(scan_page_of(*f.win))->hasFocus());
         // Whatever the nested tab changes did, the page on show can be worked on.
         QVERIFY(tabs_of(*f.win)->currentWidget()->isEnabled());
     }
@@ -336,9 +337,9 @@ void TestEventFlow::finish_scan_without_crew() {
     click_tab(*f.win, 1);
     const QByteArray before = read_file_bytes(f.event_file());
     // FINISH starts disabled; closing the scan is refused even when it is reached.
-    QVERIFY(!scan_page_of(*f.win)->finish_btn->isEnabled());
-    scan_page_of(*f.win)->finish_btn->setEnabled(true);
-    scan_page_of(*f.win)->finish_btn->click();
+    QVERIFY(!scan_finish_button_of(scan_page_of(*f.win))->isEnabled());
+    scan_finish_button_of(scan_page_of(*f.win))->setEnabled(true);
+    scan_finish_button_of(scan_page_of(*f.win))->click();
     QCOMPARE(f.titles(QStringLiteral("warning")), QStringList{QStringLiteral("Nessun equipaggio")});
     QCOMPARE(f.calls.last().text,
              QStringLiteral("Scansiona almeno un equipaggio prima di concludere lo SCAN."));
@@ -360,7 +361,7 @@ void TestEventFlow::closing_save_failure_leaves_tabs() {
     click_tab(*f.win, 1);
     f.scan(WindowFixture::meta_line(QStringLiteral("3")));
     if (which == QLatin1String("trial")) {
-        scan_page_of(*f.win)->finish_btn->click();
+        scan_finish_button_of(scan_page_of(*f.win))->click();
         QCOMPARE(tab_state(*f.win), QStringLiteral("TRIAL:SCAN,TRIAL"));
     }
     const QString before = tab_state(*f.win);
@@ -368,7 +369,7 @@ void TestEventFlow::closing_save_failure_leaves_tabs() {
     block_saves(f.event_file());
 
     if (which == QLatin1String("scan"))
-        scan_page_of(*f.win)->finish_btn->click();
+        scan_finish_button_of(scan_page_of(*f.win))->click();
     else {
         finish_trial_button_of(trial_page_of(*f.win))->setEnabled(true);
         finish_trial_button_of(trial_page_of(*f.win))->click();
@@ -528,7 +529,7 @@ void TestEventFlow::board_rebuilt_only_when_ranking_becomes_current() {
     QVERIFY(total);
     QCOMPARE(total->count(), 0); // not built while another tab is current
 
-    scan_page_of(*f.win)->finish_btn->click();
+    scan_finish_button_of(scan_page_of(*f.win))->click();
     QCOMPARE(tab_state(*f.win), QStringLiteral("RANKING:RANKING"));
     QCOMPARE(total->count(), 2);
 

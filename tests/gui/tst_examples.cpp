@@ -7,6 +7,7 @@
 #include "model/db_reader.h"
 #include "model/ranking.h"
 #include "pages/scan_pane.h"
+#include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
@@ -79,10 +80,10 @@ void TestExamples::rehearsal_lines() {
         const int number = i + 1;
         f.scan(lines.at(i));
         if (refused.contains(number)) {
-            QCOMPARE(scan_page_of(*f.win)->meta_box->text(), refused.value(number));
+            QCOMPARE(meta_box_of(scan_page_of(*f.win))->text(), refused.value(number));
         } else {
             ++accepted;
-            QVERIFY2(!scan_page_of(*f.win)->meta_box->text().startsWith(QStringLiteral("ERRORE")),
+            QVERIFY2(!meta_box_of(scan_page_of(*f.win))->text().startsWith(QStringLiteral("ERRORE")),
                      qPrintable(QStringLiteral("line %1").arg(number)));
         }
         QCOMPARE(filed_scan_count(*f.win), accepted);

@@ -5,6 +5,7 @@
 #include "model/clock.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
@@ -59,7 +60,7 @@ class TestFinishConfirm : public QObject {
         for (const char *team : {"1", "2", "3"})
             f->scan(WindowFixture::meta_line(QString::fromLatin1(team)));
         if (which == QLatin1String("trial")) {
-            click_button(scan_page_of(*f->win)->finish_btn);
+            click_button(scan_finish_button_of(scan_page_of(*f->win)));
             QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
             enter_team(trial_page_of(*f->win), QStringLiteral("1"));
             click_button(trial_page_of(*f->win)->obstacle_rows()[0].pair(1).pass);
@@ -68,7 +69,7 @@ class TestFinishConfirm : public QObject {
     }
 
     QPushButton *finish_of(const QString &which) const {
-        return which == QLatin1String("scan") ? scan_page_of(*f->win)->finish_btn
+        return which == QLatin1String("scan") ? scan_finish_button_of(scan_page_of(*f->win))
                                               : finish_trial_button_of(trial_page_of(*f->win));
     }
 
@@ -143,7 +144,7 @@ private slots:
                 QCOMPARE(trial_page_of(*f->win)->current_team().value_or(QString()), QStringLiteral("1"));
                 QVERIFY(finish_trial_button_of(trial_page_of(*f->win))->isEnabled());
             } else {
-                QVERIFY(scan_page_of(*f->win)->scan_input->isEnabled());
+                QVERIFY(scan_input_of(scan_page_of(*f->win))->isEnabled());
             }
         } else {
             QVERIFY(read_file_bytes(f->event_file()).contains(closed_member.toUtf8()));

@@ -6,6 +6,7 @@
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
+#include "support/scan_widgets.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
 
@@ -73,7 +74,7 @@ void TestMainWindow::starts_with_criteria_only() {
     }
     QCOMPARE(header_of(w)->counter->text(), QStringLiteral("000"));
     QVERIFY(header_of(w)->counter->isReadOnly());
-    QVERIFY(!scan_page_of(w)->finish_btn->isEnabled());
+    QVERIFY(!scan_finish_button_of(scan_page_of(w))->isEnabled());
     QVERIFY(db_of(w).is_null());
     QCOMPARE(filed_scan_count(w), 0);
     QVERIFY(!trial_finished_of(w));
@@ -185,7 +186,7 @@ void TestMainWindow::window_keys_work_from_every_widget() {
     f.win->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
     const QString where = QString::fromLatin1(QTest::currentDataTag()).section(QStringLiteral(" in the "), 1);
-    QLineEdit *field = where == QLatin1String("scan input") ? scan_page_of(*f.win)->scan_input
+    QLineEdit *field = where == QLatin1String("scan input") ? scan_input_of(scan_page_of(*f.win))
                        : where == QLatin1String("team box") ? team_box_of(trial_page_of(*f.win))
                                                             : new ClaimingField(trial_page_of(*f.win));
     field->show();

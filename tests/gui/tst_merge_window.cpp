@@ -19,6 +19,7 @@
 #include "pages/corrections_window.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
@@ -81,7 +82,7 @@ void merge_from(WindowFixture &f, const QString &path, const QStringList &answer
     f.win->show_corrections_window();
     QCoreApplication::processEvents();
     f.answers << path << answers;
-    corrections_window_of(*f.win)->merge_btn->click();
+    merge_station_button_of(corrections_window_of(*f.win))->click();
     QCoreApplication::processEvents();
 }
 
@@ -110,7 +111,7 @@ private slots:
         const QString laptop = laptop_file(f);
         QVERIFY(!laptop.isEmpty());
         // The scan is closed here too, and team 7 is being scored when the laptop's file comes in.
-        scan_page_of(*f.win)->finish_btn->click();
+        scan_finish_button_of(scan_page_of(*f.win))->click();
         QCOMPARE(tabs_of(*f.win)->currentIndex(), 2);
         enter_team(trial_page_of(*f.win), QStringLiteral("7"));
         QCOMPARE(trial_page_of(*f.win)->current_team(), std::optional<QString>(QStringLiteral("7")));
@@ -160,7 +161,7 @@ private slots:
                  qPrintable(done_notice_of(*f.win)->text()));
 
         // On the record, as the jury reads it.
-        const QTreeWidget *records = corrections_window_of(*f.win)->records;
+        const QTreeWidget *records = corrections_list_of(corrections_window_of(*f.win));
         QCOMPARE(records->topLevelItemCount(), 1);
         QCOMPARE(records->topLevelItem(0)->text(1), QStringLiteral("Unione da un'altra stazione"));
         QVERIFY2(records->topLevelItem(0)->toolTip(3).contains(
@@ -189,7 +190,7 @@ private slots:
         merge_from(f, desk, {QStringLiteral("merge")});
         QVERIFY(scan_closed(read_db_file(f.event_file())));
         QCOMPARE(tab_state(*f.win), QStringLiteral("2|0110")); // as FINISH leaves them
-        QVERIFY(!scan_page_of(*f.win)->finish_btn->isEnabled());
+        QVERIFY(!scan_finish_button_of(scan_page_of(*f.win))->isEnabled());
         QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("002"));
     }
 

@@ -8,6 +8,7 @@
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
+#include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
@@ -193,9 +194,9 @@ private slots:
 
         // A scan under way: SCAN current with its count, FINISH and focus.
         QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_SCAN));
-        QCOMPARE(scan_page_of(*f->win)->scanned_label->text(), QStringLiteral("crew scanned 3"));
-        QVERIFY(scan_page_of(*f->win)->finish_btn->isEnabled());
-        QTRY_VERIFY(scan_page_of(*f->win)->scan_input->hasFocus());
+        QCOMPARE(scanned_label_of(scan_page_of(*f->win))->text(), QStringLiteral("crew scanned 3"));
+        QVERIFY(scan_finish_button_of(scan_page_of(*f->win))->isEnabled());
+        QTRY_VERIFY(scan_input_of(scan_page_of(*f->win))->hasFocus());
         QCOMPARE(event_path_of(*f->win), path);
         QCOMPARE(QDir(QFileInfo(event_path_of(*f->win)).absolutePath()), QDir(f->dir.path()));
     }
@@ -295,7 +296,7 @@ private slots:
         // looks, and nothing is stored.
         QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_SCAN));
         f->scan(WindowFixture::meta_line(QStringLiteral("7"), QStringLiteral("250125")));
-        QCOMPARE(scan_page_of(*f->win)->meta_box->text(),
+        QCOMPARE(meta_box_of(scan_page_of(*f->win))->text(),
                  QStringLiteral("NESSUN EVENTO APERTO \u2014 QR rifiutato"));
         QCOMPARE(db_of(*f->win), Json::object());
         QCOMPARE(read_file_bytes(path), QByteArray("{}"));
@@ -345,8 +346,8 @@ private slots:
         open_event(db);
         QCOMPARE(db_of(*f->win)["teams"].size(), std::size_t(1));
         QCOMPARE(db_of(*f->win)["teams"]["7"]["trial"]["points"][1], Json(60));
-        QVERIFY(scan_page_of(*f->win)->meta_box->text().contains(QStringLiteral("7")));
-        QVERIFY(!scan_page_of(*f->win)->meta_box->text().isEmpty());
+        QVERIFY(meta_box_of(scan_page_of(*f->win))->text().contains(QStringLiteral("7")));
+        QVERIFY(!meta_box_of(scan_page_of(*f->win))->text().isEmpty());
     }
 
     // Keys 1 and 001 both scanned: the merge keeps one scan and recounts the file's scan_count,
@@ -360,8 +361,8 @@ private slots:
         QVERIFY(read_file_bytes(path).contains("\"scan_count\": 2"));
         QCOMPARE(filed_scan_count(*f->win), 2);
         QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("002"));
-        QCOMPARE(scan_page_of(*f->win)->scanned_label->text(), QStringLiteral("crew scanned 2"));
-        QVERIFY(scan_page_of(*f->win)->finish_btn->isEnabled());
+        QCOMPARE(scanned_label_of(scan_page_of(*f->win))->text(), QStringLiteral("crew scanned 2"));
+        QVERIFY(scan_finish_button_of(scan_page_of(*f->win))->isEnabled());
         QVERIFY(filed_scan_count(*f->win) > 0);
     }
 
@@ -388,7 +389,8 @@ private slots:
 
         // At start-up: the message goes to the preview box, nothing else changes.
         open_path(bad);
-        QVERIFY(scan_page_of(*f->win)->meta_box->text().startsWith(QStringLiteral("Errore apertura DB: ")));
+        QVERIFY(
+            meta_box_of(scan_page_of(*f->win))->text().startsWith(QStringLiteral("Errore apertura DB: ")));
         QVERIFY(db_of(*f->win).is_null());
         QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_CRITERIA));
         QCOMPARE(enabled_tabs(*f->win), QList<int>{TAB_CRITERIA});
@@ -398,7 +400,8 @@ private slots:
         const QString good = open_event(stored_event(true, false, 2, false, false));
         const Json before = db_of(*f->win);
         open_path(bad);
-        QVERIFY(scan_page_of(*f->win)->meta_box->text().startsWith(QStringLiteral("Errore apertura DB: ")));
+        QVERIFY(
+            meta_box_of(scan_page_of(*f->win))->text().startsWith(QStringLiteral("Errore apertura DB: ")));
         QCOMPARE(db_of(*f->win), before);
         QCOMPARE(event_path_of(*f->win), good);
         QCOMPARE(read_file_bytes(bad), content);
@@ -408,7 +411,7 @@ private slots:
         const QString bad = f->dir.filePath(QStringLiteral("bom.vqr.json"));
         QVERIFY(write_file_bytes(bad, QByteArray("\xEF\xBB\xBF{}")));
         open_path(bad);
-        const QString message = scan_page_of(*f->win)->meta_box->text().toLower();
+        const QString message = meta_box_of(scan_page_of(*f->win))->text().toLower();
         QVERIFY2(message.contains(QStringLiteral("bom")) || message.contains(QStringLiteral("byte")),
                  qPrintable(message));
     }
@@ -421,7 +424,7 @@ private slots:
         QCOMPARE(f->calls[0].filter, QStringLiteral("VE Zuvuzid (*.vqr.json)"));
         QCOMPARE(QDir(f->calls[0].text), QDir::home());
         QVERIFY(db_of(*f->win).is_null());
-        QVERIFY(scan_page_of(*f->win)->meta_box->text().isEmpty());
+        QVERIFY(meta_box_of(scan_page_of(*f->win))->text().isEmpty());
     }
 
     void next_dialog_starts_in_the_event_folder() {

@@ -14,6 +14,7 @@
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
 #include "support/pdf_text.h"
+#include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
@@ -40,7 +41,7 @@ bool ready(WindowFixture &f) {
         return false;
     f.scan(WindowFixture::meta_line(QStringLiteral("5")));
     f.scan(QStringLiteral("8,250524,103000,114500,40,3,0,5,1,1245,450"));
-    scan_page_of(*f.win)->finish_btn->click();
+    scan_finish_button_of(scan_page_of(*f.win))->click();
     QCoreApplication::processEvents();
     return tabs_of(*f.win)->currentIndex() == TAB_RANKING;
 }
@@ -48,7 +49,7 @@ bool ready(WindowFixture &f) {
 CrewsPanel *corrections_crews(WindowFixture &f) {
     header_of(*f.win)->corrections_btn->click();
     QCoreApplication::processEvents();
-    return corrections_window_of(*f.win)->crews;
+    return crews_panel_of(corrections_window_of(*f.win));
 }
 
 // Every text the board window shows.
@@ -136,7 +137,7 @@ private slots:
         // A correction after the issue marks the results changed until the next issue.
         CrewsPanel *crews = corrections_crews(f);
         click_crew(crews, QStringLiteral("8"));
-        crews->remove_btn->click();
+        remove_scan_button_of(crews)->click();
         QVERIFY(!has_team_entry(read_db_file(f.event_file()), QStringLiteral("8")));
         const QString changed = QStringLiteral("modificata dopo la provvisoria n. 1");
         check_surfaces(f, changed, QString(), changed + QStringLiteral(",2024-05-25 16:05:00"));
@@ -183,8 +184,8 @@ private slots:
         CrewsPanel *crews = corrections_crews(f);
         click_crew(crews, QStringLiteral("5"));
         const int before = int(f.calls.size());
-        crews->remove_btn->click();
-        crews->add_btn->click();
+        remove_scan_button_of(crews)->click();
+        add_crew_button_of(crews)->click();
         QCOMPARE(int(f.calls.size()), before + 2); // nothing is asked before the refusal
         for (int k = before; k < before + 2; ++k) {
             QCOMPARE(f.calls.at(k).kind, QStringLiteral("warning"));
@@ -201,7 +202,7 @@ private slots:
         QVERIFY(results_final(db_of(*f.win)));
         bar->reopen_btn->click();
         QVERIFY(!results_final(read_db_file(f.event_file())));
-        crews->remove_btn->click();
+        remove_scan_button_of(crews)->click();
         QVERIFY(!has_team_entry(read_db_file(f.event_file()), QStringLiteral("5")));
     }
 
@@ -216,12 +217,13 @@ private slots:
 
         tabs_of(*f.win)->setCurrentIndex(TAB_SCAN);
         f.scan(WindowFixture::meta_line(QStringLiteral("9")));
-        QVERIFY2(scan_page_of(*f.win)->outcome_label->text().contains(QStringLiteral("Risultati DEFINITIVI")),
-                 qPrintable(scan_page_of(*f.win)->outcome_label->text()));
+        QVERIFY2(
+            scan_outcome_of(scan_page_of(*f.win))->text().contains(QStringLiteral("Risultati DEFINITIVI")),
+            qPrintable(scan_outcome_of(scan_page_of(*f.win))->text()));
 
         QCOMPARE(filed_scan_count(*f.win), 1);
 
-        scan_page_of(*f.win)->finish_btn->click(); // closing the scan changes no result
+        scan_finish_button_of(scan_page_of(*f.win))->click(); // closing the scan changes no result
         QCOMPARE(tabs_of(*f.win)->currentIndex(), int(TAB_TRIAL));
         const QByteArray closed = read_file_bytes(f.event_file());
         TrialPage *trial = trial_page_of(*f.win);
@@ -238,11 +240,11 @@ private slots:
         QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("CAP")}));
         f.scan(WindowFixture::meta_line(QStringLiteral("5")));
         f.scan(QStringLiteral("8,250524,103000,114500,40,3,0,5,1,1245,450"));
-        CrewsPanel *crews = scan_page_of(*f.win)->crews;
+        CrewsPanel *crews = crews_panel_of(scan_page_of(*f.win));
 
         const QString all = QDir(f.dir.path()).filePath(QStringLiteral("all.pdf"));
         f.answers << all; // nothing selected: every crew, no question
-        crews->sheet_btn->click();
+        crew_sheet_button_of(crews)->click();
         QCOMPARE(f.calls.last().kind, QStringLiteral("save"));
         QCOMPARE(f.calls.last().text,
                  QDir(f.dir.path()).filePath(QStringLiteral("spring-rally-2024-schede.pdf")));
@@ -253,7 +255,7 @@ private slots:
         click_crew(crews, QStringLiteral("8"));
         const QString one = QDir(f.dir.path()).filePath(QStringLiteral("one"));
         f.answers << QStringLiteral("Solo TEAM 8") << one;
-        crews->sheet_btn->click();
+        crew_sheet_button_of(crews)->click();
         QCOMPARE(f.calls.at(f.calls.size() - 2).kind, QStringLiteral("item"));
         QCOMPARE(f.calls.last().text,
                  QDir(f.dir.path()).filePath(QStringLiteral("spring-rally-2024-scheda-8.pdf")));

@@ -23,6 +23,7 @@
 #include "pages/crews_panel.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/scan_widgets.h"
 #include "support/small_tmpfs.h"
 #include "support/test_json.h"
 #include "support/test_support.h"
@@ -137,12 +138,12 @@ const std::vector<Operation> &operations() {
              QVERIFY(team_scanned(db_of(*f.win)["teams"][team]));
              // The counters stay at what the file holds, and the line stays for another try.
              QCOMPARE(filed_scan_count(*f.win), CREWS);
-             QCOMPARE(scan_page_of(*f.win)->scan_input->text(),
+             QCOMPARE(scan_input_of(scan_page_of(*f.win))->text(),
                       WindowFixture::meta_line(QString::number(CREWS + 1)));
          },
          false},
         {"closing the scan", Start::scanning,
-         [](WindowFixture &f) { scan_page_of(*f.win)->finish_btn->click(); },
+         [](WindowFixture &f) { scan_finish_button_of(scan_page_of(*f.win))->click(); },
          [](WindowFixture &f, const QByteArray &) { QVERIFY(scan_closed(db_of(*f.win))); }},
         {"closing the trial", Start::scan_closed,
          [](WindowFixture &f) {
@@ -178,7 +179,9 @@ const std::vector<Operation> &operations() {
              QCOMPARE(team_box_of(trial_page_of(*f.win))->text(), QString());
          }},
         {"removing a scan", Start::scanning,
-         [](WindowFixture &f) { emit scan_page_of(*f.win)->crews->remove_requested(QStringLiteral("3")); },
+         [](WindowFixture &f) {
+             emit crews_panel_of(scan_page_of(*f.win))->remove_requested(QStringLiteral("3"));
+         },
          [](WindowFixture &f, const QByteArray &) {
              QVERIFY(!team_scanned(db_of(*f.win)["teams"].value("3", Json::object())));
              QCOMPARE(filed_scan_count(*f.win), CREWS);
@@ -186,7 +189,7 @@ const std::vector<Operation> &operations() {
         {"adding a late crew", Start::scan_closed,
          [](WindowFixture &f) {
              f.answers << WindowFixture::meta_line(QString::number(CREWS + 1));
-             emit scan_page_of(*f.win)->crews->add_requested();
+             emit crews_panel_of(scan_page_of(*f.win))->add_requested();
          },
          [](WindowFixture &f, const QByteArray &) {
              QVERIFY(team_scanned(db_of(*f.win)["teams"][std::to_string(CREWS + 1)]));
@@ -250,7 +253,7 @@ void reach(WindowFixture &f, Start start) {
     QCOMPARE(filed_scan_count(*f.win), CREWS);
     if (start == Start::scanning)
         return;
-    scan_page_of(*f.win)->finish_btn->click();
+    scan_finish_button_of(scan_page_of(*f.win))->click();
     QCOMPARE(tabs_of(*f.win)->currentIndex(), int(TAB_TRIAL));
     if (start == Start::scan_closed)
         return;
@@ -495,8 +498,8 @@ private slots:
                      qPrintable(f.calls.last().text));
         } else {
             QCOMPARE(warnings, QStringList());
-            QVERIFY2(scan_page_of(*f.win)->meta_box->text().contains(why),
-                     qPrintable(scan_page_of(*f.win)->meta_box->text()));
+            QVERIFY2(meta_box_of(scan_page_of(*f.win))->text().contains(why),
+                     qPrintable(meta_box_of(scan_page_of(*f.win))->text()));
         }
         // Nothing went on as after a save: the tabs are where they were, unless the operation
         // finishes whatever its save does.
@@ -550,7 +553,7 @@ private slots:
 
         if (operation == QLatin1String("row concluded")) {
             f.scan(WindowFixture::meta_line(QString::number(CREWS)));
-            scan_page_of(*f.win)->finish_btn->click();
+            scan_finish_button_of(scan_page_of(*f.win))->click();
             // Near the limit while the team is entered, at it when its first row is passed. The
             // team was never scanned (entered when the question says yes), so the crews the
             // header counts are one more than the scans.
@@ -585,18 +588,18 @@ private slots:
         const QString crew = QString::number(CREWS + 1);
         if (operation == QLatin1String("scan")) {
             f.scan(WindowFixture::meta_line(crew));
-            const QString shown = scan_page_of(*f.win)->meta_box->text();
+            const QString shown = meta_box_of(scan_page_of(*f.win))->text();
             QVERIFY2(shown.contains(db_file_limit_text()) &&
                          shown.contains(QStringLiteral("non è stata registrata")),
                      qPrintable(shown));
-            QCOMPARE(scan_page_of(*f.win)->scan_input->text(), WindowFixture::meta_line(crew));
+            QCOMPARE(scan_input_of(scan_page_of(*f.win))->text(), WindowFixture::meta_line(crew));
         } else {
             // Closing the scan adds a few bytes, far fewer than a crew.
             set_db_file_limit_for_tests(full.size() + 64);
-            scan_page_of(*f.win)->finish_btn->click();
+            scan_finish_button_of(scan_page_of(*f.win))->click();
             QVERIFY(scan_closed(db_of(*f.win)));
             f.answers << WindowFixture::meta_line(crew);
-            emit scan_page_of(*f.win)->crews->add_requested();
+            emit crews_panel_of(scan_page_of(*f.win))->add_requested();
             QCOMPARE(f.titles(QStringLiteral("warning")),
                      QStringList{QStringLiteral("Evento troppo grande")});
             QVERIFY2(f.calls.last().text.contains(db_file_limit_text()), qPrintable(f.calls.last().text));
@@ -681,7 +684,7 @@ private slots:
         QVERIFY(!ok_button_of(*f.win)->isEnabled());
         QVERIFY(!obstacle_count_spin_of(*f.win)->isEnabled());
         QCOMPARE(obstacle_count_spin_of(*f.win)->value(), OBSTACLES);
-        QVERIFY(!scan_page_of(*f.win)->finish_btn->isEnabled());
+        QVERIFY(!scan_finish_button_of(scan_page_of(*f.win))->isEnabled());
         // The lock moved with the event.
         QVERIFY_THROWS_EXCEPTION(LockError, EventLock probe(path));
         EventLock free_again(alpha);

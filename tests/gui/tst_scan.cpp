@@ -3,6 +3,7 @@
 #include "model/clock.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
@@ -21,9 +22,9 @@ namespace {
 /// The window's SCAN state in one line: label, header counter, FINISH enabled, scan_started.
 QString scan_state(const MainWindow &w) {
     return QStringLiteral("%1|%2|%3|%4")
-        .arg(scan_page_of(w)->scanned_label->text(), header_of(w)->counter->text(),
-             scan_page_of(w)->finish_btn->isEnabled() ? QStringLiteral("finish")
-                                                      : QStringLiteral("no finish"),
+        .arg(scanned_label_of(scan_page_of(w))->text(), header_of(w)->counter->text(),
+             scan_finish_button_of(scan_page_of(w))->isEnabled() ? QStringLiteral("finish")
+                                                                 : QStringLiteral("no finish"),
              filed_scan_count(w) > 0 ? QStringLiteral("started") : QStringLiteral("not started"));
 }
 
@@ -35,7 +36,7 @@ QString pixel(QWidget *w, QPoint at) {
 
 /// What the outcome box shows and how: "hidden", or "<outcome>|<background>|<text>".
 QString outcome_look(ScanPane &pane) {
-    QLabel *box = pane.outcome_label;
+    QLabel *box = scan_outcome_of(&pane);
     if (!box->isVisible())
         return QStringLiteral("hidden");
     return QStringLiteral("%1|%2|%3")
@@ -124,18 +125,18 @@ void TestScan::rejected_line() {
 
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(10, 1, 0)));
     f.scan(line);
-    QCOMPARE(scan_page_of(*f.win)->meta_box->text(), shown);
+    QCOMPARE(meta_box_of(scan_page_of(*f.win))->text(), shown);
     // Large on red, with the alert sound; the green count beside it stays as it was.
     QCOMPARE(outcome_look(*scan_page_of(*f.win)), QStringLiteral("rejected|#ff3b30|") + shown);
-    QVERIFY(scan_page_of(*f.win)->outcome_label->font().pointSize() >= 24);
+    QVERIFY(scan_outcome_of(scan_page_of(*f.win))->font().pointSize() >= 24);
     QCOMPARE(alerts.count, 1);
-    QCOMPARE(pixel(scan_page_of(*f.win)->scanned_label, QPoint(2, 2)), QStringLiteral("#1db954"));
+    QCOMPARE(pixel(scanned_label_of(scan_page_of(*f.win)), QPoint(2, 2)), QStringLiteral("#1db954"));
     QCOMPARE(scan_state(*f.win), before);
     QCOMPARE(db_of(*f.win), db); // the earlier meta record and time stay
     QCOMPARE(read_file_bytes(f.event_file()), file);
     // Rejections clear and refocus the input like a success.
-    QVERIFY(scan_page_of(*f.win)->scan_input->text().isEmpty());
-    QVERIFY(scan_page_of(*f.win)->scan_input->hasFocus());
+    QVERIFY(scan_input_of(scan_page_of(*f.win))->text().isEmpty());
+    QVERIFY(scan_input_of(scan_page_of(*f.win))->hasFocus());
     QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
 
     // The next good code replaces the refusal with the accepted look.
@@ -148,11 +149,11 @@ void TestScan::blank_input_changes_nothing() {
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
     f.scan(QStringLiteral("abc"));
-    const QString preview = scan_page_of(*f.win)->meta_box->text();
+    const QString preview = meta_box_of(scan_page_of(*f.win))->text();
     const Json db = db_of(*f.win);
     f.scan(QStringLiteral("   "));
-    QCOMPARE(scan_page_of(*f.win)->scan_input->text(), QStringLiteral("   "));
-    QCOMPARE(scan_page_of(*f.win)->meta_box->text(), preview);
+    QCOMPARE(scan_input_of(scan_page_of(*f.win))->text(), QStringLiteral("   "));
+    QCOMPARE(meta_box_of(scan_page_of(*f.win))->text(), preview);
     QCOMPARE(db_of(*f.win), db);
 }
 
@@ -164,10 +165,10 @@ void TestScan::accepted_scans_count() {
         const QString line =
             QStringLiteral("  %1 ").arg(WindowFixture::meta_line(QString::number(team * 10)));
         f.scan(line);
-        QCOMPARE(scan_page_of(*f.win)->meta_box->text(), line.trimmed());
+        QCOMPARE(meta_box_of(scan_page_of(*f.win))->text(), line.trimmed());
         QCOMPARE(filed_scan_count(*f.win), team);
-        QVERIFY(scan_page_of(*f.win)->scan_input->text().isEmpty());
-        QVERIFY(scan_page_of(*f.win)->scan_input->hasFocus());
+        QVERIFY(scan_input_of(scan_page_of(*f.win))->text().isEmpty());
+        QVERIFY(scan_input_of(scan_page_of(*f.win))->hasFocus());
     }
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 7|007|finish|started"));
     QCOMPARE(db_of(*f.win)["scan_count"].get<int>(), 7);
@@ -217,11 +218,11 @@ void TestScan::blank_inside_fixed_team_field() {
                          QStringLiteral("00120003000000050001") + QStringLiteral("01245450");
     QCOMPARE(line.size(), 49);
     f.scan(line);
-    QCOMPARE(scan_page_of(*f.win)->meta_box->text(), line);
+    QCOMPARE(meta_box_of(scan_page_of(*f.win))->text(), line);
     QVERIFY(db_of(*f.win)["teams"].contains("7"));
     QCOMPARE(db_of(*f.win)["teams"]["7"]["meta"]["team"].get<std::string>(), std::string(" 7"));
     f.scan(WindowFixture::meta_line(QStringLiteral("7")));
-    QCOMPARE(scan_page_of(*f.win)->meta_box->text(), QStringLiteral("TEAM 7 già scansionato"));
+    QCOMPARE(meta_box_of(scan_page_of(*f.win))->text(), QStringLiteral("TEAM 7 già scansionato"));
 }
 
 void TestScan::no_date_rule_accepts_every_date() {
@@ -248,25 +249,26 @@ void TestScan::save_failure_keeps_line_and_counters() {
     // in the red bar, both naming the file.
     QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
     const QString file_name = QDir::toNativeSeparators(f.event_file());
-    QVERIFY(
-        scan_page_of(*f.win)->meta_box->text().startsWith(QStringLiteral("ERRORE: QR non salvato su disco")));
-    QVERIFY(scan_page_of(*f.win)->meta_box->text().contains(file_name));
+    QVERIFY(meta_box_of(scan_page_of(*f.win))
+                ->text()
+                .startsWith(QStringLiteral("ERRORE: QR non salvato su disco")));
+    QVERIFY(meta_box_of(scan_page_of(*f.win))->text().contains(file_name));
     QCOMPARE(outcome_look(*scan_page_of(*f.win)),
-             QStringLiteral("rejected|#ff3b30|") + scan_page_of(*f.win)->meta_box->text());
+             QStringLiteral("rejected|#ff3b30|") + meta_box_of(scan_page_of(*f.win))->text());
     QCOMPARE(alerts.count, 1);
     QVERIFY(save_notice_of(*f.win)->isVisible());
     QVERIFY(save_notice_of(*f.win)->text().contains(file_name));
     QCOMPARE(save_notice_of(*f.win)->accessibleName(), QStringLiteral("Salvataggio non riuscito"));
-    QCOMPARE(scan_page_of(*f.win)->scan_input->text(), line);
-    QCOMPARE(scan_page_of(*f.win)->scan_input->selectedText(), line);
+    QCOMPARE(scan_input_of(scan_page_of(*f.win))->text(), line);
+    QCOMPARE(scan_input_of(scan_page_of(*f.win))->selectedText(), line);
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 0|000|no finish|not started"));
     QCOMPARE(read_file_bytes(f.event_file()), file);
     QVERIFY(tabs_of(*f.win)->isTabEnabled(TAB_TRIAL)); // no flow rule ran: TRIAL is still open
     // Memory keeps the scan, so the same code is now a repeat.
     QCOMPARE(db_of(*f.win)["scan_count"].get<int>(), 1);
-    scan_page_of(*f.win)->scan_input->clear();
+    scan_input_of(scan_page_of(*f.win))->clear();
     f.scan(line);
-    QCOMPARE(scan_page_of(*f.win)->meta_box->text(), QStringLiteral("TEAM 8 già scansionato"));
+    QCOMPARE(meta_box_of(scan_page_of(*f.win))->text(), QStringLiteral("TEAM 8 già scansionato"));
 }
 
 void TestScan::white_space_of_the_meta_parser_data() {
@@ -286,17 +288,17 @@ void TestScan::white_space_of_the_meta_parser() {
     QFETCH(QString, shown);
     WindowFixture f;
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
-    scan_page_of(*f.win)->meta_box->setText(QStringLiteral("before"));
+    meta_box_of(scan_page_of(*f.win))->setText(QStringLiteral("before"));
     // The line edit drops control characters typed as keys; they arrive as a paste or an input
     // method (a scanner's keyboard wedge) hands them over.
-    scan_page_of(*f.win)->scan_input->insert(typed);
+    scan_input_of(scan_page_of(*f.win))->insert(typed);
     QTest::keyClick(f.win->windowHandle(), Qt::Key_Return);
     if (shown.isEmpty()) {
-        QCOMPARE(scan_page_of(*f.win)->meta_box->text(), QStringLiteral("before"));
-        QCOMPARE(scan_page_of(*f.win)->scan_input->text(), typed);
+        QCOMPARE(meta_box_of(scan_page_of(*f.win))->text(), QStringLiteral("before"));
+        QCOMPARE(scan_input_of(scan_page_of(*f.win))->text(), typed);
         QCOMPARE(filed_scan_count(*f.win), 0);
     } else {
-        QCOMPARE(scan_page_of(*f.win)->meta_box->text(), shown);
+        QCOMPARE(meta_box_of(scan_page_of(*f.win))->text(), shown);
         QCOMPARE(filed_scan_count(*f.win), 1);
     }
 }
@@ -328,14 +330,14 @@ void TestScan::scanner_keys_reach_the_input() {
 
     QWidget other;
     if (before.startsWith(QLatin1String("click on the preview")))
-        QTest::mouseClick(scan_page_of(*f.win)->meta_box, Qt::LeftButton);
+        QTest::mouseClick(meta_box_of(scan_page_of(*f.win)), Qt::LeftButton);
     else if (before.startsWith(QLatin1String("click on the header")))
         QTest::mouseClick(header_of(*f.win)->counter, Qt::LeftButton);
     else if (before == QLatin1String("Tab key"))
         QTest::keyClick(f.win->windowHandle(), Qt::Key_Tab);
     else if (before.startsWith(QLatin1String("FINISH"))) {
         f.answers << QStringLiteral("no");
-        QTest::mouseClick(scan_page_of(*f.win)->finish_btn, Qt::LeftButton);
+        QTest::mouseClick(scan_finish_button_of(scan_page_of(*f.win)), Qt::LeftButton);
         QCOMPARE(f.titles(QStringLiteral("confirm")).size(), 1);
     } else if (before.startsWith(QLatin1String("OPEN"))) {
         QTest::mouseClick(header_of(*f.win)->open_btn, Qt::LeftButton);
@@ -349,10 +351,10 @@ void TestScan::scanner_keys_reach_the_input() {
 
     const QString line = WindowFixture::meta_line(QStringLiteral("5"));
     f.scanner_burst(line);
-    QCOMPARE(scan_page_of(*f.win)->meta_box->text(), line);
+    QCOMPARE(meta_box_of(scan_page_of(*f.win))->text(), line);
     QCOMPARE(filed_scan_count(*f.win), 2);
-    QVERIFY(scan_page_of(*f.win)->scan_input->text().isEmpty());
-    QVERIFY(scan_page_of(*f.win)->scan_input->hasFocus());
+    QVERIFY(scan_input_of(scan_page_of(*f.win))->text().isEmpty());
+    QVERIFY(scan_input_of(scan_page_of(*f.win))->hasFocus());
 }
 
 // The scanner's next code arrives right after a failed save: it must neither vanish in a box nor
@@ -367,16 +369,17 @@ void TestScan::save_failure_loses_no_code_of_a_burst() {
     f.scanner_burst(WindowFixture::meta_line(QStringLiteral("8")));
     f.scanner_burst(second);
     QVERIFY(f.titles(QStringLiteral("warning")).isEmpty());
-    QCOMPARE(scan_page_of(*f.win)->scan_input->text(), second);
-    QVERIFY(
-        scan_page_of(*f.win)->meta_box->text().startsWith(QStringLiteral("ERRORE: QR non salvato su disco")));
+    QCOMPARE(scan_input_of(scan_page_of(*f.win))->text(), second);
+    QVERIFY(meta_box_of(scan_page_of(*f.win))
+                ->text()
+                .startsWith(QStringLiteral("ERRORE: QR non salvato su disco")));
     QVERIFY(save_notice_of(*f.win)->isVisible());
     QCOMPARE(db_of(*f.win)["scan_count"].get<int>(), 2);
 
     QVERIFY(QDir(tmp).removeRecursively());
     f.scanner_burst(WindowFixture::meta_line(QStringLiteral("10")));
     QVERIFY(!save_notice_of(*f.win)->isVisible());
-    QVERIFY(scan_page_of(*f.win)->scan_input->text().isEmpty());
+    QVERIFY(scan_input_of(scan_page_of(*f.win))->text().isEmpty());
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 3|003|finish|started"));
     const Json stored = Json::parse(read_file_bytes(f.event_file()).toStdString());
     QStringList keys;
@@ -397,9 +400,9 @@ void TestScan::same_code_again_after_a_failed_save_is_saved() {
     QVERIFY(save_notice_of(*f.win)->isVisible());
 
     QVERIFY(QDir(tmp).removeRecursively());
-    scan_page_of(*f.win)->scan_input->clear();
+    scan_input_of(scan_page_of(*f.win))->clear();
     f.scanner_burst(line);
-    QCOMPARE(scan_page_of(*f.win)->meta_box->text(), QStringLiteral("TEAM 8 già scansionato"));
+    QCOMPARE(meta_box_of(scan_page_of(*f.win))->text(), QStringLiteral("TEAM 8 già scansionato"));
     QVERIFY(!save_notice_of(*f.win)->isVisible());
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 1|001|finish|started"));
     const Json stored = Json::parse(read_file_bytes(f.event_file()).toStdString());
@@ -453,7 +456,7 @@ void TestScan::code_typed_on_another_tab_is_scanned() {
     QCOMPARE(scan_state(*f.win), QStringLiteral("crew scanned 2|002|finish|started"));
     const QByteArray file = read_file_bytes(f.event_file());
     QVERIFY(file.contains("\"21\"") && file.contains("\"22\""));
-    QVERIFY(scan_page_of(*f.win)->scan_input->text().isEmpty());
+    QVERIFY(scan_input_of(scan_page_of(*f.win))->text().isEmpty());
     // The team box of the TRIAL page still takes what is typed into it.
     QVERIFY(team_box_of(trial_page_of(*f.win))->text().isEmpty());
 }

@@ -13,6 +13,7 @@
 #include "pages/corrections_window.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/scan_widgets.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
 
@@ -72,7 +73,7 @@ private slots:
         QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
         f.scan(WindowFixture::meta_line(QStringLiteral("7")));
         if (close_scan)
-            scan_page_of(*f.win)->finish_btn->click();
+            scan_finish_button_of(scan_page_of(*f.win))->click();
         CorrectionsWindow *window = open_corrections(f);
         QVERIFY(window);
 
@@ -81,11 +82,12 @@ private slots:
 
         QCOMPARE(::stored(*f.win, "78"), stored);
         QCOMPARE(read_back_has_78(f), stored);
-        QCOMPARE(window->scan_outcome->isVisible(), !told.isEmpty());
+        QCOMPARE(corrections_outcome_of(window)->isVisible(), !told.isEmpty());
         if (!told.isEmpty()) {
-            QVERIFY2(window->scan_outcome->text().contains(told), qPrintable(window->scan_outcome->text()));
+            QVERIFY2(corrections_outcome_of(window)->text().contains(told),
+                     qPrintable(corrections_outcome_of(window)->text()));
             if (!stored) // the refused code is shown, so it can be read and scanned where it belongs
-                QVERIFY(window->scan_outcome->text().contains(line));
+                QVERIFY(corrections_outcome_of(window)->text().contains(line));
         }
         QCOMPARE(QApplication::activeWindow(), window);
     }
@@ -105,7 +107,7 @@ private slots:
         WindowFixture::type_into_active_window(line, SCANNER_MS);
         QCOMPARE(field->text(), line);
         QVERIFY(!stored(*f.win, "78"));
-        QVERIFY(window->scan_outcome->isHidden());
+        QVERIFY(corrections_outcome_of(window)->isHidden());
     }
 
     // Opened beside the main window, the board gives the keyboard back: the next code is scanned.
@@ -114,13 +116,13 @@ private slots:
         QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
         f.win->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
-        QTest::keyClick(scan_page_of(*f.win)->scan_input, Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClick(scan_input_of(scan_page_of(*f.win)), Qt::Key_B, Qt::ControlModifier);
         QVERIFY(board_window_of(*f.win) && board_window_of(*f.win)->isVisible());
         QTRY_COMPARE(QApplication::activeWindow(), f.win.get());
 
         WindowFixture::type_into_active_window(WindowFixture::meta_line(QStringLiteral("78")), SCANNER_MS);
         QVERIFY(stored(*f.win, "78"));
-        QCOMPARE(scan_page_of(*f.win)->outcome_label->text(), QStringLiteral("TEAM 78 registrato"));
+        QCOMPARE(scan_outcome_of(scan_page_of(*f.win))->text(), QStringLiteral("TEAM 78 registrato"));
     }
 
     // The guide (F1) is read beside the scan: a code read while it is in front is scanned.
@@ -129,14 +131,14 @@ private slots:
         QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
         f.win->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
-        QTest::keyClick(scan_page_of(*f.win)->scan_input, Qt::Key_F1);
+        QTest::keyClick(scan_input_of(scan_page_of(*f.win)), Qt::Key_F1);
         auto *guide = f.win->findChild<GuideWindow *>();
         QVERIFY(guide && guide->isVisible());
         QTRY_COMPARE(QApplication::activeWindow(), guide);
 
         WindowFixture::type_into_active_window(WindowFixture::meta_line(QStringLiteral("78")), SCANNER_MS);
         QVERIFY(stored(*f.win, "78"));
-        QCOMPARE(scan_page_of(*f.win)->outcome_label->text(), QStringLiteral("TEAM 78 registrato"));
+        QCOMPARE(scan_outcome_of(scan_page_of(*f.win))->text(), QStringLiteral("TEAM 78 registrato"));
     }
 
     // A message box of the program (a refused late crew, say) is not closed by a scanner's
@@ -252,7 +254,7 @@ private slots:
 
         QCOMPARE(tabs_of(*f.win)->currentIndex(), scanned ? int(TAB_SCAN) : int(TAB_TRIAL));
         QCOMPARE(stored(*f.win, "78"), scanned);
-        QCOMPARE(scan_page_of(*f.win)->outcome_label->isVisible(), scanned);
+        QCOMPARE(scan_outcome_of(scan_page_of(*f.win))->isVisible(), scanned);
         QCOMPARE(team_box_of(page)->text(), QStringLiteral("5"));
     }
 

@@ -6,6 +6,7 @@
 #include "pages/crews_panel.h"
 #include "pages/scan_pane.h"
 #include "scanner/serial_scanner.h"
+#include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
@@ -99,7 +100,7 @@ struct SerialWindow {
         set_scanner_setting(scanner.path());
         f = std::make_unique<WindowFixture>();
         scan_page_of(*f->win)->set_alert_sound(
-            [this] { refusals << scan_page_of(*f->win)->meta_box->text(); });
+            [this] { refusals << meta_box_of(scan_page_of(*f->win))->text(); });
     }
     ~SerialWindow() { set_scanner_setting(QString()); }
 
@@ -208,11 +209,12 @@ void TestSerialScanner::burst_is_scanned() {
     QCOMPARE(filed_scan_count(w), 10);
     QCOMPARE(header_of(w)->counter->text(), QStringLiteral("010"));
     QCOMPARE(tabs_of(w)->currentIndex(), int(TAB_SCAN));
-    QCOMPARE(scan_page_of(w)->outcome_label->text(), QStringLiteral("TEAM 10 registrato"));
+    QCOMPARE(scan_outcome_of(scan_page_of(w))->text(), QStringLiteral("TEAM 10 registrato"));
     if (in_front == QLatin1String("corrections")) {
         // The window the operator looks at tells the outcome too.
         QVERIFY(corrections_window_of(w)->isVisible());
-        QCOMPARE(corrections_window_of(w)->scan_outcome->text(), QStringLiteral("TEAM 10 registrato"));
+        QCOMPARE(corrections_outcome_of(corrections_window_of(w))->text(),
+                 QStringLiteral("TEAM 10 registrato"));
     }
 }
 
@@ -259,10 +261,10 @@ void TestSerialScanner::codes_wait_for_a_question() {
         return answer;
     });
     if (question == QLatin1String("Chiudere lo SCAN?"))
-        scan_page_of(w)->finish_btn->click();
+        scan_finish_button_of(scan_page_of(w))->click();
     else {
-        click_crew(scan_page_of(w)->crews, QStringLiteral("5"));
-        scan_page_of(w)->crews->remove_btn->click();
+        click_crew(crews_panel_of(scan_page_of(w)), QStringLiteral("5"));
+        remove_scan_button_of(crews_panel_of(scan_page_of(w)))->click();
     }
 
     QCOMPARE(asked, QStringList{question});
@@ -303,7 +305,7 @@ void TestSerialScanner::refused_while_scan_cannot_be_entered() {
         if (close_scan) {
             s.scanner.send(burst_of(codes_of({QStringLiteral("5")})));
             QTRY_COMPARE(filed_scan_count(w), 1);
-            scan_page_of(w)->finish_btn->click();
+            scan_finish_button_of(scan_page_of(w))->click();
         }
         before = read_file_bytes(s.f->event_file());
     }
@@ -347,7 +349,7 @@ void TestSerialScanner::unplugged_and_plugged_in_again() {
     QVERIFY(!serial_scanner_of(w)->is_connected());
     // Meanwhile the window goes on: a code typed on the keyboard is scanned.
     s.f->scan(WindowFixture::meta_line(QStringLiteral("3")));
-    QCOMPARE(scan_page_of(w)->outcome_label->text(), QStringLiteral("TEAM 3 registrato"));
+    QCOMPARE(scan_outcome_of(scan_page_of(w))->text(), QStringLiteral("TEAM 3 registrato"));
 
     QVERIFY(s.scanner.plug_in());
     QTRY_VERIFY_WITH_TIMEOUT(serial_scanner_of(w)->is_connected(), 3 * SerialScanner::REOPEN_MS);

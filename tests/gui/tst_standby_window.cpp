@@ -13,6 +13,7 @@
 #include "model/standby_copy.h"
 #include "pages/scan_pane.h"
 #include "support/immutable_folder.h"
+#include "support/scan_widgets.h"
 #include "support/small_tmpfs.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
@@ -238,8 +239,9 @@ private slots:
         QVERIFY(QFileInfo::exists(EventLock::lock_path_for(copy)));
         QCOMPARE(filed_scan_count(spare), 1);
         QCOMPARE(standby_button_of(spare)->text(), QStringLiteral("RISERVA")); // a file of its own
-        WindowFixture::type(scan_page_of(spare)->scan_input, WindowFixture::meta_line(QStringLiteral("9")));
-        WindowFixture::press_return(scan_page_of(spare)->scan_input);
+        WindowFixture::type(scan_input_of(scan_page_of(spare)),
+                            WindowFixture::meta_line(QStringLiteral("9")));
+        WindowFixture::press_return(scan_input_of(scan_page_of(spare)));
         QCoreApplication::processEvents();
         QCOMPARE(filed_scan_count(spare), 2);
         const QByteArray continued = read_file_bytes(copy);

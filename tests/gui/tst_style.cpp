@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
+#include "support/scan_widgets.h"
 #include "support/window_fixture.h"
 
 #include <QLabel>
@@ -83,7 +84,7 @@ void TestStyle::page_colours() {
     WindowFixture f;
     QCOMPARE(pixel(f.win.get(), QPoint(2, 2)), QStringLiteral("#000000"));
     QVERIFY(f.create_event({QStringLiteral("CAP")}));
-    QLabel *count = scan_page_of(*f.win)->scanned_label;
+    QLabel *count = scanned_label_of(scan_page_of(*f.win));
     QCOMPARE(pixel(count, QPoint(2, 2)), QStringLiteral("#1db954"));
     QLineEdit *counter = header_of(*f.win)->counter;
     QCOMPARE(pixel(counter, QPoint(counter->width() / 2, 4)), QStringLiteral("#ffffff"));

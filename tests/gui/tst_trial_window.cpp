@@ -7,6 +7,7 @@
 #include "model/replacing_file.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
@@ -148,7 +149,7 @@ private slots:
         for (const char *team : {"10", "3", "005", "8", "2"})
             f->scan(WindowFixture::meta_line(QString::fromLatin1(team)));
         QCOMPARE(to_ride(), QStringLiteral("TO RIDE: 5|2,3,5,8,10"));
-        scan_page_of(*f->win)->finish_btn->click(); // the scan closes, TRIAL opens
+        scan_finish_button_of(scan_page_of(*f->win))->click(); // the scan closes, TRIAL opens
         QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
         QVERIFY(page->isVisible());
         QVERIFY(to_ride_list_of(page)->isVisible());
@@ -709,7 +710,7 @@ private slots:
         for (int t = 1; t <= 12; ++t)
             f->scan(WindowFixture::meta_line(QString::number(t)));
         QCOMPARE(filed_scan_count(*f->win), 12LL);
-        click(scan_page_of(*f->win)->finish_btn);
+        click(scan_finish_button_of(scan_page_of(*f->win)));
         QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
 
         enter(QStringLiteral("13"));

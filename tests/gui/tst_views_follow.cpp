@@ -12,6 +12,7 @@
 #include "pages/scan_pane.h"
 #include "pages/team_list_model.h"
 #include "pages/trial_page.h"
+#include "support/scan_widgets.h"
 #include "support/test_json.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
@@ -93,16 +94,16 @@ void TestViewsFollow::scan_adds_one_row_to_every_list() {
     for (const char *team : {"5", "12"})
         f.scan(WindowFixture::meta_line(QString::fromLatin1(team)));
     header_of(*f.win)->corrections_btn->click();
-    CrewsPanel *scan_panel = scan_page_of(*f.win)->crews;
-    CrewsPanel *window_panel = corrections_window_of(*f.win)->crews;
+    CrewsPanel *scan_panel = crews_panel_of(scan_page_of(*f.win));
+    CrewsPanel *window_panel = crews_panel_of(corrections_window_of(*f.win));
     // The SCAN page's list filtered on "1", the corrections window's with 12 selected.
-    scan_panel->team_filter->setText(QStringLiteral("1"));
-    QCOMPARE(keys_of(scan_panel->crews_list, true), QStringLiteral("12"));
+    crew_filter_of(scan_panel)->setText(QStringLiteral("1"));
+    QCOMPARE(keys_of(crews_list_of(scan_panel), true), QStringLiteral("12"));
     click_crew(window_panel, QStringLiteral("12"));
     QCOMPARE(window_panel->selected_team(), QStringLiteral("12"));
 
-    const RowSignals on_scan_page(scan_panel->crews_list->model());
-    const RowSignals in_window(window_panel->crews_list->model());
+    const RowSignals on_scan_page(crews_list_of(scan_panel)->model());
+    const RowSignals in_window(crews_list_of(window_panel)->model());
     const RowSignals to_ride(to_ride_list_of(trial_page_of(*f.win))->model());
     tabs_of(*f.win)->setCurrentIndex(TAB_SCAN);
     for (const char *team : {"17", "23"})
@@ -112,12 +113,12 @@ void TestViewsFollow::scan_adds_one_row_to_every_list() {
         QCOMPARE(spy->counts(), QStringLiteral("2/0/0/0"));
         QCOMPARE(spy->inserted_at(), QStringLiteral("0,0"));
     }
-    QCOMPARE(keys_of(scan_panel->crews_list), QStringLiteral("23,17,12,5"));
+    QCOMPARE(keys_of(crews_list_of(scan_panel)), QStringLiteral("23,17,12,5"));
     // The new rows pass the filter as the others did; the selection stays where it was.
-    QCOMPARE(keys_of(scan_panel->crews_list, true), QStringLiteral("17,12"));
+    QCOMPARE(keys_of(crews_list_of(scan_panel), true), QStringLiteral("17,12"));
     QCOMPARE(window_panel->selected_team(), QStringLiteral("12"));
-    QVERIFY(window_panel->remove_btn->isEnabled());
-    QVERIFY(list_row(window_panel->crews_list, 0).text().startsWith(QStringLiteral("TEAM 23 ")));
+    QVERIFY(remove_scan_button_of(window_panel)->isEnabled());
+    QVERIFY(list_row(crews_list_of(window_panel), 0).text().startsWith(QStringLiteral("TEAM 23 ")));
     QCOMPARE(to_ride.counts(), QStringLiteral("2/0/0/0"));
     QCOMPARE(texts_of(to_ride_list_of(trial_page_of(*f.win))), QStringLiteral("5,12,17,23"));
     QCOMPARE(to_ride_label_of(trial_page_of(*f.win))->text(), QStringLiteral("TO RIDE: 4"));
@@ -130,8 +131,8 @@ void TestViewsFollow::trial_rows_and_ok_team_touch_no_crew_row() {
     tabs_of(*f.win)->setCurrentIndex(TAB_SCAN);
     for (const char *team : {"5", "12", "7"})
         f.scan(WindowFixture::meta_line(QString::fromLatin1(team)));
-    scan_page_of(*f.win)->finish_btn->click(); // the scan closes, TRIAL opens
-    const RowSignals crews(scan_page_of(*f.win)->crews->crews_list->model());
+    scan_finish_button_of(scan_page_of(*f.win))->click(); // the scan closes, TRIAL opens
+    const RowSignals crews(crews_list_of(crews_panel_of(scan_page_of(*f.win)))->model());
     TrialPage *page = trial_page_of(*f.win);
     const RowSignals to_ride(to_ride_list_of(page)->model());
     QCOMPARE(tabs_of(*f.win)->currentIndex(), int(TAB_TRIAL));
@@ -159,24 +160,24 @@ void TestViewsFollow::removed_scan_takes_one_row_away() {
         f.scan(WindowFixture::meta_line(QString::fromLatin1(team)));
     header_of(*f.win)->corrections_btn->click();
     CorrectionsWindow *window = corrections_window_of(*f.win);
-    const RowSignals on_scan_page(scan_page_of(*f.win)->crews->crews_list->model());
-    const RowSignals in_window(window->crews->crews_list->model());
+    const RowSignals on_scan_page(crews_list_of(crews_panel_of(scan_page_of(*f.win)))->model());
+    const RowSignals in_window(crews_list_of(crews_panel_of(window))->model());
     const RowSignals to_ride(to_ride_list_of(trial_page_of(*f.win))->model());
-    QCOMPARE(window->records->topLevelItemCount(), 0);
+    QCOMPARE(corrections_list_of(window)->topLevelItemCount(), 0);
 
-    click_crew(window->crews, QStringLiteral("99"));
-    window->crews->remove_btn->click();
+    click_crew(crews_panel_of(window), QStringLiteral("99"));
+    remove_scan_button_of(crews_panel_of(window))->click();
     QVERIFY(!has_team_entry(db_of(*f.win), QStringLiteral("99")));
 
     for (const RowSignals *spy : {&on_scan_page, &in_window, &to_ride})
         QCOMPARE(spy->counts(), QStringLiteral("0/1/0/0"));
-    QCOMPARE(keys_of(window->crews->crews_list), QStringLiteral("7,5"));
-    QCOMPARE(keys_of(scan_page_of(*f.win)->crews->crews_list), QStringLiteral("7,5"));
+    QCOMPARE(keys_of(crews_list_of(crews_panel_of(window))), QStringLiteral("7,5"));
+    QCOMPARE(keys_of(crews_list_of(crews_panel_of(scan_page_of(*f.win)))), QStringLiteral("7,5"));
     QCOMPARE(texts_of(to_ride_list_of(trial_page_of(*f.win))), QStringLiteral("5,7"));
-    QCOMPARE(window->records->topLevelItemCount(), 1);
-    QCOMPARE(window->records->topLevelItem(0)->text(2), QStringLiteral("99"));
-    QCOMPARE(window->crews->selected_team(), QString());
-    QVERIFY(!window->crews->remove_btn->isEnabled());
+    QCOMPARE(corrections_list_of(window)->topLevelItemCount(), 1);
+    QCOMPARE(corrections_list_of(window)->topLevelItem(0)->text(2), QStringLiteral("99"));
+    QCOMPARE(crews_panel_of(window)->selected_team(), QString());
+    QVERIFY(!remove_scan_button_of(crews_panel_of(window))->isEnabled());
 }
 
 // Each case: the crews of an event as "key@time" in file order, then one crew added to it (or

@@ -12,6 +12,7 @@
 #include "pages/scan_pane.h"
 #include "support/cli_run.h"
 #include "support/http_client.h"
+#include "support/scan_widgets.h"
 #include "support/test_json.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
@@ -193,8 +194,8 @@ private slots:
             expected_team = "\"12\"";
         } else if (change == QLatin1String("removed scan")) {
             // The fixture confirms what the operator is asked.
-            click_crew(scan_page_of(*f.win)->crews, QStringLiteral("7"));
-            scan_page_of(*f.win)->crews->remove_btn->click();
+            click_crew(crews_panel_of(scan_page_of(*f.win)), QStringLiteral("7"));
+            remove_scan_button_of(crews_panel_of(scan_page_of(*f.win)))->click();
             QCoreApplication::processEvents();
             QCOMPARE(filed_scan_count(*f.win), 0);
         } else {

@@ -20,6 +20,7 @@
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
 #include "scanner/serial_scanner.h"
+#include "support/scan_widgets.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -101,9 +102,10 @@ SerialScanner *serial_scanner_of(const MainWindow &w) {
     return one_child<SerialScanner>(w, "serialScanner");
 }
 void click_crew(CrewsPanel *panel, const QString &team) {
-    for (int k = 0; k < row_count(panel->crews_list); ++k) {
-        if (list_row(panel->crews_list, k).data(Qt::UserRole).toString() == team) {
-            click_row(panel->crews_list, k);
+    QListView *list = crews_list_of(panel);
+    for (int k = 0; k < row_count(list); ++k) {
+        if (list_row(list, k).data(Qt::UserRole).toString() == team) {
+            click_row(list, k);
             return;
         }
     }
@@ -187,8 +189,8 @@ bool WindowFixture::create_event_in(MainWindow &w, const QStringList &criteria, 
 }
 
 void WindowFixture::scan(const QString &line) {
-    type(scan_page_of(*win)->scan_input, line);
-    press_return(scan_page_of(*win)->scan_input);
+    type(scan_input_of(scan_page_of(*win)), line);
+    press_return(scan_input_of(scan_page_of(*win)));
     QCoreApplication::processEvents();
 }
 
