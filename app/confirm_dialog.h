@@ -15,8 +15,8 @@ class QPushButton;
 /// Space once the guard time is over). A scanner's whole code typed while it is up answers
 /// nothing: the question stays and says that the code was not stored.
 ///
-/// Its widgets carry object names (`confirmText`, `confirmYesBtn`, `confirmNoBtn`,
-/// `confirmScanNotice`) by which the tests find them.
+/// Its widgets carry object names: the question `confirmText`, the buttons `confirmYesBtn` and
+/// `confirmNoBtn`, the notice of a scanned code `confirmScanNotice`.
 class ConfirmDialog : public QDialog {
     Q_OBJECT
 public:

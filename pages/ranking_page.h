@@ -67,10 +67,10 @@ public:
 
     /// Switches to showing one page of whole rows at a time (see the class comment).
     void set_paged(bool paged);
+    bool is_paged() const { return paged; }
     /// The lists take no focus and mark no row on a click: a screen only looked at, where a
     /// focused list or a clicked row would be marked for everyone watching.
     void set_display_only();
-    bool is_paged() const { return paged; }
     /// Whole rows a list shows at the current row height: the same for every list.
     int rows_per_page() const;
     /// Pages of the longest list, at least 1.
