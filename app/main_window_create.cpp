@@ -27,13 +27,11 @@ namespace {
 ToggleCard *make_card(const QString &title, const QString &kind, QWidget *parent) {
     auto *card = new ToggleCard(title, kind, parent);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    card->button->setMinimumHeight(150);
-    card->button->setMinimumWidth(160); // five cards side by side on a 1024-pixel screen
     return card;
 }
 
 Criterion criterion_of(const ToggleCard *card) {
-    return {card->button->isChecked(), card->control_value()};
+    return {card->is_on(), card->control_value()};
 }
 
 } // namespace
@@ -59,7 +57,7 @@ void MainWindow::_build_criteria_page() {
     trial_n_spin->setAlignment(Qt::AlignCenter);
     trial_n_spin->setEnabled(false);
     trial_n_spin->setAccessibleName(tr("Numero di ostacoli"));
-    connect(card_trial->button, &QPushButton::toggled, trial_n_spin, &QSpinBox::setEnabled);
+    connect(card_trial, &ToggleCard::toggled, trial_n_spin, &QSpinBox::setEnabled);
 
     ok_btn = new QPushButton(tr("OK"), page_criteria);
     ok_btn->setObjectName(QStringLiteral("okBtn"));
@@ -119,8 +117,7 @@ void MainWindow::lock_criteria_and_open_scan() {
         return;
     }
     const ToggleCard *cards[] = {card_accuracy, card_cap, card_speed, card_regularity, card_trial};
-    if (std::none_of(std::begin(cards), std::end(cards),
-                     [](const ToggleCard *c) { return c->button->isChecked(); })) {
+    if (std::none_of(std::begin(cards), std::end(cards), [](const ToggleCard *c) { return c->is_on(); })) {
         Dialogs::warning(this, tr("Criteri mancanti"),
                          tr("Seleziona almeno un criterio prima di procedere."));
         return;

@@ -82,11 +82,11 @@ void MainWindow::open_db_file(const QString &path) {
     page_trial->show_completed_teams(completed_teams(db));
 
     const Criteria criteria = read_criteria(db);
-    card_accuracy->button->setChecked(criteria.accuracy.enabled);
-    card_cap->button->setChecked(criteria.cap.enabled);
-    card_speed->button->setChecked(criteria.speed.enabled);
-    card_regularity->button->setChecked(criteria.regularity.enabled);
-    card_trial->button->setChecked(criteria.trial.enabled);
+    card_accuracy->set_on(criteria.accuracy.enabled);
+    card_cap->set_on(criteria.cap.enabled);
+    card_speed->set_on(criteria.speed.enabled);
+    card_regularity->set_on(criteria.regularity.enabled);
+    card_trial->set_on(criteria.trial.enabled);
 
     card_accuracy->set_control_value(criteria.accuracy.value);
     card_cap->set_control_value(criteria.cap.value);

@@ -15,6 +15,7 @@
 #include "pages/board_window.h"
 #include "pages/ranking_page.h"
 #include "style/app_style.h"
+#include "support/board_widgets.h"
 #include "support/ranking_row_widget.h"
 #include "support/window_fixture.h"
 
@@ -193,7 +194,7 @@ int main(int argc, char *argv[]) {
         const BoardStatus status = board_status(db, QStringLiteral("10:00:00"));
         board.show_rankings(QStringLiteral("Bench"), columns, status);
         settle();
-        RankingPage *pages = board.board;
+        RankingPage *pages = board_rankings_of(&board);
         const int per_page = pages->rows_per_page();
         const auto page_turn = [&] {
             pages->show_page(pages->current_page() + 1);
@@ -265,7 +266,7 @@ int main(int argc, char *argv[]) {
         settle();
         board.show_board(QStringLiteral("Bench"), board_rankings(listed, listed_columns), status);
         settle();
-        BoardTableView *table = board.table;
+        BoardTableView *table = board_table_of(&board);
         const int per_page = table->rows_per_page();
         QListWidget plain_list;
         plain_list.setObjectName(QStringLiteral("rkList"));

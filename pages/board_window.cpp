@@ -63,14 +63,13 @@ BoardWindow::BoardWindow(QWidget *parent)
 
     views = new QStackedWidget(this);
     board = new RankingPage(views);
+    board->setObjectName(QStringLiteral("boardRankings"));
     board->set_paged(true);
     // Nothing here is typed into or picked: a focused list or a clicked row would be marked for
     // the whole hall.
-    for (QListWidget *list : std::as_const(board->cols)) {
-        list->setFocusPolicy(Qt::NoFocus);
-        list->setSelectionMode(QAbstractItemView::NoSelection);
-    }
+    board->set_display_only();
     table = new BoardTableView(views);
+    table->setObjectName(QStringLiteral("boardTable"));
     views->addWidget(board);
     views->addWidget(table);
 
@@ -78,17 +77,22 @@ BoardWindow::BoardWindow(QWidget *parent)
     // widen the window beyond a small projector's screen.
     footer = new FittedLabel(QString(), this);
     footer->setObjectName(QStringLiteral("boardFooter"));
+    footer->setAccessibleName(tr("Stato della classifica"));
     footer->setAlignment(Qt::AlignCenter);
     footer->setProperty("failed", false);
 
     page_label = new QLabel(this);
     page_label->setObjectName(QStringLiteral("boardPage"));
+    page_label->setAccessibleName(tr("Pagina mostrata"));
     to_come = new FittedLabel(QString(), this);
     to_come->setObjectName(QStringLiteral("boardFooter"));
+    to_come->setAccessibleName(tr("Equipaggi ancora da leggere e da provare"));
     results_label = new FittedLabel(QString(), this);
     results_label->setObjectName(QStringLiteral("boardPage"));
+    results_label->setAccessibleName(tr("Stato dei risultati emessi"));
     interval_btn = new QPushButton(this);
     interval_btn->setObjectName(QStringLiteral("hdrBtn"));
+    interval_btn->setAccessibleName(tr("Secondi per pagina"));
     interval_btn->setFocusPolicy(Qt::NoFocus);
     interval_btn->setToolTip(tr("Secondi per pagina: un clic passa al valore seguente"));
     connect(interval_btn, &QPushButton::clicked, this, [this] {
@@ -97,6 +101,7 @@ BoardWindow::BoardWindow(QWidget *parent)
     });
     view_btn = new QPushButton(this);
     view_btn->setObjectName(QStringLiteral("hdrBtn"));
+    view_btn->setAccessibleName(tr("Vista delle classifiche"));
     view_btn->setFocusPolicy(Qt::NoFocus);
     view_btn->setToolTip(tr("Che cosa mostra la finestra: le classifiche e le classi"));
     // No menu arrow: the button stays as small as its text, beside the title.

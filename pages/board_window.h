@@ -50,22 +50,11 @@ public:
     /// A separate top-level window, also when given a parent.
     explicit BoardWindow(QWidget *parent = nullptr);
 
-    FittedLabel *title = nullptr;
-    RankingPage *board = nullptr;
-    QLabel *footer = nullptr;
-    QLabel *page_label = nullptr;        ///< "pagina 2/4", empty on a single page
-    QLabel *to_come = nullptr;           ///< crews still to scan and to ride, empty when none applies
-    QLabel *results_label = nullptr;     ///< the issued results' state, empty when none
-    QProgressBar *progress = nullptr;    ///< how far the page cycle has gone, 0 to PROGRESS_STEPS
-    QPushButton *interval_btn = nullptr; ///< "ogni 10 s": a click moves to the next interval
-    BoardTableView *table = nullptr;     ///< the full-width view
-    QPushButton *view_btn = nullptr;     ///< the view and the classes shown, chosen from its menu
-
     enum class View { SideBySide, FullWidth };
     enum class Classes { All, EachInTurn, One };
 
     static constexpr int PROGRESS_STEPS = 1000;
-    /// Seconds a page stays, as offered by interval_btn; the default is the second.
+    /// Seconds a page stays, as offered by the strip's interval button; the default is the second.
     static const std::vector<int> PAGE_SECONDS;
     static constexpr int DEFAULT_PAGE_SECONDS = 10;
 
@@ -151,6 +140,22 @@ private:
     void _set_footer(const QString &text, bool failed);
     /// Activates again the window that had the keyboard before the opening, if this took it.
     void _give_keys_back();
+
+    // The widgets, by object name: the title `boardTitle`, the six rankings `boardRankings`, the
+    // full-width view `boardTable`, and in the strip the status and what is still to come
+    // `boardFooter`, the page and the issued results `boardPage`, the interval and view buttons
+    // `hdrBtn` (those sharing a name told apart by their accessible names), the cycle's bar
+    // `boardProgress`.
+    FittedLabel *title = nullptr;
+    RankingPage *board = nullptr;
+    QLabel *footer = nullptr;
+    QLabel *page_label = nullptr;        ///< "pagina 2/4", empty on a single page
+    QLabel *to_come = nullptr;           ///< crews still to scan and to ride, empty when none applies
+    QLabel *results_label = nullptr;     ///< the issued results' state, empty when none
+    QProgressBar *progress = nullptr;    ///< how far the page cycle has gone, 0 to PROGRESS_STEPS
+    QPushButton *interval_btn = nullptr; ///< "ogni 10 s": a click moves to the next interval
+    BoardTableView *table = nullptr;     ///< the full-width view
+    QPushButton *view_btn = nullptr;     ///< the view and the classes shown, chosen from its menu
 
     /// How long after an opening an activation counts as the opening's, not as the operator's click.
     static constexpr int OPENING_ACTIVATION_MS = 2000;

@@ -11,6 +11,7 @@
 MultiplierControl::MultiplierControl(double value, QWidget *parent)
     : QWidget(parent) {
     spin = new QDoubleSpinBox(this);
+    spin->setObjectName(QStringLiteral("multiplierSpin"));
     spin->setDecimals(2);
     spin->setSingleStep(0.25);
     spin->setRange(0.25, 1.75);
@@ -48,4 +49,11 @@ double MultiplierControl::value() const {
 
 void MultiplierControl::setValue(double value) {
     spin->setValue(value);
+}
+
+void MultiplierControl::set_accessible_names(const QString &spin_name, const QString &minus_name,
+                                             const QString &plus_name) {
+    spin->setAccessibleName(spin_name);
+    btn_minus->setAccessibleName(minus_name);
+    btn_plus->setAccessibleName(plus_name);
 }

@@ -58,6 +58,7 @@ RankingPage::RankingPage(QWidget *parent)
 
         auto *list = new QListWidget(box);
         list->setObjectName(QStringLiteral("rkList"));
+        list->setAccessibleName(tr("Classifica %1").arg(heading(title)));
         list->setUniformItemSizes(true);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -70,6 +71,13 @@ RankingPage::RankingPage(QWidget *parent)
         row->addWidget(box, 1);
         cols.insert(title, list);
         hdrs.insert(title, hdr);
+    }
+}
+
+void RankingPage::set_display_only() {
+    for (QListWidget *list : std::as_const(cols)) {
+        list->setFocusPolicy(Qt::NoFocus);
+        list->setSelectionMode(QAbstractItemView::NoSelection);
     }
 }
 

@@ -19,6 +19,11 @@ class QTimer;
 ///
 /// Paged (the board window): each list holds one page of whole rows, every list on the same
 /// page, in place of every row to scroll through.
+///
+/// Its widgets carry object names by which the style sheet and the tests find them: the six
+/// headers `rkHdr` and lists `rkList` (each list named for its column, "Classifica RANKING", ...,
+/// for a screen reader), the class selector `rankingClassBox` and its PDF button
+/// `rankingClassPdfBtn`.
 class RankingPage : public QWidget {
     Q_OBJECT
 public:
@@ -38,8 +43,6 @@ public:
     static QString heading(const QString &title);
     static constexpr int PAGER_INTERVAL_MS = 18000;
 
-    QMap<QString, QListWidget *> cols;
-    QMap<QString, QLabel *> hdrs;
     /// The columns' pagers: an entry appears on the first press on that header.
     const QMap<QString, Pager> &pagers() const { return _pagers; }
 
@@ -65,6 +68,9 @@ public:
     /// Switches to showing one page of whole rows at a time (see the class comment).
     void set_paged(bool paged);
     bool is_paged() const { return paged; }
+    /// The lists take no focus and mark no row on a click: a screen only looked at, where a
+    /// focused list or a clicked row would be marked for everyone watching.
+    void set_display_only();
     /// Whole rows a list shows at the current row height: the same for every list.
     int rows_per_page() const;
     /// Pages of the longest list, at least 1.
@@ -81,8 +87,6 @@ public:
     void set_classes(const QStringList &classes);
     /// The class whose crews the columns are to show; empty for all classes.
     QString chosen_class() const;
-    QComboBox *class_box = nullptr;
-    QPushButton *class_pdf_btn = nullptr;
 
 signals:
     /// The page count or the page shown changed by a fill or a resize.
@@ -105,6 +109,11 @@ private:
         std::vector<ShownRow> rows;
         RankingRowDelegate::WidestTexts widest;
     };
+
+    QMap<QString, QListWidget *> cols;
+    QMap<QString, QLabel *> hdrs;
+    QComboBox *class_box = nullptr;
+    QPushButton *class_pdf_btn = nullptr;
 
     QWidget *_build_class_bar();
     QWidget *_class_bar = nullptr;

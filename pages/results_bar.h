@@ -8,7 +8,9 @@ class QPushButton;
 class QSpinBox;
 
 /// The header line of the RANKING tab: the issued results' state, and what the organiser does
-/// with them (issue a provisional, declare them final, reopen them, print).
+/// with them (issue a provisional, declare them final, reopen them, print). Its widgets carry
+/// object names (`resultsStamp`, `protestMinutes`, `issueProvisionalBtn`, `declareFinalBtn`,
+/// `reopenResultsBtn`, `printBtn`) by which the style sheet and the tests find them.
 class ResultsBar : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +22,13 @@ public:
     /// The protest time set beside "Emetti provvisoria": nothing for none.
     std::optional<int> protest_minutes() const;
 
+signals:
+    void issue_requested(std::optional<int> protest_minutes);
+    void final_requested();
+    void reopen_requested();
+    void print_requested();
+
+private:
     QLabel *stamp_label = nullptr;
     /// Minutes for protests after the next provisional issue; 0 for none.
     QSpinBox *protest_spin = nullptr;
@@ -27,10 +36,4 @@ public:
     QPushButton *final_btn = nullptr;
     QPushButton *reopen_btn = nullptr;
     QPushButton *print_btn = nullptr;
-
-signals:
-    void issue_requested(std::optional<int> protest_minutes);
-    void final_requested();
-    void reopen_requested();
-    void print_requested();
 };

@@ -25,18 +25,19 @@ ToggleCard::ToggleCard(const QString &title, const QString &kind_, QWidget *pare
     button = new QPushButton(title, this);
     button->setObjectName(QStringLiteral("toggleBtn"));
     button->setCheckable(true);
-    button->setMinimumSize(160, 150);
+    button->setMinimumSize(160, 150); // five cards side by side on a 1024-pixel screen
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setAccessibleName(tr("Criterio %1").arg(title));
 
     if (kind == QLatin1String("mult")) {
         auto *mult = new MultiplierControl(1.0, this);
-        mult->spin->setAccessibleName(tr("Moltiplicatore %1").arg(title));
-        mult->btn_minus->setAccessibleName(tr("Diminuisci moltiplicatore %1").arg(title));
-        mult->btn_plus->setAccessibleName(tr("Aumenta moltiplicatore %1").arg(title));
+        mult->set_accessible_names(tr("Moltiplicatore %1").arg(title),
+                                   tr("Diminuisci moltiplicatore %1").arg(title),
+                                   tr("Aumenta moltiplicatore %1").arg(title));
         control = mult;
     } else if (kind == QLatin1String("regularity")) {
         auto *speed = new QDoubleSpinBox(this);
+        speed->setObjectName(QStringLiteral("speedSpin"));
         speed->setSuffix(tr(" km/h"));
         speed->setDecimals(2);
         speed->setRange(0.0, 30.0);
@@ -60,7 +61,16 @@ ToggleCard::ToggleCard(const QString &title, const QString &kind_, QWidget *pare
     if (control)
         lay->addWidget(control, 0, Qt::AlignHCenter);
 
+    connect(button, &QPushButton::toggled, this, &ToggleCard::toggled);
     QTimer::singleShot(0, this, &ToggleCard::_fit_button_font);
+}
+
+bool ToggleCard::is_on() const {
+    return button->isChecked();
+}
+
+void ToggleCard::set_on(bool on) {
+    button->setChecked(on);
 }
 
 double ToggleCard::control_value() const {

@@ -12,6 +12,7 @@
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
 #include "pages/turn_clock.h"
+#include "support/board_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
@@ -34,7 +35,7 @@ using namespace Qt::StringLiterals;
 namespace {
 QStringList column(const BoardWindow *w, const QString &title) {
     QStringList out;
-    const QListWidget *list = w->board->cols.value(title);
+    const QListWidget *list = ranking_list_of(board_rankings_of(w), title);
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
     return out;
@@ -117,9 +118,9 @@ void TestBoardWindow::opened_and_closed_from_the_window() {
     QVERIFY(board->isVisible());
     QVERIFY(board->isWindow());
     QVERIFY(btn->isChecked());
-    QCOMPARE(board->title->text(), u"Spring Rally 2024"_s);
-    QCOMPARE(board->footer->text(), u"0 equipaggi in classifica \u00b7 aggiornato alle 10:00:00"_s);
-    QCOMPARE(board->board->cols.size(), 6);
+    QCOMPARE(board_title_of(board)->text(), u"Spring Rally 2024"_s);
+    QCOMPARE(board_footer_of(board)->text(), u"0 equipaggi in classifica \u00b7 aggiornato alle 10:00:00"_s);
+    QCOMPARE(ranking_lists_of(board_rankings_of(board)).size(), 6);
     QVERIFY(focus_stays_in(scan_input_of(scan_page_of(*f->win))));
 
     QTest::keyClick(scan_input_of(scan_page_of(*f->win)), Qt::Key_B, Qt::ControlModifier);
@@ -150,9 +151,9 @@ void TestBoardWindow::no_event_ranks_nothing() {
         QVERIFY(f->open_event(db));
     BoardWindow *board = open_board();
     QVERIFY(board);
-    QCOMPARE(board->footer->text(), u"Nessun evento aperto"_s);
-    QCOMPARE(board->title->text(), QString());
-    for (const QListWidget *col : board->board->cols)
+    QCOMPARE(board_footer_of(board)->text(), u"Nessun evento aperto"_s);
+    QCOMPARE(board_title_of(board)->text(), QString());
+    for (const QListWidget *col : ranking_lists_of(board_rankings_of(board)))
         QCOMPARE(col->count(), 0);
 }
 
@@ -173,8 +174,8 @@ void TestBoardWindow::follows_scans_and_trial_results() {
     f->scan(WindowFixture::meta_line(u"12"_s));
     QCOMPARE(column(board, u"Accuracy"_s).size(), 2);
     QCOMPARE(column(board, u"RANKING"_s).size(), 2);
-    QCOMPARE(board->footer->text(), u"2 equipaggi in classifica \u00b7 aggiornato alle 10:00:00"_s);
-    QCOMPARE(board->to_come->text(), u"da provare: 2"_s);
+    QCOMPARE(board_footer_of(board)->text(), u"2 equipaggi in classifica \u00b7 aggiornato alle 10:00:00"_s);
+    QCOMPARE(board_to_come_of(board)->text(), u"da provare: 2"_s);
     QVERIFY(focus_stays_in(input));
 
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(10, 5, 30)));
@@ -186,12 +187,12 @@ void TestBoardWindow::follows_scans_and_trial_results() {
     const QStringList shown = column(board, u"Trial"_s);
     QVERIFY2(!shown.isEmpty() && shown.front().startsWith(u"1  12  "_s) && !shown.front().endsWith(u"  0"_s),
              qPrintable(shown.join(u" | ")));
-    QVERIFY(board->footer->text().endsWith(u"10:05:30"_s));
-    QCOMPARE(board->to_come->text(), u"da provare: 1"_s);
+    QVERIFY(board_footer_of(board)->text().endsWith(u"10:05:30"_s));
+    QCOMPARE(board_to_come_of(board)->text(), u"da provare: 1"_s);
     QCOMPARE(QApplication::activeWindow(), f->win.get());
 
     // A click on the board marks no row for the hall.
-    QListWidget *list = board->board->cols.first();
+    QListWidget *list = ranking_list_of(board_rankings_of(board), u"Accuracy"_s);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     QVERIFY(list->selectedItems().isEmpty());
 }
@@ -206,7 +207,7 @@ void TestBoardWindow::failed_ranking_keeps_columns() {
     for (const QString &title : RankingPage::TITLES)
         before.insert(title, column(board, title));
     QCOMPARE(before.value(u"RANKING"_s).size(), 3);
-    QCOMPARE(board->footer->property("failed").toBool(), false);
+    QCOMPARE(board_footer_of(board)->property("failed").toBool(), false);
     const int calls = int(f->calls.size());
 
     Json bad = worked_example();
@@ -214,17 +215,17 @@ void TestBoardWindow::failed_ranking_keeps_columns() {
     QVERIFY(f->open_event(bad));
     for (const QString &title : RankingPage::TITLES)
         QCOMPARE(column(board, title), before.value(title));
-    QCOMPARE(board->footer->property("failed").toBool(), true);
-    QVERIFY2(board->footer->text().startsWith(u"Ranking non calcolabile: "_s) &&
-                 board->footer->text().contains(u"AVG"_s) &&
-                 board->footer->text().contains(u"3 equipaggi in classifica"_s),
-             qPrintable(board->footer->text()));
+    QCOMPARE(board_footer_of(board)->property("failed").toBool(), true);
+    QVERIFY2(board_footer_of(board)->text().startsWith(u"Ranking non calcolabile: "_s) &&
+                 board_footer_of(board)->text().contains(u"AVG"_s) &&
+                 board_footer_of(board)->text().contains(u"3 equipaggi in classifica"_s),
+             qPrintable(board_footer_of(board)->text()));
     // The board asks nothing; the one box is the RANKING tab's, shown as the event opens there.
     QCOMPARE(int(f->calls.size()), calls + 1);
     QCOMPARE(f->calls.last().title, u"Ranking non calcolabile"_s);
 
     QVERIFY(f->open_event(worked_example()));
-    QCOMPARE(board->footer->property("failed").toBool(), false);
+    QCOMPARE(board_footer_of(board)->property("failed").toBool(), false);
 }
 
 namespace {
@@ -252,7 +253,7 @@ std::vector<RankingRow> numbered_rows(int n) {
 QMap<QString, QList<int>> shown_positions(const BoardWindow &w) {
     QMap<QString, QList<int>> out;
     for (const QString &title : RankingPage::TITLES) {
-        const QListWidget *list = w.board->cols.value(title);
+        const QListWidget *list = ranking_list_of(board_rankings_of(&w), title);
         for (int i = 0; i < list->count(); ++i)
             out[title] << list->item(i)->data(RankingRole::Position).toInt();
     }
@@ -264,6 +265,7 @@ QMap<QString, QList<int>> shown_positions(const BoardWindow &w) {
 // the last; every row comes exactly once in a cycle, beside the rows of the same places.
 void TestBoardWindow::pages_turn_by_the_clock() {
     BoardWindow w;
+    RankingPage *rankings = board_rankings_of(&w);
     auto *clock = new FakeTurnClock;
     w.use_clock(clock);
     w.resize(1366, 768);
@@ -272,19 +274,19 @@ void TestBoardWindow::pages_turn_by_the_clock() {
     const std::vector<RankingColumn> columns = {
         {u"RANKING"_s, numbered_rows(60)}, {u"CAP"_s, numbered_rows(12)}, {u"Speed"_s, numbered_rows(59)}};
     w.show_ranking(u"Rally"_s, columns, u"10:00:00"_s);
-    const int per_page = w.board->rows_per_page();
+    const int per_page = rankings->rows_per_page();
     const int pages = (60 + per_page - 1) / per_page;
     QVERIFY2(pages >= 3, qPrintable(QString::number(per_page)));
-    QCOMPARE(w.board->page_count(), pages);
-    QCOMPARE(w.page_label->text(), u"pagina 1/%1"_s.arg(pages));
+    QCOMPARE(rankings->page_count(), pages);
+    QCOMPARE(board_page_label_of(&w)->text(), u"pagina 1/%1"_s.arg(pages));
     QCOMPARE(w.page_seconds(), BoardWindow::DEFAULT_PAGE_SECONDS);
 
     const qint64 interval = qint64(w.page_seconds()) * 1000;
     QMap<QString, QList<int>> seen;
     for (int p = 0; p < pages; ++p) {
-        QCOMPARE(w.board->current_page(), p);
-        QCOMPARE(w.page_label->text(), u"pagina %1/%2"_s.arg(p + 1).arg(pages));
-        QCOMPARE(w.progress->value(), p * BoardWindow::PROGRESS_STEPS / pages);
+        QCOMPARE(rankings->current_page(), p);
+        QCOMPARE(board_page_label_of(&w)->text(), u"pagina %1/%2"_s.arg(p + 1).arg(pages));
+        QCOMPARE(board_progress_of(&w)->value(), p * BoardWindow::PROGRESS_STEPS / pages);
         const QMap<QString, QList<int>> now = shown_positions(w);
         for (auto it = now.cbegin(); it != now.cend(); ++it) {
             // Each list shows the same places; a shorter list nothing once its rows are done.
@@ -293,13 +295,13 @@ void TestBoardWindow::pages_turn_by_the_clock() {
             seen[it.key()] << it.value();
         }
         clock->advance(interval / 2);
-        QCOMPARE(w.board->current_page(), p);
-        QVERIFY(w.progress->value() > p * BoardWindow::PROGRESS_STEPS / pages);
+        QCOMPARE(rankings->current_page(), p);
+        QVERIFY(board_progress_of(&w)->value() > p * BoardWindow::PROGRESS_STEPS / pages);
         clock->advance(interval / 2 - 1);
-        QCOMPARE(w.board->current_page(), p);
+        QCOMPARE(rankings->current_page(), p);
         clock->advance(1);
     }
-    QCOMPARE(w.board->current_page(), 0);
+    QCOMPARE(rankings->current_page(), 0);
     for (const RankingColumn &col : columns) {
         QList<int> expected;
         for (int i = 1; i <= int(col.rows.size()); ++i)
@@ -311,39 +313,39 @@ void TestBoardWindow::pages_turn_by_the_clock() {
     // A refresh on page 2, 4 s into it: the same page with the new data, turned 6 s later.
     clock->advance(interval);
     clock->advance(4000);
-    QCOMPARE(w.board->current_page(), 1);
+    QCOMPARE(rankings->current_page(), 1);
     std::vector<RankingRow> changed = numbered_rows(61);
     std::swap(changed[per_page], changed[per_page + 1]);
     w.show_ranking(u"Rally"_s, {{u"RANKING"_s, changed}}, u"10:00:05"_s);
-    QCOMPARE(w.board->current_page(), 1);
-    const QListWidget *total = w.board->cols.value(u"RANKING"_s);
+    QCOMPARE(rankings->current_page(), 1);
+    const QListWidget *total = ranking_list_of(rankings, u"RANKING"_s);
     QCOMPARE(total->item(0)->data(RankingRole::Team).toString(), changed[per_page].team);
-    QCOMPARE(w.board->page_count(), (61 + per_page - 1) / per_page);
+    QCOMPARE(rankings->page_count(), (61 + per_page - 1) / per_page);
     clock->advance(interval - 4000 - 1);
-    QCOMPARE(w.board->current_page(), 1);
+    QCOMPARE(rankings->current_page(), 1);
     clock->advance(1);
-    QCOMPARE(w.board->current_page(), 2);
+    QCOMPARE(rankings->current_page(), 2);
 
     // Fewer pages after a refresh: the page falls back to the last there is.
     // (Shorter texts may give larger rows, and fewer of them a page.)
-    w.board->show_page(w.board->page_count() - 1);
+    rankings->show_page(rankings->page_count() - 1);
     const int n = per_page + 1;
     w.show_ranking(u"Rally"_s, {{u"RANKING"_s, numbered_rows(n)}, {u"Speed"_s, {}}, {u"CAP"_s, {}}},
                    u"10:00:10"_s);
-    const int rows_now = w.board->rows_per_page();
+    const int rows_now = rankings->rows_per_page();
     const int pages_now = (n + rows_now - 1) / rows_now;
     QVERIFY(pages_now >= 2);
-    QCOMPARE(w.board->page_count(), pages_now);
-    QCOMPARE(w.board->current_page(), pages_now - 1);
+    QCOMPARE(rankings->page_count(), pages_now);
+    QCOMPARE(rankings->current_page(), pages_now - 1);
     QCOMPARE(total->count(), n - (pages_now - 1) * rows_now);
-    QCOMPARE(w.page_label->text(), u"pagina %1/%1"_s.arg(pages_now));
+    QCOMPARE(board_page_label_of(&w)->text(), u"pagina %1/%1"_s.arg(pages_now));
 
     // One page: nothing turns and the strip shows no page.
     w.show_ranking(u"Rally"_s, {{u"RANKING"_s, numbered_rows(3)}}, u"10:00:15"_s);
-    QCOMPARE(w.board->page_count(), 1);
-    QCOMPARE(w.page_label->text(), QString());
+    QCOMPARE(rankings->page_count(), 1);
+    QCOMPARE(board_page_label_of(&w)->text(), QString());
     clock->advance(interval * 3);
-    QCOMPARE(w.board->current_page(), 0);
+    QCOMPARE(rankings->current_page(), 0);
     QCOMPARE(total->count(), 3);
 }
 
@@ -351,22 +353,23 @@ void TestBoardWindow::pages_turn_by_the_clock() {
 // are remembered for the next board window.
 void TestBoardWindow::page_interval_is_remembered() {
     BoardWindow w;
+    RankingPage *rankings = board_rankings_of(&w);
     auto *clock = new FakeTurnClock;
     w.use_clock(clock);
     QCOMPARE(w.page_seconds(), 10);
-    QCOMPARE(w.interval_btn->text(), u"ogni 10 s"_s);
-    QCOMPARE(w.interval_btn->focusPolicy(), Qt::NoFocus);
-    w.interval_btn->click();
+    QCOMPARE(board_interval_button_of(&w)->text(), u"ogni 10 s"_s);
+    QCOMPARE(board_interval_button_of(&w)->focusPolicy(), Qt::NoFocus);
+    board_interval_button_of(&w)->click();
     QCOMPARE(w.page_seconds(), 15);
-    QCOMPARE(w.interval_btn->text(), u"ogni 15 s"_s);
+    QCOMPARE(board_interval_button_of(&w)->text(), u"ogni 15 s"_s);
     {
         BoardWindow next;
         QCOMPARE(next.page_seconds(), 15);
     }
     for (int i = 0; i < int(BoardWindow::PAGE_SECONDS.size()) - 3; ++i)
-        w.interval_btn->click();
+        board_interval_button_of(&w)->click();
     QCOMPARE(w.page_seconds(), BoardWindow::PAGE_SECONDS.back());
-    w.interval_btn->click();
+    board_interval_button_of(&w)->click();
     QCOMPARE(w.page_seconds(), BoardWindow::PAGE_SECONDS.front());
 
     // The new interval times the turns.
@@ -375,9 +378,9 @@ void TestBoardWindow::page_interval_is_remembered() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.show_ranking(u"Rally"_s, {{u"RANKING"_s, numbered_rows(200)}}, u"10:00:00"_s);
     clock->advance(BoardWindow::PAGE_SECONDS.front() * 1000 - 1);
-    QCOMPARE(w.board->current_page(), 0);
+    QCOMPARE(rankings->current_page(), 0);
     clock->advance(1);
-    QCOMPARE(w.board->current_page(), 1);
+    QCOMPARE(rankings->current_page(), 1);
 
     // A value the settings hold that the button does not offer gives the default.
     {
@@ -430,7 +433,7 @@ void TestBoardWindow::rows_follow_the_screen() {
     page.resize(1920, screen_h);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    const QListWidget *list = page.cols.value(u"CAP"_s);
+    const QListWidget *list = ranking_list_of(&page, u"CAP"_s);
     QCOMPARE(static_cast<const RankingRowDelegate *>(list->itemDelegate())->row_scale(), scale);
     QVERIFY(list->visualItemRect(list->item(0)).height() >=
             qRound(RankingRowDelegate::minimum_row_height() * scale) - 1);
@@ -441,8 +444,8 @@ void TestBoardWindow::window_type_follows_its_screen() {
     BoardWindow *board = open_board();
     board->resize(1600, board->height()); // room for a short row at full size
     const double scale = BoardWindow::type_scale_for(board->screen()->geometry().height());
-    board->board->set_column(u"CAP"_s, {{u"7"_s, 10}});
-    const QListWidget *list = board->board->cols.value(u"CAP"_s);
+    board_rankings_of(board)->set_column(u"CAP"_s, {{u"7"_s, 10}});
+    const QListWidget *list = ranking_list_of(board_rankings_of(board), u"CAP"_s);
     QCOMPARE(static_cast<const RankingRowDelegate *>(list->itemDelegate())->row_scale(), scale);
 }
 
@@ -455,7 +458,7 @@ BoardStatus status_at(const QString &at) {
 
 /// The menu entry of the board's view button with this text.
 QAction *view_action(const BoardWindow &w, const QString &text) {
-    for (QAction *a : w.view_btn->menu()->actions())
+    for (QAction *a : board_view_button_of(&w)->menu()->actions())
         if (a->text() == text)
             return a;
     return nullptr;
@@ -500,8 +503,9 @@ BoardRankings classed_rankings() {
 /// The teams the board shows now, in the view on screen.
 QStringList shown_teams(const BoardWindow &w, const QString &side_title) {
     QStringList out;
-    const QListWidget *list =
-        w.view() == BoardWindow::View::FullWidth ? w.table->list : w.board->cols.value(side_title);
+    const QListWidget *list = w.view() == BoardWindow::View::FullWidth
+                                  ? board_table_of(&w)->list
+                                  : ranking_list_of(board_rankings_of(&w), side_title);
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->data(RankingRole::Team).toString();
     return out;
@@ -519,17 +523,17 @@ void TestBoardWindow::view_is_chosen_and_remembered() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.show_board(u"Rally"_s, classed_rankings(), status_at(u"10:00:00"_s));
     QCOMPARE(w.view(), BoardWindow::View::SideBySide);
-    QCOMPARE(w.view_btn->text(), u"affiancate"_s);
-    QVERIFY(w.board->isVisible());
-    QCOMPARE(w.title->text(), u"Rally"_s);
+    QCOMPARE(board_view_button_of(&w)->text(), u"affiancate"_s);
+    QVERIFY(board_rankings_of(&w)->isVisible());
+    QCOMPARE(board_title_of(&w)->text(), u"Rally"_s);
 
     QAction *full = view_action(w, u"Una classifica a tutta larghezza"_s);
     QVERIFY(full);
     full->trigger();
     QCOMPARE(w.view(), BoardWindow::View::FullWidth);
-    QVERIFY(w.table->isVisible() && !w.board->isVisible());
-    QCOMPARE(w.view_btn->text(), u"tutta larghezza"_s);
-    QCOMPARE(w.title->text(), u"Rally \u00b7 RANKING"_s);
+    QVERIFY(board_table_of(&w)->isVisible() && !board_rankings_of(&w)->isVisible());
+    QCOMPARE(board_view_button_of(&w)->text(), u"tutta larghezza"_s);
+    QCOMPARE(board_title_of(&w)->text(), u"Rally \u00b7 RANKING"_s);
     QVERIFY(view_action(w, u"Una classifica a tutta larghezza"_s)->isChecked());
 
     QAction *one = view_action(w, u"Classe B"_s);
@@ -537,8 +541,8 @@ void TestBoardWindow::view_is_chosen_and_remembered() {
     one->trigger();
     QCOMPARE(w.classes(), BoardWindow::Classes::One);
     QCOMPARE(w.one_class(), u"B"_s);
-    QCOMPARE(w.view_btn->text(), u"tutta larghezza \u00b7 B"_s);
-    QCOMPARE(w.title->text(), u"Rally \u00b7 RANKING \u00b7 classe B"_s);
+    QCOMPARE(board_view_button_of(&w)->text(), u"tutta larghezza \u00b7 B"_s);
+    QCOMPARE(board_title_of(&w)->text(), u"Rally \u00b7 RANKING \u00b7 classe B"_s);
 
     BoardWindow same;
     same.set_place(u"projector"_s);
@@ -554,8 +558,8 @@ void TestBoardWindow::view_is_chosen_and_remembered() {
     BoardRankings without_b = classed_rankings();
     without_b.classes = QStringList{u"A"_s};
     w.show_board(u"Rally"_s, without_b, status_at(u"10:00:05"_s));
-    QCOMPARE(w.title->text(), u"Rally \u00b7 RANKING"_s);
-    QCOMPARE(w.table->row_count(), 30);
+    QCOMPARE(board_title_of(&w)->text(), u"Rally \u00b7 RANKING"_s);
+    QCOMPARE(board_table_of(&w)->row_count(), 30);
     QCOMPARE(w.one_class(), u"B"_s);
     // Without classes the menu offers the views only.
     w.set_classes(BoardWindow::Classes::All);
@@ -614,11 +618,12 @@ void TestBoardWindow::cycle_goes_through_rankings_and_classes() {
         const QString crew_class = subjects.at(k).section(u'/', 1);
         const QString side_title = ranking.isEmpty() ? u"Accuracy"_s : ranking;
         if (full_width) {
-            QCOMPARE(w.table->ranking(), ranking);
-            QCOMPARE(w.table->crew_class(), crew_class);
+            QCOMPARE(board_table_of(&w)->ranking(), ranking);
+            QCOMPARE(board_table_of(&w)->crew_class(), crew_class);
         }
-        QVERIFY2(w.title->text().endsWith(crew_class.isEmpty() ? ranking : u"classe "_s + crew_class),
-                 qPrintable(w.title->text()));
+        QVERIFY2(
+            board_title_of(&w)->text().endsWith(crew_class.isEmpty() ? ranking : u"classe "_s + crew_class),
+            qPrintable(board_title_of(&w)->text()));
         // The rows a whole ranking of the subject has, in its order.
         QStringList expected;
         for (const RankingColumn &col : rankings.columns) {
@@ -631,11 +636,11 @@ void TestBoardWindow::cycle_goes_through_rankings_and_classes() {
         // How the rows are drawn: their scale and height, and where the columns stand.
         QString drawn;
         if (full_width) {
-            drawn = u"%1 %2"_s.arg(w.table->row_scale()).arg(w.table->row_height());
-            for (const BoardTableView::Column &c : w.table->columns())
+            drawn = u"%1 %2"_s.arg(board_table_of(&w)->row_scale()).arg(board_table_of(&w)->row_height());
+            for (const BoardTableView::Column &c : board_table_of(&w)->columns())
                 drawn += u" %1+%2"_s.arg(c.x).arg(c.width);
         } else {
-            const QListWidget *list = w.board->cols.value(side_title);
+            const QListWidget *list = ranking_list_of(board_rankings_of(&w), side_title);
             drawn = u"%1 %2"_s.arg(static_cast<const RankingRowDelegate *>(list->itemDelegate())->row_scale())
                         .arg(list->visualItemRect(list->item(0)).height());
         }
@@ -647,13 +652,15 @@ void TestBoardWindow::cycle_goes_through_rankings_and_classes() {
         QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
         for (int p = 0; p < pages; ++p) {
             QCOMPARE(w.current_page(), p);
-            QCOMPARE(w.page_label->text(), u"pagina %1/%2"_s.arg(p + 1).arg(pages));
-            const QListWidget *list = full_width ? w.table->list : w.board->cols.value(side_title);
+            QCOMPARE(board_page_label_of(&w)->text(), u"pagina %1/%2"_s.arg(p + 1).arg(pages));
+            const QListWidget *list =
+                full_width ? board_table_of(&w)->list : ranking_list_of(board_rankings_of(&w), side_title);
             for (int i = 0; i < list->count(); ++i)
                 positions << list->item(i)->data(RankingRole::Position).toInt();
             seen << shown_teams(w, side_title);
-            QCOMPARE(w.progress->value(), int((qint64(k) * pages + p) * BoardWindow::PROGRESS_STEPS /
-                                              (qint64(subjects.size()) * pages)));
+            QCOMPARE(board_progress_of(&w)->value(),
+                     int((qint64(k) * pages + p) * BoardWindow::PROGRESS_STEPS /
+                         (qint64(subjects.size()) * pages)));
             clock->advance(interval - 1);
             QCOMPARE(w.current_page(), p);
             clock->advance(1);
@@ -690,13 +697,13 @@ void TestBoardWindow::refresh_keeps_the_place_in_the_cycle() {
     while (w.current_subject() != 1 || w.current_page() != 1)
         clock->advance(interval);
     clock->advance(3000);
-    std::swap(rankings.columns[1].rows[w.table->rows_per_page()],
-              rankings.columns[1].rows[w.table->rows_per_page() + 1]);
+    std::swap(rankings.columns[1].rows[board_table_of(&w)->rows_per_page()],
+              rankings.columns[1].rows[board_table_of(&w)->rows_per_page() + 1]);
     w.show_board(u"Rally"_s, rankings, status_at(u"10:00:05"_s));
     QCOMPARE(w.current_subject(), 1);
     QCOMPARE(w.current_page(), 1);
-    QCOMPARE(w.table->list->item(0)->data(RankingRole::Team).toString(),
-             rankings.columns[1].rows[w.table->rows_per_page()].team);
+    QCOMPARE(board_table_of(&w)->list->item(0)->data(RankingRole::Team).toString(),
+             rankings.columns[1].rows[board_table_of(&w)->rows_per_page()].team);
     clock->advance(interval - 3000 - 1);
     QCOMPARE(w.current_page(), 1);
     clock->advance(1);
@@ -713,10 +720,10 @@ void TestBoardWindow::names_on_the_full_width_board() {
     BoardWindow *board = open_board();
     QVERIFY(board);
     view_action(*board, u"Una classifica a tutta larghezza"_s)->trigger();
-    QTRY_VERIFY(board->table->isVisible());
+    QTRY_VERIFY(board_table_of(board)->isVisible());
     QMap<QString, QStringList> cells;
-    for (int i = 0; i < board->table->list->count(); ++i) {
-        const QListWidgetItem *item = board->table->list->item(i);
+    for (int i = 0; i < board_table_of(board)->list->count(); ++i) {
+        const QListWidgetItem *item = board_table_of(board)->list->item(i);
         cells.insert(item->data(RankingRole::Team).toString(),
                      item->data(BoardTableRole::Cells).toStringList());
     }
@@ -729,8 +736,8 @@ void TestBoardWindow::names_on_the_full_width_board() {
     QCOMPARE(cells.value(u"7"_s).last(), u"42,2"_s);
     QVERIFY(view_action(*board, u"Classe Storiche"_s));
     view_action(*board, u"Classe Storiche"_s)->trigger();
-    QCOMPARE(board->table->row_count(), 1);
-    QCOMPARE(board->table->list->item(0)->data(RankingRole::Position).toInt(), 1);
+    QCOMPARE(board_table_of(board)->row_count(), 1);
+    QCOMPARE(board_table_of(board)->list->item(0)->data(RankingRole::Position).toInt(), 1);
     QVERIFY(focus_stays_in(scan_input_of(scan_page_of(*f->win))) ||
             QApplication::activeWindow() == f->win.get());
 }

@@ -14,6 +14,7 @@
 #include "pages/ranking_row_delegate.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/board_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/test_json.h"
 #include "support/test_support.h"
@@ -393,7 +394,7 @@ void TestCorrectionsWindow::ranking_shown_follows_a_correction() {
     QCOMPARE(tabs_of(*f.win)->currentIndex(), int(RANKING));
     const auto teams_ranked = [&f] {
         QStringList out;
-        const QListWidget *list = ranking_page_of(*f.win)->cols.value(QStringLiteral("Accuracy"));
+        const QListWidget *list = ranking_list_of(ranking_page_of(*f.win), QStringLiteral("Accuracy"));
         for (int k = 0; k < list->count(); ++k)
             out << list->item(k)->data(RankingRole::Team).toString();
         return out.join(u',');
@@ -704,7 +705,7 @@ void TestCorrectionsWindow::counter_and_board_count_the_same_crews() {
     header_of(*other.win)->open_btn->click();
     QCOMPARE(event_path_of(*other.win), path);
     other.win->toggle_board_window();
-    QVERIFY(board_window_of(*other.win)->footer->text().startsWith(QStringLiteral("3 equipaggi")));
+    QVERIFY(board_footer_of(board_window_of(*other.win))->text().startsWith(QStringLiteral("3 equipaggi")));
     QCOMPARE(header_of(*other.win)->counter->text(), QStringLiteral("003"));
 }
 

@@ -5,6 +5,7 @@
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
 #include "style/app_style.h"
+#include "support/board_widgets.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
@@ -144,7 +145,7 @@ void TestCriteriaPage::multiplier_steps() {
     QFETCH(double, expected);
     MultiplierControl m(start);
     QCOMPARE(m.value(), start);
-    QTest::mouseClick(plus ? m.btn_plus : m.btn_minus, Qt::LeftButton);
+    QTest::mouseClick(plus ? plus_button_of(&m) : minus_button_of(&m), Qt::LeftButton);
     QCOMPARE(m.value(), expected);
 }
 
@@ -164,10 +165,10 @@ void TestCriteriaPage::obstacle_count_follows_trial_card() {
     QSpinBox *n = obstacle_count_spin_of(*f.win);
     QVERIFY(!n->isEnabled());
     QCOMPARE(n->value(), 9);
-    card_of(*f.win, Card::trial)->button->click();
+    card_button_of(card_of(*f.win, Card::trial))->click();
     QVERIFY(n->isEnabled());
     n->setValue(5);
-    card_of(*f.win, Card::trial)->button->click();
+    card_button_of(card_of(*f.win, Card::trial))->click();
     QVERIFY(!n->isEnabled());
 
     // Stored even with the trial off.
@@ -210,7 +211,7 @@ void TestCriteriaPage::card_titles_fill_their_buttons() {
     root.show();
     QVERIFY(QTest::qWaitForWindowExposed(&root));
     QCoreApplication::processEvents();
-    const QPushButton *b = card->button;
+    const QPushButton *b = card_button_of(card);
     const int size = b->font().pointSize();
     QVERIFY(b->font().bold());
     QVERIFY2(size >= at_least, qPrintable(QStringLiteral("%1pt").arg(size)));
@@ -223,11 +224,11 @@ void TestCriteriaPage::fitted_titles_survive_creation() {
     QCoreApplication::processEvents();
     QMap<ToggleCard *, int> sizes;
     for (ToggleCard *card : cards_of(*f.win))
-        sizes.insert(card, card->button->font().pointSize());
+        sizes.insert(card, card_button_of(card)->font().pointSize());
     // Disabling the cards after creation re-polishes them; the fitted size must survive it.
     QVERIFY(f.create_event({QStringLiteral("CAP")}));
     for (ToggleCard *card : cards_of(*f.win))
-        QCOMPARE(card->button->font().pointSize(), sizes.value(card));
+        QCOMPARE(card_button_of(card)->font().pointSize(), sizes.value(card));
 }
 
 void TestCriteriaPage::fitting_finds_the_largest_size_data() {
@@ -254,9 +255,9 @@ void TestCriteriaPage::fitting_finds_the_largest_size() {
     root.setStyleSheet(app_style_sheet());
     auto *card = new ToggleCard(title, QStringLiteral("mult"), &root);
     card->ensurePolished();
-    card->button->ensurePolished();
+    card_button_of(card)->ensurePolished();
     const auto fits = [&](int size) {
-        QFont f = card->button->font();
+        QFont f = card_button_of(card)->font();
         f.setBold(true);
         f.setPointSize(size);
         const QFontMetrics fm(f);

@@ -16,6 +16,7 @@
 #include "pages/ranking_row_delegate.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/board_widgets.h"
 #include "support/pdf_text.h"
 #include "support/scan_widgets.h"
 #include "support/test_support.h"
@@ -63,7 +64,7 @@ QStringList rows_of(const QListView *view) {
 /// "position team" of each row of a ranking column.
 QString ranking_of(const RankingPage *page, const QString &title) {
     QStringList out;
-    const QListWidget *list = page->cols.value(title);
+    const QListWidget *list = ranking_list_of(page, title);
     for (int r = 0; r < list->count(); ++r)
         out << QStringLiteral("%1 %2")
                    .arg(list->item(r)->data(RankingRole::Position).toInt())
@@ -300,27 +301,28 @@ private slots:
         WindowFixture f;
         QVERIFY(f.create_event({u"Accuracy"_s}));
         RankingPage *ranking = ranking_page_of(*f.win);
+        QComboBox *class_box = ranking_class_box_of(ranking);
         for (const char *team : {"1", "2", "3"})
             f.scan(WindowFixture::meta_line(QLatin1String(team)));
         scan_finish_button_of(scan_page_of(*f.win))->click();
         tabs_of(*f.win)->setCurrentIndex(3);
-        QVERIFY(!ranking->class_box->isVisibleTo(ranking));
+        QVERIFY(!class_box->isVisibleTo(ranking));
         const QString whole = ranking_of(ranking, u"RANKING"_s);
 
         import(f, CREWS_CSV, {u"yes"_s});
         tabs_of(*f.win)->setCurrentIndex(1);
         tabs_of(*f.win)->setCurrentIndex(3);
-        QVERIFY(ranking->class_box->isVisibleTo(ranking));
-        QCOMPARE(ranking->class_box->currentText(), u"Tutte le classi"_s);
+        QVERIFY(class_box->isVisibleTo(ranking));
+        QCOMPARE(class_box->currentText(), u"Tutte le classi"_s);
         QCOMPARE(ranking_of(ranking, u"RANKING"_s), whole);
         // One class: its crews in the order of the whole ranking, counted from 1.
-        ranking->class_box->setCurrentIndex(2);
-        emit ranking->class_box->activated(2);
-        QCOMPARE(ranking->class_box->currentText(), u"Classe Youngtimer"_s);
+        class_box->setCurrentIndex(2);
+        emit class_box->activated(2);
+        QCOMPARE(class_box->currentText(), u"Classe Youngtimer"_s);
         QCOMPARE(ranking_of(ranking, u"RANKING"_s), u"1 3"_s);
         QCOMPARE(ranking_of(ranking, u"Accuracy"_s), u"1 3"_s);
-        ranking->class_box->setCurrentIndex(1);
-        emit ranking->class_box->activated(1);
+        class_box->setCurrentIndex(1);
+        emit class_box->activated(1);
         QStringList storiche;
         for (const QString &row : whole.split(u", "_s)) {
             if (!row.endsWith(u" 3"_s))
@@ -329,7 +331,7 @@ private slots:
         QCOMPARE(ranking_of(ranking, u"RANKING"_s), storiche.join(u", "_s));
         // A list without that class any more shows every crew again.
         import(f, "numero;pilota\n1;Rossi\n", {u"Sostituisci l'elenco attuale (3 equipaggi)"_s, u"yes"_s});
-        QVERIFY(!ranking->class_box->isVisibleTo(ranking));
+        QVERIFY(!class_box->isVisibleTo(ranking));
         QCOMPARE(ranking_of(ranking, u"RANKING"_s), whole);
     }
 
@@ -353,7 +355,7 @@ private slots:
         // The RANKING tab's button, once the tab is open; a PDF that cannot be written is told.
         tabs_of(*f.win)->setCurrentIndex(3);
         f.answers = QStringList{f.dir.filePath(u"no/such/folder/classi.pdf"_s)};
-        ranking_page_of(*f.win)->class_pdf_btn->click();
+        ranking_class_pdf_button_of(ranking_page_of(*f.win))->click();
         QVERIFY(f.titles(u"warning"_s).contains(u"Salvataggio non riuscito"_s));
         QVERIFY(has_entry_list(read_db_file(f.event_file())));
     }

@@ -5,6 +5,7 @@
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
+#include "support/board_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
@@ -125,7 +126,7 @@ void TestEventFlow::creation_outcome() {
          {card_of(*f.win, Card::accuracy), card_of(*f.win, Card::cap), card_of(*f.win, Card::speed),
           card_of(*f.win, Card::regularity), card_of(*f.win, Card::trial)}) {
         QVERIFY(!card->isEnabled());
-        QCOMPARE(card->button->isChecked(), criteria.contains(card->button->text()));
+        QCOMPARE(card_button_of(card)->isChecked(), criteria.contains(card_button_of(card)->text()));
     }
     QVERIFY(!ok_button_of(*f.win)->isEnabled());
     QVERIFY(!criteria_page_of(*f.win)->isEnabled());
@@ -525,7 +526,7 @@ void TestEventFlow::board_rebuilt_only_when_ranking_becomes_current() {
     QVERIFY(f.create_event({QStringLiteral("CAP")}));
     f.scan(WindowFixture::meta_line(QStringLiteral("1")));
     f.scan(WindowFixture::meta_line(QStringLiteral("2")));
-    QListWidget *total = ranking_page_of(*f.win)->cols.value(QStringLiteral("RANKING"));
+    QListWidget *total = ranking_list_of(ranking_page_of(*f.win), QStringLiteral("RANKING"));
     QVERIFY(total);
     QCOMPARE(total->count(), 0); // not built while another tab is current
 

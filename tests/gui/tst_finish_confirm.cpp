@@ -5,6 +5,7 @@
 #include "model/clock.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/board_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
@@ -196,8 +197,8 @@ private slots:
             open_after_burst = dialog->isVisible();
             // After the guard time Return still means No, even with Yes focused.
             QTimer::singleShot(ConfirmDialog::guard_ms + 100, [&, dialog] {
-                dialog->yes_btn->setFocus();
-                QTest::keyClick(dialog->yes_btn, Qt::Key_Return);
+                yes_button_of(dialog)->setFocus();
+                QTest::keyClick(yes_button_of(dialog), Qt::Key_Return);
                 open_after_second_burst = dialog->isVisible();
             });
         });
@@ -232,7 +233,8 @@ private slots:
                 [dialog] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }));
             WindowFixture::type_into_active_window(line, 2);
             open_after_burst = dialog->isVisible();
-            notice = dialog->scan_notice->isVisible() ? dialog->scan_notice->text() : QString();
+            notice = confirm_scan_notice_of(dialog)->isVisible() ? confirm_scan_notice_of(dialog)->text()
+                                                                 : QString();
             dialog->reject();
         });
         click_button(finish_of(QStringLiteral("scan")));
@@ -249,10 +251,10 @@ private slots:
                              QStringLiteral("Chiudi lo SCAN"));
         QTimer::singleShot(0, [&] {
             // Keys of the guard time, even the Yes text's first letter, answer nothing; a click does.
-            QCOMPARE(dialog.focusWidget(), dialog.no_btn);
+            QCOMPARE(dialog.focusWidget(), no_button_of(&dialog));
             QTest::keyClicks(dialog.focusWidget(), QStringLiteral("Cc \t "));
             QVERIFY(dialog.isVisible());
-            QTest::mouseClick(dialog.yes_btn, Qt::LeftButton);
+            QTest::mouseClick(yes_button_of(&dialog), Qt::LeftButton);
         });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
     }

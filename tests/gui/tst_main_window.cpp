@@ -6,6 +6,7 @@
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
+#include "support/board_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
@@ -228,7 +229,8 @@ void TestMainWindow::every_control_has_an_accessible_name() {
         }
     }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
-    QCOMPARE(card_of(*f.win, Card::speed)->button->accessibleName(), QStringLiteral("Criterio Speed Limits"));
+    QCOMPARE(card_button_of(card_of(*f.win, Card::speed))->accessibleName(),
+             QStringLiteral("Criterio Speed Limits"));
 }
 
 QTEST_MAIN(TestMainWindow)

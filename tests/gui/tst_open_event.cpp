@@ -8,6 +8,7 @@
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
+#include "support/board_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
@@ -177,10 +178,10 @@ private slots:
         QCOMPARE(header_of(*f->win)->event_title->focusPolicy(), Qt::NoFocus);
         QCOMPARE(header_of(*f->win)->event_title->property("required").toBool(), false);
 
-        QVERIFY(card_of(*f->win, Card::accuracy)->button->isChecked());
-        QVERIFY(card_of(*f->win, Card::cap)->button->isChecked());
-        QVERIFY(!card_of(*f->win, Card::speed)->button->isChecked());
-        QVERIFY(card_of(*f->win, Card::trial)->button->isChecked());
+        QVERIFY(card_button_of(card_of(*f->win, Card::accuracy))->isChecked());
+        QVERIFY(card_button_of(card_of(*f->win, Card::cap))->isChecked());
+        QVERIFY(!card_button_of(card_of(*f->win, Card::speed))->isChecked());
+        QVERIFY(card_button_of(card_of(*f->win, Card::trial))->isChecked());
         QCOMPARE(card_of(*f->win, Card::cap)->control_value(), 0.5);
         QCOMPARE(card_of(*f->win, Card::speed)->control_value(), 1.75);
         QCOMPARE(card_of(*f->win, Card::trial)->control_value(), 1.5);
@@ -227,11 +228,10 @@ private slots:
         db["criteria"]["accuracy"]["weight"] = weight;
         db["criteria"]["regularity"]["avg_kmh"] = speed;
         open_event(db);
-        const auto *control = qobject_cast<MultiplierControl *>(card_of(*f->win, Card::accuracy)->control);
+        const MultiplierControl *control = multiplier_of(card_of(*f->win, Card::accuracy));
         QVERIFY(control);
-        QCOMPARE(control->spin->text(), weight_text);
-        QCOMPARE(qobject_cast<QDoubleSpinBox *>(card_of(*f->win, Card::regularity)->control)->text(),
-                 speed_text);
+        QCOMPARE(weight_spin_of(control)->text(), weight_text);
+        QCOMPARE(speed_spin_of(card_of(*f->win, Card::regularity))->text(), speed_text);
     }
 
     void file_without_trial_setup_shows_defaults() {
@@ -309,7 +309,7 @@ private slots:
         Json first = stored_event(true, false, 2, true, false);
         open_event(first, QStringLiteral("primo.vqr.json"));
         QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_RANKING));
-        const QListWidget *total = ranking_page_of(*f->win)->cols.value(QStringLiteral("RANKING"));
+        const QListWidget *total = ranking_list_of(ranking_page_of(*f->win), QStringLiteral("RANKING"));
         QCOMPARE(total->count(), 2);
         ranking_page_of(*f->win)->toggle_pager(QStringLiteral("RANKING"));
 

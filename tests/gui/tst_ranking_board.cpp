@@ -7,6 +7,7 @@
 #include "pages/ranking_row_delegate.h"
 #include "style/app_style.h"
 #include "style/look.h"
+#include "support/board_widgets.h"
 #include "support/ranking_row_widget.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
@@ -138,7 +139,7 @@ private:
 };
 
 void TestRankingBoard::builds_six_columns() {
-    QCOMPARE(page->cols.keys().size(), 6);
+    QCOMPARE(ranking_lists_of(page.get()).size(), 6);
     const auto hdrs = page->findChildren<QLabel *>(QStringLiteral("rkHdr"));
     QStringList titles;
     for (const QLabel *h : hdrs) {
@@ -174,7 +175,7 @@ void TestRankingBoard::value_texts() {
     QFETCH(double, value);
     QFETCH(QString, text);
     page->set_column(title, {{u"7"_s, value}});
-    const QListWidget *list = page->cols.value(title);
+    const QListWidget *list = ranking_list_of(page.get(), title);
     QCOMPARE(list->count(), 1);
     QCOMPARE(list->item(0)->data(RankingRole::Value).toString(), text);
     QCOMPARE(list->item(0)->text(), u"1  7  "_s + text);
@@ -182,7 +183,7 @@ void TestRankingBoard::value_texts() {
 
 void TestRankingBoard::positions_never_shared() {
     page->set_column(u"CAP"_s, {{u"3"_s, 10}, {u"7"_s, 20}, {u"12"_s, 20}, {u"5"_s, 20}});
-    const QListWidget *list = page->cols.value(u"CAP"_s);
+    const QListWidget *list = ranking_list_of(page.get(), u"CAP"_s);
     QCOMPARE(column_texts(list, RankingRole::Position), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
     QCOMPARE(column_texts(list, RankingRole::Team), (QStringList{u"3"_s, u"7"_s, u"12"_s, u"5"_s}));
     QCOMPARE(column_texts(list, Qt::DisplayRole),
@@ -207,7 +208,7 @@ void TestRankingBoard::set_column_title_lookup() {
     QFETCH(QString, filled);
     page->set_column(given, numbered_rows(2));
     for (const QString &title : RankingPage::TITLES)
-        QCOMPARE(page->cols.value(title)->count(), title == filled ? 2 : 0);
+        QCOMPARE(ranking_list_of(page.get(), title)->count(), title == filled ? 2 : 0);
 }
 
 void TestRankingBoard::clear_all_keeps_pagers() {
@@ -216,9 +217,9 @@ void TestRankingBoard::clear_all_keeps_pagers() {
     page->toggle_pager(u"Speed"_s);
     page->clear_all();
     for (const QString &title : RankingPage::TITLES)
-        QCOMPARE(page->cols.value(title)->count(), 0);
+        QCOMPARE(ranking_list_of(page.get(), title)->count(), 0);
     QVERIFY(page->pagers().value(u"Speed"_s).timer->isActive());
-    QCOMPARE(page->hdrs.value(u"Speed"_s)->property("active").toBool(), true);
+    QCOMPARE(ranking_header_of(page.get(), u"Speed"_s)->property("active").toBool(), true);
 }
 
 // Position in light grey at the left, team in green after it, value in red at the right edge.
@@ -227,7 +228,7 @@ void TestRankingBoard::row_look() {
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     page->set_column(u"RANKING"_s, {{u"7"_s, 42.25}});
-    QListWidget *list = page->cols.value(u"RANKING"_s);
+    QListWidget *list = ranking_list_of(page.get(), u"RANKING"_s);
     const QRect row = list->visualRect(list->model()->index(0, 0));
     const int min_h = qMax(QFontMetrics(RankingRowDelegate::team_font()).height(),
                            QFontMetrics(RankingRowDelegate::value_font()).height()) +
@@ -273,7 +274,7 @@ void TestRankingBoard::three_digit_positions_are_not_cut() {
     for (int i = 1; i <= 120; ++i)
         rows.push_back({QString::number(i), double(i)});
     page->set_column(u"CAP"_s, rows);
-    QListWidget *list = page->cols.value(u"CAP"_s);
+    QListWidget *list = ranking_list_of(page.get(), u"CAP"_s);
 
     // Where the green team starts in one row, and the columns of the grey position before it
     // (its smoothed edges included: bright and colourless), as painted.
@@ -353,7 +354,7 @@ void TestRankingBoard::rows_look_like_row_widgets() {
     }
     root.show();
     QVERIFY(QTest::qWaitForWindowExposed(&root));
-    QListWidget *list = board->cols.value(title);
+    QListWidget *list = ranking_list_of(board, title);
     ref->resize(list->size());
     ref_root.resize(list->size());
     ref_root.show();
@@ -411,7 +412,7 @@ void TestRankingBoard::nothing_is_cut() {
 
     int elided = 0;
     for (const QString &title : RankingPage::TITLES) {
-        QListWidget *list = board->cols.value(title);
+        QListWidget *list = ranking_list_of(board, title);
         const auto *delegate = static_cast<RankingRowDelegate *>(list->itemDelegate());
         const double scale = delegate->row_scale();
         QVERIFY(scale >= RankingRowDelegate::minimum_scale());
@@ -512,7 +513,7 @@ void TestRankingBoard::headers_fit_their_column() {
     int right_of_last = -1;
     const QImage shot = grab_rgb(&root);
     for (const QString &title : RankingPage::TITLES) {
-        QLabel *hdr = board->hdrs.value(title);
+        QLabel *hdr = ranking_header_of(board, title);
         const QImage img = shot.copy(QRect(hdr->mapTo(&root, QPoint(0, 0)), hdr->size()));
         Ink ink;
         for (int y = 0; y < img.height(); ++y)
@@ -532,7 +533,7 @@ void TestRankingBoard::headers_fit_their_column() {
 }
 
 void TestRankingBoard::header_press_toggles_pager() {
-    QLabel *hdr = page->hdrs.value(u"Accuracy"_s);
+    QLabel *hdr = ranking_header_of(page.get(), u"Accuracy"_s);
     QTest::mousePress(hdr, Qt::LeftButton);
     QVERIFY(page->pagers().contains(u"Accuracy"_s));
     const RankingPage::Pager p = page->pagers().value(u"Accuracy"_s);
@@ -560,10 +561,10 @@ void TestRankingBoard::pager_short_list_never_scrolls() {
     show_full();
     page->set_column(u"Trial"_s, numbered_rows(10));
     page->toggle_pager(u"Trial"_s);
-    QCOMPARE(page->hdrs.value(u"Trial"_s)->property("active").toBool(), true);
+    QCOMPARE(ranking_header_of(page.get(), u"Trial"_s)->property("active").toBool(), true);
     for (int tick = 0; tick < 3; ++tick) {
         page->step_pager(u"Trial"_s);
-        QCOMPARE(top_row(page->cols.value(u"Trial"_s)), 0);
+        QCOMPARE(top_row(ranking_list_of(page.get(), u"Trial"_s)), 0);
         QCOMPARE(page->pagers().value(u"Trial"_s).page, 0);
     }
 }
@@ -571,7 +572,7 @@ void TestRankingBoard::pager_short_list_never_scrolls() {
 void TestRankingBoard::pager_pages_through_25_rows() {
     show_full();
     page->set_column(u"Trial"_s, numbered_rows(25));
-    const QListWidget *list = page->cols.value(u"Trial"_s);
+    const QListWidget *list = ranking_list_of(page.get(), u"Trial"_s);
     page->toggle_pager(u"Trial"_s);
     QCOMPARE(top_row(list), 0); // starting does not scroll
     QTimer *timer = page->pagers().value(u"Trial"_s).timer;
@@ -604,7 +605,7 @@ void TestRankingBoard::pager_shows_every_row() {
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     page->set_column(u"Speed"_s, numbered_rows(25));
-    const QListWidget *list = page->cols.value(u"Speed"_s);
+    const QListWidget *list = ranking_list_of(page.get(), u"Speed"_s);
     const int fit = list->viewport()->height() / list->visualItemRect(list->item(0)).height();
     if (step == 0) {
         QVERIFY2(fit < 10, qPrintable(QString::number(fit)));
@@ -629,7 +630,7 @@ void TestRankingBoard::pager_shows_every_row() {
 void TestRankingBoard::pager_off_and_on_again() {
     show_full();
     page->set_column(u"CAP"_s, numbered_rows(25));
-    const QListWidget *list = page->cols.value(u"CAP"_s);
+    const QListWidget *list = ranking_list_of(page.get(), u"CAP"_s);
     page->toggle_pager(u"CAP"_s);
     page->step_pager(u"CAP"_s);
     QCOMPARE(top_row(list), reachable_top(list, 10));
@@ -646,7 +647,7 @@ void TestRankingBoard::pager_off_and_on_again() {
 void TestRankingBoard::refill_while_paging_returns_to_top() {
     show_full();
     page->set_column(u"RANKING"_s, numbered_rows(25));
-    const QListWidget *list = page->cols.value(u"RANKING"_s);
+    const QListWidget *list = ranking_list_of(page.get(), u"RANKING"_s);
     page->toggle_pager(u"RANKING"_s);
     page->step_pager(u"RANKING"_s);
     page->step_pager(u"RANKING"_s);
@@ -672,7 +673,8 @@ void TestRankingBoard::refresh_shows_every_column() {
         {u"Trial"_s, {u"1  3  300"_s, u"2  7  180"_s, u"3  12  120"_s}},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        QCOMPARE(column_texts(ranking_page_of(*f.win)->cols.value(it.key()), Qt::DisplayRole), it.value());
+        QCOMPARE(column_texts(ranking_list_of(ranking_page_of(*f.win), it.key()), Qt::DisplayRole),
+                 it.value());
 }
 
 // 0.35 * 7 is 2.4499999999999997 in double precision: rounded to 2.45 it shows as 2,5.
@@ -682,7 +684,7 @@ void TestRankingBoard::refresh_rounds_total_first() {
     db["criteria"] = Json::parse(R"({"accuracy": {"enabled": true, "weight": 0.35}})");
     db["teams"] = Json::parse(R"({"5": {"meta": {"punti_T": 7}}})");
     QVERIFY(f.open_event(db));
-    QCOMPARE(column_texts(ranking_page_of(*f.win)->cols.value(u"RANKING"_s), Qt::DisplayRole),
+    QCOMPARE(column_texts(ranking_list_of(ranking_page_of(*f.win), u"RANKING"_s), Qt::DisplayRole),
              QStringList{u"1  5  2,5"_s});
 }
 
@@ -692,7 +694,7 @@ void TestRankingBoard::refresh_without_event_empties_board() {
     ranking_page_of(*f.win)->toggle_pager(u"Regularity"_s);
     QVERIFY(f.open_event(Json::object()));
     for (const QString &title : RankingPage::TITLES)
-        QCOMPARE(ranking_page_of(*f.win)->cols.value(title)->count(), 0);
+        QCOMPARE(ranking_list_of(ranking_page_of(*f.win), title)->count(), 0);
     QVERIFY(ranking_page_of(*f.win)->pagers().value(u"Regularity"_s).timer->isActive());
     QVERIFY(f.titles(u"warning"_s).isEmpty());
     for (const RankingColumn &column : build_ranking_columns(db_of(*f.win)))
@@ -704,10 +706,10 @@ void TestRankingBoard::refresh_is_repeatable() {
     QVERIFY(f.open_event(worked_example()));
     QMap<QString, QStringList> first;
     for (const QString &title : RankingPage::TITLES)
-        first.insert(title, column_texts(ranking_page_of(*f.win)->cols.value(title), Qt::DisplayRole));
+        first.insert(title, column_texts(ranking_list_of(ranking_page_of(*f.win), title), Qt::DisplayRole));
     QVERIFY(f.open_event(worked_example())); // the same event again, on the RANKING tab
     for (const QString &title : RankingPage::TITLES)
-        QCOMPARE(column_texts(ranking_page_of(*f.win)->cols.value(title), Qt::DisplayRole),
+        QCOMPARE(column_texts(ranking_list_of(ranking_page_of(*f.win), title), Qt::DisplayRole),
                  first.value(title));
 }
 
@@ -738,7 +740,7 @@ void TestRankingBoard::refresh_stops_at_unconvertible_value() {
     QVERIFY(f.open_event(bad));
 
     for (const QString &title : RankingPage::TITLES) {
-        const QListWidget *list = ranking_page_of(*f.win)->cols.value(title);
+        const QListWidget *list = ranking_list_of(ranking_page_of(*f.win), title);
         QCOMPARE(list->count(), fresh.contains(title) ? 3 : 1);
         QCOMPARE(list->item(0)->data(RankingRole::Team).toString() == u"99"_s, !fresh.contains(title));
     }

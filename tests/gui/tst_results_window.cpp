@@ -13,6 +13,7 @@
 #include "pages/results_bar.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/board_widgets.h"
 #include "support/pdf_text.h"
 #include "support/scan_widgets.h"
 #include "support/test_support.h"
@@ -74,7 +75,7 @@ class TestResultsWindow : public QObject {
         const QString line = stamp.isEmpty()     ? QStringLiteral("Risultati non ancora emessi")
                              : protest.isEmpty() ? stamp
                                                  : stamp + QStringLiteral("  \u00b7  ") + protest;
-        QCOMPARE(results_bar_of(w)->stamp_label->text(), line);
+        QCOMPARE(results_stamp_of(results_bar_of(w))->text(), line);
 
         const QString strip = protest.isEmpty() ? stamp : stamp + QStringLiteral(" \u00b7 ") + protest;
         if (!stamp.isEmpty())
@@ -114,8 +115,8 @@ private slots:
         check_surfaces(f, QString(), QString(), QString());
 
         at(16, 5);
-        bar->protest_spin->setValue(30);
-        bar->issue_btn->click();
+        protest_spin_of(bar)->setValue(30);
+        issue_button_of(bar)->click();
         const QString first = QStringLiteral("PROVVISORIA n. 1 \u2014 emessa alle 16:05");
         QCOMPARE(done_notice_of(*f.win)->text(), first);
         check_surfaces(f, first, QStringLiteral("reclami fino alle 16:35 \u00b7 ancora 30 min"),
@@ -130,7 +131,7 @@ private slots:
             QMetaObject::invokeMethod(protest_clock, "timeout");
             const QString shown = first + QStringLiteral(" \u00b7 ") + QString::fromUtf8(protest);
             QVERIFY2(board_texts(*f.win).contains(shown), qPrintable(board_texts(*f.win).join(u'|')));
-            QCOMPARE(bar->stamp_label->text(),
+            QCOMPARE(results_stamp_of(bar)->text(),
                      first + QStringLiteral("  \u00b7  ") + QString::fromUtf8(protest));
         }
 
@@ -143,20 +144,20 @@ private slots:
         check_surfaces(f, changed, QString(), changed + QStringLiteral(",2024-05-25 16:05:00"));
 
         at(16, 40);
-        bar->protest_spin->setValue(0);
-        bar->issue_btn->click();
+        protest_spin_of(bar)->setValue(0);
+        issue_button_of(bar)->click();
         check_surfaces(f, QStringLiteral("PROVVISORIA n. 2 \u2014 emessa alle 16:40"), QString(),
                        QStringLiteral("PROVVISORIA n. 2,2024-05-25 16:40:00"));
 
         at(17, 10);
-        bar->final_btn->click();
+        final_button_of(bar)->click();
         QCOMPARE(f.calls.last().kind, QStringLiteral("confirm"));
         QCOMPARE(f.calls.last().title, QStringLiteral("Dichiarare definitivi i risultati?"));
         check_surfaces(f, QStringLiteral("DEFINITIVA \u2014 17:10"), QString(),
                        QStringLiteral("DEFINITIVA,2024-05-25 17:10:00"));
 
         at(17, 30);
-        bar->reopen_btn->click();
+        reopen_button_of(bar)->click();
         QCOMPARE(f.calls.last().title, QStringLiteral("Riaprire i risultati?"));
         check_surfaces(f, QStringLiteral("RIAPERTA \u2014 17:30"), QString(),
                        QStringLiteral("RIAPERTA,2024-05-25 17:30:00"));
@@ -172,13 +173,13 @@ private slots:
         ResultsBar *bar = results_bar_of(*f.win);
         at(17, 0);
         f.answers << QStringLiteral("no"); // the operator thinks again
-        bar->final_btn->click();
+        final_button_of(bar)->click();
         QVERIFY(!results_final(db_of(*f.win)));
-        bar->final_btn->click();
+        final_button_of(bar)->click();
         QVERIFY(results_final(read_db_file(f.event_file())));
-        QVERIFY(!bar->issue_btn->isEnabled());
-        QVERIFY(!bar->final_btn->isEnabled());
-        QVERIFY(bar->reopen_btn->isEnabled());
+        QVERIFY(!issue_button_of(bar)->isEnabled());
+        QVERIFY(!final_button_of(bar)->isEnabled());
+        QVERIFY(reopen_button_of(bar)->isEnabled());
         const QByteArray file = read_file_bytes(f.event_file());
 
         CrewsPanel *crews = corrections_crews(f);
@@ -198,9 +199,9 @@ private slots:
 
         // Reopened (asked first), the correction goes through.
         f.answers << QStringLiteral("no");
-        bar->reopen_btn->click();
+        reopen_button_of(bar)->click();
         QVERIFY(results_final(db_of(*f.win)));
-        bar->reopen_btn->click();
+        reopen_button_of(bar)->click();
         QVERIFY(!results_final(read_db_file(f.event_file())));
         remove_scan_button_of(crews)->click();
         QVERIFY(!has_team_entry(read_db_file(f.event_file()), QStringLiteral("5")));
@@ -287,7 +288,7 @@ private slots:
         WindowFixture f;
         QVERIFY(ready(f));
         at(16, 5);
-        results_bar_of(*f.win)->issue_btn->click();
+        issue_button_of(results_bar_of(*f.win))->click();
 
         QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("printed.pdf"));
         int preview_pages = -1;
@@ -305,7 +306,7 @@ private slots:
             }
             return pdf;
         });
-        results_bar_of(*f.win)->print_btn->click();
+        print_button_of(results_bar_of(*f.win))->click();
         QCOMPARE(preview_title, QStringLiteral("Stampa \u2014 ") + what);
         QVERIFY(preview_pages >= 1);
         QCOMPARE(pdf_pages(pdf), preview_pages);

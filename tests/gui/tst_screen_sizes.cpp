@@ -14,6 +14,7 @@
 #include "pages/turn_clock.h"
 #include "style/app_style.h"
 #include "style/look.h"
+#include "support/board_widgets.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
@@ -91,10 +92,10 @@ QString cut_rows(const QListWidget *list) {
 /// Whole rows in every list of the board, at the top and after paging once; one row size in
 /// every list, the rows lined up across the board.
 void check_whole_rows(RankingPage &board, const QString &where) {
-    const QListWidget *first = board.cols.value(RankingPage::TITLES.front());
+    const QListWidget *first = ranking_list_of(&board, RankingPage::TITLES.front());
     const double scale = static_cast<const RankingRowDelegate *>(first->itemDelegate())->row_scale();
     const QRect first_row = first->visualItemRect(first->item(0));
-    for (const QListWidget *list : std::as_const(board.cols)) {
+    for (const QListWidget *list : ranking_lists_of(&board)) {
         QCOMPARE(static_cast<const RankingRowDelegate *>(list->itemDelegate())->row_scale(), scale);
         const QRect r = list->visualItemRect(list->item(0));
         QCOMPARE(r.height(), first_row.height());
@@ -102,7 +103,7 @@ void check_whole_rows(RankingPage &board, const QString &where) {
                  first->viewport()->mapToGlobal(first_row.topLeft()).y());
     }
     for (const QString &title : RankingPage::TITLES) {
-        QListWidget *list = board.cols.value(title);
+        QListWidget *list = ranking_list_of(&board, title);
         QVERIFY(list->count() > 0);
         QString cut = cut_rows(list);
         QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1, %2: %3").arg(where, title, cut)));
@@ -164,7 +165,7 @@ void TestScreenSizes::window_fits_the_screen() {
     for (const ToggleCard *card :
          {card_of(*f.win, Card::accuracy), card_of(*f.win, Card::regularity), card_of(*f.win, Card::trial)}) {
         const QRect shown(card->mapTo(criteria->viewport(), QPoint(0, 0)), card->size());
-        QVERIFY2(criteria->viewport()->rect().contains(shown), qPrintable(card->button->text()));
+        QVERIFY2(criteria->viewport()->rect().contains(shown), qPrintable(card_button_of(card)->text()));
     }
 
     // With the sample event open (its long file name on the recent-events button): the header
@@ -203,7 +204,7 @@ void TestScreenSizes::window_fits_the_screen() {
         const int text_w = QFontMetrics(field->font()).horizontalAdvance(field->text());
         QVERIFY2(text_w + 24 <= field->width(), qPrintable(field->accessibleName()));
     }
-    for (QListWidget *list : std::as_const(ranking_page_of(*f.win)->cols)) {
+    for (QListWidget *list : ranking_lists_of(ranking_page_of(*f.win))) {
         const QRect r(list->mapTo(f.win.get(), QPoint(0, 0)), list->size());
         QVERIFY(f.win->rect().contains(r));
     }
@@ -508,7 +509,8 @@ void TestScreenSizes::board_pages_whole_rows() {
     board.show_board(QStringLiteral("Raduno"), rankings, status);
     QCoreApplication::processEvents();
     QCOMPARE(board.geometry(), s->geometry());
-    for (const QLabel *label : {board.footer, board.to_come, board.results_label, board.page_label})
+    for (const QLabel *label : {board_footer_of(&board), board_to_come_of(&board),
+                                board_results_label_of(&board), board_page_label_of(&board)})
         QVERIFY2(label->width() >= label->minimumSizeHint().width(), qPrintable(label->text()));
 
     // The type the window asks for is 1/24 of the screen's height, larger on a taller screen.
@@ -518,7 +520,7 @@ void TestScreenSizes::board_pages_whole_rows() {
     const qint64 interval = qint64(board.page_seconds()) * 1000;
 
     if (full_width) {
-        BoardTableView *table = board.table;
+        BoardTableView *table = board_table_of(&board);
         QVERIFY(table->isVisible());
         QCOMPARE(board.subject_count(), int(rankings.enabled.size()));
         // Team and ranked value at the size asked for: 1/24 of the screen.
@@ -568,8 +570,8 @@ void TestScreenSizes::board_pages_whole_rows() {
         return;
     }
 
-    RankingPage *page = board.board;
-    const QListWidget *first = page->cols.value(RankingPage::TITLES.front());
+    RankingPage *page = board_rankings_of(&board);
+    const QListWidget *first = ranking_list_of(page, RankingPage::TITLES.front());
     const double scale = static_cast<const RankingRowDelegate *>(first->itemDelegate())->row_scale();
     const int per_page = page->rows_per_page();
     const int pages = page->page_count();
@@ -581,7 +583,7 @@ void TestScreenSizes::board_pages_whole_rows() {
         int row_h = -1;
         QList<int> row_tops;
         for (const QString &title : RankingPage::TITLES) {
-            const QListWidget *list = page->cols.value(title);
+            const QListWidget *list = ranking_list_of(page, title);
             const auto *delegate = static_cast<const RankingRowDelegate *>(list->itemDelegate());
             QCOMPARE(delegate->row_scale(), scale);
             for (int k = 0; k < list->count(); ++k) {

@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
+#include "support/board_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/window_fixture.h"
 
@@ -60,7 +61,7 @@ void TestStyle::required_fields_lose_red_border() {
 
 void TestStyle::chosen_card_turns_green() {
     WindowFixture f;
-    QPushButton *b = card_of(*f.win, Card::regularity)->button;
+    QPushButton *b = card_button_of(card_of(*f.win, Card::regularity));
     QCOMPARE(pixel(b, face(b)), QStringLiteral("#3a3a3a"));
     b->click();
     QCOMPARE(pixel(b, face(b)), QStringLiteral("#1db954"));

@@ -20,6 +20,7 @@
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
 #include "scanner/serial_scanner.h"
+#include "support/board_widgets.h"
 #include "support/scan_widgets.h"
 
 #include <QtCore/QCoreApplication>
@@ -181,7 +182,7 @@ bool WindowFixture::create_event_in(MainWindow &w, const QStringList &criteria, 
     header->event_date->setCursorPosition(0);
     type(header->event_date, date);
     for (ToggleCard *card : criteria_page_of(w)->findChildren<ToggleCard *>())
-        card->button->setChecked(criteria.contains(card->button->text()));
+        card_button_of(card)->setChecked(criteria.contains(card_button_of(card)->text()));
     obstacle_count_spin_of(w)->setValue(n_obst);
     ok_button_of(w)->click();
     QCoreApplication::processEvents();
