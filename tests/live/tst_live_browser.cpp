@@ -347,6 +347,32 @@ private slots:
         QCOMPARE(text_of(browser->run(texts_of("#rows .pos"))), QByteArray("[\"11\",\"12\"]"));
     }
 
+    // ?classes turns through the entry list's classes, in the order they first appear, each with
+    // its own positions; without an entry list it shows the whole event.
+    void board_turns_classes() {
+        serve();
+        Json db = worked_example();
+        db["entries"] = js("[{'team':'3','class':'B'},{'team':'7','class':'A'},{'team':'12','class':'B'}]");
+        server->publish(db, CHANGED);
+        QVERIFY(browser->open(1920, 1080));
+        browser->go(base + QStringLiteral("/board?classes&ranking=Accuracy&interval=2"));
+        const QString teams = texts_of("#rows .team");
+        QTRY_COMPARE_WITH_TIMEOUT(text_of(browser->run(texts_of("#title"))),
+                                  QByteArray("[\"Spring Rally 2024 · B\"]"), 20000);
+        QCOMPARE(text_of(browser->run(teams)), QByteArray("[\"12\",\"3\"]"));
+        QTRY_COMPARE_WITH_TIMEOUT(text_of(browser->run(texts_of("#title"))),
+                                  QByteArray("[\"Spring Rally 2024 · A\"]"), 3000);
+        QCOMPARE(text_of(browser->run(teams)), QByteArray("[\"7\"]"));
+        QCOMPARE(text_of(browser->run(texts_of("#rows .pos"))), QByteArray("[\"1\"]"));
+        QTRY_COMPARE_WITH_TIMEOUT(text_of(browser->run(texts_of("#title"))),
+                                  QByteArray("[\"Spring Rally 2024 · B\"]"), 3000);
+
+        server->publish(worked_example(), CHANGED);
+        QTRY_COMPARE_WITH_TIMEOUT(text_of(browser->run(texts_of("#title"))),
+                                  QByteArray("[\"Spring Rally 2024\"]"), 3000);
+        QCOMPARE(text_of(browser->run(teams)), QByteArray("[\"12\",\"7\",\"3\"]"));
+    }
+
     // Where the server refuses the event stream, the page asks by itself and still follows.
     void push_refused_falls_back_to_polling() {
         LiveLimits limits;
