@@ -8,6 +8,7 @@
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
+#include "support/header_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
@@ -102,7 +103,7 @@ class TestOpenEvent : public QObject {
 
     void open_path(const QString &path) {
         f->answers << path;
-        header_of(*f->win)->open_btn->click();
+        open_button_of(*f->win)->click();
         QCoreApplication::processEvents();
     }
 
@@ -165,16 +166,16 @@ private slots:
         db["criteria"]["speed"]["weight"] = 3.0; // outside the control's range: clamped
         const QString path = open_event(db);
 
-        QCOMPARE(header_of(*f->win)->event_title->text(), QStringLiteral("Raduno d'Inverno"));
-        QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("003"));
-        QCOMPARE(header_of(*f->win)->event_date->text(), QStringLiteral("25/01/25"));
-        QVERIFY(header_of(*f->win)->event_date->isReadOnly());
-        QCOMPARE(header_of(*f->win)->event_date->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(header_of(*f->win)->event_date->property("required").toBool(), false);
+        QCOMPARE(event_title_of(*f->win)->text(), QStringLiteral("Raduno d'Inverno"));
+        QCOMPARE(scan_counter_of(*f->win)->text(), QStringLiteral("003"));
+        QCOMPARE(event_date_of(*f->win)->text(), QStringLiteral("25/01/25"));
+        QVERIFY(event_date_of(*f->win)->isReadOnly());
+        QCOMPARE(event_date_of(*f->win)->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(event_date_of(*f->win)->property("required").toBool(), false);
         // The title is the event's: frozen as after a creation, so no scanned code types into it.
-        QVERIFY(header_of(*f->win)->event_title->isReadOnly());
-        QCOMPARE(header_of(*f->win)->event_title->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(header_of(*f->win)->event_title->property("required").toBool(), false);
+        QVERIFY(event_title_of(*f->win)->isReadOnly());
+        QCOMPARE(event_title_of(*f->win)->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(event_title_of(*f->win)->property("required").toBool(), false);
 
         QVERIFY(card_of(*f->win, Card::accuracy)->button->isChecked());
         QVERIFY(card_of(*f->win, Card::cap)->button->isChecked());
@@ -249,9 +250,9 @@ private slots:
         Json db = stored_event(true, false, 0, false, false);
         db["scan_rules"]["allowed_date"] = "2501";
         open_event(db);
-        QCOMPARE(header_of(*f->win)->event_date->text(), QStringLiteral("//"));
-        QVERIFY(!header_of(*f->win)->event_date->isReadOnly());
-        QCOMPARE(header_of(*f->win)->event_date->property("required").toBool(), true);
+        QCOMPARE(event_date_of(*f->win)->text(), QStringLiteral("//"));
+        QVERIFY(!event_date_of(*f->win)->isReadOnly());
+        QCOMPARE(event_date_of(*f->win)->property("required").toBool(), true);
     }
 
     void normalises_and_rewrites_the_file() {
@@ -359,7 +360,7 @@ private slots:
         QCOMPARE(db_of(*f->win)["teams"].size(), std::size_t(2));
         QVERIFY(read_file_bytes(path).contains("\"scan_count\": 2"));
         QCOMPARE(filed_scan_count(*f->win), 2);
-        QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("002"));
+        QCOMPARE(scan_counter_of(*f->win)->text(), QStringLiteral("002"));
         QCOMPARE(scan_page_of(*f->win)->scanned_label->text(), QStringLiteral("crew scanned 2"));
         QVERIFY(scan_page_of(*f->win)->finish_btn->isEnabled());
         QVERIFY(filed_scan_count(*f->win) > 0);
@@ -414,7 +415,7 @@ private slots:
     }
 
     void cancelled_dialog_changes_nothing() {
-        header_of(*f->win)->open_btn->click(); // no answer queued: the dialog is cancelled
+        open_button_of(*f->win)->click(); // no answer queued: the dialog is cancelled
         QCOMPARE(f->calls.size(), 1);
         QCOMPARE(f->calls[0].kind, QStringLiteral("open"));
         QCOMPARE(f->calls[0].title, QStringLiteral("Apri database"));
@@ -426,7 +427,7 @@ private slots:
 
     void next_dialog_starts_in_the_event_folder() {
         open_event(stored_event(true, false, 1, false, false));
-        header_of(*f->win)->open_btn->click();
+        open_button_of(*f->win)->click();
         QCOMPARE(QDir(f->calls.last().text), QDir(f->dir.path()));
     }
 
@@ -444,7 +445,7 @@ private slots:
         QVERIFY(save_notice_of(*f->win)->isVisible());
         // The window shows the opened event, its criteria frozen, whatever its save did.
         QCOMPARE(event_path_of(*f->win), path);
-        QCOMPARE(header_of(*f->win)->event_title->text(), QStringLiteral("Raduno d'Inverno"));
+        QCOMPARE(event_title_of(*f->win)->text(), QStringLiteral("Raduno d'Inverno"));
         QVERIFY(!ok_button_of(*f->win)->isEnabled());
         QVERIFY(!tabs_of(*f->win)->isTabEnabled(TAB_CRITERIA));
         QVERIFY(tabs_of(*f->win)->currentIndex() != int(TAB_CRITERIA));
