@@ -28,8 +28,8 @@ public:
     QString event_title_text() const;
     /// The event date as the field holds it: "25/05/24", the separators alone while empty.
     QString event_date_text() const;
-    /// Shows the title of an opened event in the title field.
-    void show_event_title(const QString &title);
+    /// Shows text, the title of an opened event, in the title field.
+    void show_event_title(const QString &text);
     /// Shows the date of an opened event in the date field.
     void show_event_date(const QString &date);
     /// Puts the focus in the title field, where something is missing.

@@ -6,13 +6,10 @@
 #include "pages/board_window.h"
 #include "pages/live_badge.h"
 
-#include <QAction>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QMenu>
 #include <QSettings>
 #include <QTimer>
-#include <QToolButton>
 
 namespace {
 QSettings app_settings() {

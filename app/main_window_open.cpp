@@ -12,18 +12,15 @@
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 
 void MainWindow::open_db_dialog() {
     QString start;
