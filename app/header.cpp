@@ -3,10 +3,13 @@
 #include "app/data_files.h"
 #include "app/date_field.h"
 #include "app/main_window.h"
+#include "model/value_text.h"
 #include "pages/live_badge.h"
 #include "style/repolish.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +108,10 @@ Header::Header(QWidget *parent)
     live_btn->setCheckable(true);
     live_btn->setPopupMode(QToolButton::MenuButtonPopup);
     live_btn->setMenu(new QMenu(live_btn));
+    live_port_action = live_btn->menu()->addAction(QString());
+    live_port_action->setObjectName(QStringLiteral("livePortAction"));
+    live_address_action = live_btn->menu()->addAction(QString());
+    live_address_action->setObjectName(QStringLiteral("liveAddressAction"));
     live_btn->setAccessibleName(tr("Classifiche in linea sulla rete della sede: accendi o spegni"));
 
     live_badge = new LiveBadge(this);
@@ -192,13 +199,112 @@ Header::Header(QWidget *parent)
     lay->setContentsMargins(12, 12, 12, 0);
     lay->addLayout(top);
     lay->addLayout(title_row);
+
+    connect(open_btn, &QPushButton::clicked, this, &Header::open_requested);
+    connect(recent_btn, &QToolButton::clicked, this, &Header::reopen_requested);
+    connect(about_btn, &QPushButton::clicked, this, &Header::about_requested);
+    connect(board_btn, &QPushButton::clicked, this, &Header::board_toggle_requested);
+    connect(csv_btn, &QPushButton::clicked, this, &Header::csv_requested);
+    connect(corrections_btn, &QPushButton::clicked, this, &Header::corrections_requested);
+    connect(entries_btn, &QPushButton::clicked, this, &Header::entries_requested);
+    connect(scanner_btn, &QPushButton::clicked, this, &Header::scanner_choice_requested);
+    connect(standby_btn, &QPushButton::clicked, this, &Header::standby_choice_requested);
+    connect(live_btn, &QToolButton::clicked, this, &Header::live_switch_requested);
+    connect(live_port_action, &QAction::triggered, this, &Header::live_port_choice_requested);
+    connect(live_address_action, &QAction::triggered, this, &Header::live_address_choice_requested);
 }
 
-void Header::show_recent_text(const QString &text) {
+QString Header::event_title_text() const {
+    return event_title->text();
+}
+
+QString Header::event_date_text() const {
+    return event_date->text();
+}
+
+void Header::show_event_title(const QString &text) {
+    event_title->setText(text);
+}
+
+void Header::show_event_date(const QString &date) {
+    event_date->setText(date);
+}
+
+void Header::focus_event_title() {
+    event_title->setFocus();
+}
+
+void Header::focus_event_date() {
+    event_date->setFocus();
+}
+
+void Header::freeze_event_title() {
+    _freeze(event_title);
+}
+
+void Header::freeze_event_date() {
+    _freeze(event_date);
+}
+
+void Header::freeze_event_fields() {
+    _freeze(event_title);
+    _freeze(event_date);
+}
+
+void Header::show_scan_count(long long count) {
+    counter->setText(counter_text(count));
+}
+
+void Header::show_recent_events(const QStringList &paths, const QString &text, const QString &summary) {
+    recent_btn->setEnabled(!paths.isEmpty());
     recent_btn->setText(recent_btn->fontMetrics().elidedText(text, Qt::ElideMiddle, RECENT_TEXT_MAX_W));
+    recent_btn->setToolTip(summary);
+    QMenu *menu = recent_btn->menu();
+    menu->clear();
+    for (const QString &path : paths) {
+        QAction *action = menu->addAction(QDir::toNativeSeparators(path));
+        connect(action, &QAction::triggered, this, [this, path] { emit open_recent_requested(path); });
+    }
 }
 
-void Header::freeze(QLineEdit *field) {
+void Header::set_board_shown(bool shown) {
+    board_btn->setChecked(shown);
+}
+
+void Header::show_scanner_summary(const QString &summary) {
+    scanner_btn->setToolTip(summary);
+}
+
+void Header::show_standby_state(const QString &text, const QString &summary) {
+    standby_btn->setText(text);
+    standby_btn->setToolTip(summary);
+    standby_btn->setAccessibleDescription(summary);
+}
+
+void Header::show_live_state(bool on, const QString &url) {
+    live_btn->setChecked(on);
+    if (!on)
+        live_badge->hide();
+    else if (url.isEmpty())
+        live_badge->show_no_network();
+    else
+        live_badge->show_address(url);
+}
+
+void Header::show_live_summary(const QString &summary) {
+    live_btn->setToolTip(summary);
+}
+
+void Header::show_live_settings(const QString &port_text, const QString &address_text) {
+    live_port_action->setText(port_text);
+    live_address_action->setText(address_text);
+}
+
+QString Header::live_address() const {
+    return live_badge->address();
+}
+
+void Header::_freeze(QLineEdit *field) {
     field->setProperty("required", false);
     repolish(field);
     field->setReadOnly(true);

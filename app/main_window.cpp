@@ -41,7 +41,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -129,17 +128,19 @@ MainWindow::MainWindow() {
         if (_confirm_scan_finish())
             enable_trial_and_ranking();
     });
-    connect(header->open_btn, &QPushButton::clicked, this, &MainWindow::open_db_dialog);
-    connect(header->about_btn, &QPushButton::clicked, this, &MainWindow::show_about);
-    connect(header->recent_btn, &QToolButton::clicked, this, [this] {
+    connect(header, &Header::open_requested, this, &MainWindow::open_db_dialog);
+    connect(header, &Header::about_requested, this, &MainWindow::show_about);
+    connect(header, &Header::reopen_requested, this, [this] {
         const QStringList recent = recent_events();
         if (!recent.isEmpty())
             open_db_file(recent.front());
     });
-    connect(header->board_btn, &QPushButton::clicked, this, &MainWindow::toggle_board_window);
-    connect(header->csv_btn, &QPushButton::clicked, this, &MainWindow::export_ranking_csv_dialog);
-    connect(header->corrections_btn, &QPushButton::clicked, this, &MainWindow::show_corrections_window);
-    connect(header->entries_btn, &QPushButton::clicked, this, &MainWindow::show_entries_window);
+    connect(header, &Header::open_recent_requested, this,
+            [this](const QString &path) { open_db_file(path); });
+    connect(header, &Header::board_toggle_requested, this, &MainWindow::toggle_board_window);
+    connect(header, &Header::csv_requested, this, &MainWindow::export_ranking_csv_dialog);
+    connect(header, &Header::corrections_requested, this, &MainWindow::show_corrections_window);
+    connect(header, &Header::entries_requested, this, &MainWindow::show_entries_window);
     connect(page_scan->crews_panel(), &CrewsPanel::remove_requested, this, &MainWindow::remove_scan_of);
     connect(page_scan->crews_panel(), &CrewsPanel::add_requested, this, &MainWindow::add_late_crew_dialog);
     connect(page_scan->crews_panel(), &CrewsPanel::sheet_requested, this, &MainWindow::score_sheet_dialog);
@@ -455,7 +456,7 @@ void MainWindow::_show_done(const QString &text) {
 }
 
 void MainWindow::_set_counter(long long count) {
-    header->counter->setText(counter_text(count));
+    header->show_scan_count(count);
 }
 
 bool MainWindow::_lock_event_file(const QString &path, std::unique_ptr<EventLock> &lock) {

@@ -94,18 +94,18 @@ void MainWindow::_build_criteria_page() {
 }
 
 void MainWindow::lock_criteria_and_open_scan() {
-    const QString title = trim_white_space(header->event_title->text()).toString();
+    const QString title = trim_white_space(header->event_title_text()).toString();
     if (title.isEmpty()) {
-        header->event_title->setFocus();
+        header->focus_event_title();
         return;
     }
     // The masked field leaves out positions not typed yet, so only a full date has 8 characters.
-    const QString date = trim_white_space(header->event_date->text()).toString();
+    const QString date = trim_white_space(header->event_date_text()).toString();
     const bool complete = date.size() == 8 && date.contains(QLatin1Char('/'));
     // An incomplete date only takes the focus, its cursor at the first digit still missing; a
     // complete one that no calendar has is said once, plainly.
     if (!complete) {
-        header->event_date->setFocus();
+        header->focus_event_date();
         return;
     }
     if (!is_calendar_date(date)) {
@@ -113,7 +113,7 @@ void MainWindow::lock_criteria_and_open_scan() {
                          tr("%1 non è una data del calendario.\n%2")
                              .arg(date, tr("Scrivi giorno, mese e anno con due cifre ciascuno (GG/MM/AA), "
                                            "per esempio 25/05/24.")));
-        header->event_date->setFocus();
+        header->focus_event_date();
         return;
     }
     const ToggleCard *cards[] = {card_accuracy, card_cap, card_speed, card_regularity, card_trial};
@@ -172,8 +172,7 @@ void MainWindow::lock_criteria_and_open_scan() {
     // In memory only: the next save writes what the TRIAL tab shows.
     document_->hold_trial_setup(page_trial->read_setup());
 
-    Header::freeze(header->event_title);
-    Header::freeze(header->event_date);
+    header->freeze_event_fields();
 
     for (ToggleCard *card : {card_accuracy, card_cap, card_speed, card_regularity, card_trial})
         card->setEnabled(false);

@@ -6,13 +6,10 @@
 #include "pages/board_window.h"
 #include "pages/live_badge.h"
 
-#include <QAction>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QMenu>
 #include <QSettings>
 #include <QTimer>
-#include <QToolButton>
 
 namespace {
 QSettings app_settings() {
@@ -48,14 +45,9 @@ constexpr int ADDRESS_CHECK_MS = 5000;
 
 void MainWindow::_build_live() {
     live_server = std::make_unique<LiveServer>();
-    QMenu *menu = header->live_btn->menu();
-    QAction *port = menu->addAction(QString());
-    port->setObjectName(QStringLiteral("livePortAction"));
-    connect(port, &QAction::triggered, this, &MainWindow::choose_live_port_dialog);
-    QAction *address = menu->addAction(QString());
-    address->setObjectName(QStringLiteral("liveAddressAction"));
-    connect(address, &QAction::triggered, this, &MainWindow::choose_live_address_dialog);
-    connect(header->live_btn, &QToolButton::clicked, this, &MainWindow::switch_live);
+    connect(header, &Header::live_port_choice_requested, this, &MainWindow::choose_live_port_dialog);
+    connect(header, &Header::live_address_choice_requested, this, &MainWindow::choose_live_address_dialog);
+    connect(header, &Header::live_switch_requested, this, &MainWindow::switch_live);
 
     // The server shows what the file holds: every save, and every event that takes the place of
     // the open one (an opened file, a change taken back to the file's state).
@@ -68,7 +60,7 @@ void MainWindow::_build_live() {
     _live_address_timer = new QTimer(this);
     _live_address_timer->setInterval(ADDRESS_CHECK_MS);
     connect(_live_address_timer, &QTimer::timeout, this, [this] {
-        if (reachable_address() != header->live_badge->address())
+        if (reachable_address() != header->live_address())
             _show_live_state();
     });
     _show_live_state();
@@ -94,7 +86,7 @@ void MainWindow::switch_live(bool on) {
         why = live_server->start(live_bind(), live_port());
     if (!why.isEmpty()) {
         _show_live_state();
-        header->live_btn->setToolTip(tr("Classifiche in linea spente: %1").arg(why));
+        header->show_live_summary(tr("Classifiche in linea spente: %1").arg(why));
         Dialogs::warning(
             this, tr("Classifiche in linea non avviate"),
             tr("%1.\n\nLa stazione continua a funzionare come prima; LIVE resta spento.").arg(sentence(why)));
@@ -119,13 +111,10 @@ void MainWindow::_publish_live() {
 
 void MainWindow::_show_live_state() {
     const bool on = live_server->is_running();
-    header->live_btn->setChecked(on);
     const QString address = on ? reachable_address() : QString();
     const QString url = address.isEmpty() ? QString() : live_url(address, live_server->port());
-    QList<LiveBadge *> badges{header->live_badge};
-    for (const QPointer<LiveBadge> &badge : board_live_badges)
-        badges << badge.data();
-    for (LiveBadge *badge : badges) {
+    header->show_live_state(on, url);
+    for (const QPointer<LiveBadge> &badge : board_live_badges) {
         if (!badge)
             continue;
         if (!on)
@@ -136,18 +125,17 @@ void MainWindow::_show_live_state() {
             badge->show_address(url);
     }
     if (!on)
-        header->live_btn->setToolTip(tr("Classifiche in linea sulla rete della sede: spente"));
+        header->show_live_summary(tr("Classifiche in linea sulla rete della sede: spente"));
     else if (url.isEmpty())
-        header->live_btn->setToolTip(
+        header->show_live_summary(
             tr("Classifiche in linea sulla porta %1, ma questo computer non è collegato a nessuna rete ora")
                 .arg(live_server->port()));
     else
-        header->live_btn->setToolTip(tr("Classifiche in linea: %1").arg(url));
-    const QList<QAction *> actions = header->live_btn->menu()->actions();
+        header->show_live_summary(tr("Classifiche in linea: %1").arg(url));
     const QString bind = live_bind();
-    actions.at(0)->setText(tr("Porta: %1\u2026").arg(live_port()));
-    actions.at(1)->setText(bind.isEmpty() ? tr("Indirizzo: tutti gli indirizzi di questo computer\u2026")
-                                          : tr("Indirizzo: solo %1\u2026").arg(bind));
+    header->show_live_settings(tr("Porta: %1\u2026").arg(live_port()),
+                               bind.isEmpty() ? tr("Indirizzo: tutti gli indirizzi di questo computer\u2026")
+                                              : tr("Indirizzo: solo %1\u2026").arg(bind));
 }
 
 void MainWindow::_put_live_corner_on(BoardWindow &board) {

@@ -12,18 +12,15 @@
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 
 void MainWindow::open_db_dialog() {
     QString start;
@@ -69,14 +66,14 @@ void MainWindow::open_db_file(const QString &path) {
     page_trial->end_team();
     trial_finished = trial_closed(db);
     db_dir = QFileInfo(path).absolutePath();
-    header->event_title->setText(event_title(db));
+    header->show_event_title(event_title(db));
     if (!opened.notes.isEmpty())
         page_scan->show_note(opened.notes.join(QStringLiteral(" \u2014 ")));
     // A merge of keys like 7 and 007 that dropped a scan recounted scan_count.
     _take_scan_count();
     const bool closed = scan_closed(db);
     // The title is the file's now: nothing typed or scanned may change it.
-    Header::freeze(header->event_title);
+    header->freeze_event_title();
     _set_counter(team_count(db));
 
     page_trial->show_completed_teams(completed_teams(db));
@@ -103,8 +100,8 @@ void MainWindow::open_db_file(const QString &path) {
 
     const QString date = shown_event_date(db);
     if (!date.isEmpty()) {
-        header->event_date->setText(date);
-        Header::freeze(header->event_date);
+        header->show_event_date(date);
+        header->freeze_event_date();
     }
 
     for (ToggleCard *card : {card_accuracy, card_cap, card_speed, card_regularity, card_trial})
@@ -185,16 +182,7 @@ void MainWindow::_event_taken(const QString &path) {
 // The button reopens the last event in one click; its menu holds the others.
 void MainWindow::_fill_recent_menu() {
     const QStringList recent = recent_events();
-    QToolButton *button = header->recent_btn;
-    button->setEnabled(!recent.isEmpty());
-    header->show_recent_text(recent.isEmpty() ? tr("RECENTI")
-                                              : tr("\u21bb %1").arg(QFileInfo(recent.front()).fileName()));
-    button->setToolTip(recent.isEmpty() ? tr("Nessun evento recente")
-                                        : QDir::toNativeSeparators(recent.front()));
-    QMenu *menu = button->menu();
-    menu->clear();
-    for (const QString &path : recent) {
-        QAction *action = menu->addAction(QDir::toNativeSeparators(path));
-        connect(action, &QAction::triggered, this, [this, path] { open_db_file(path); });
-    }
+    header->show_recent_events(
+        recent, recent.isEmpty() ? tr("RECENTI") : tr("\u21bb %1").arg(QFileInfo(recent.front()).fileName()),
+        recent.isEmpty() ? tr("Nessun evento recente") : QDir::toNativeSeparators(recent.front()));
 }

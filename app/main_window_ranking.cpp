@@ -91,7 +91,7 @@ void MainWindow::toggle_board_window() {
         board_windows.push_back(std::make_unique<BoardWindow>());
         // However a board is closed (Ctrl+B, the button, its window manager) the button follows.
         connect(board_windows.back().get(), &BoardWindow::shown_changed, this, [this] {
-            header->board_btn->setChecked(
+            header->set_board_shown(
                 std::any_of(board_windows.begin(), board_windows.end(),
                             [](const std::unique_ptr<BoardWindow> &b) { return b->isVisible(); }));
         });

@@ -65,7 +65,7 @@ void MainWindow::_build_serial_scanner() {
         }
     });
     connect(serial_scanner, &SerialScanner::connection_changed, this, &MainWindow::_show_scanner_state);
-    connect(header->scanner_btn, &QPushButton::clicked, this, &MainWindow::choose_scanner_dialog);
+    connect(header, &Header::scanner_choice_requested, this, &MainWindow::choose_scanner_dialog);
     serial_scanner->use_port(chosen_port());
     _show_scanner_state();
 }
@@ -107,8 +107,8 @@ void MainWindow::_tell_code_refused(const QString &message) {
 
 void MainWindow::_show_scanner_state() {
     const QString port = serial_scanner->port();
-    header->scanner_btn->setToolTip(port.isEmpty() ? tr("Scanner: tastiera")
-                                                   : tr("Scanner: porta seriale %1").arg(port));
+    header->show_scanner_summary(port.isEmpty() ? tr("Scanner: tastiera")
+                                                : tr("Scanner: porta seriale %1").arg(port));
     if (!port.isEmpty() && !serial_scanner->is_connected()) {
         _scanner_notice_timer->stop();
         scanner_notice->setText(tr("scanner scollegato \u2014 %1 (%2). Si ricollega da solo appena la porta "

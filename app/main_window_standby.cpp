@@ -32,7 +32,7 @@ void MainWindow::_build_standby() {
     standby_notice->hide();
     connect(document_, &EventDocument::standby_written, this, &MainWindow::_show_standby_state);
     connect(document_, &EventDocument::standby_failed, this, &MainWindow::_show_standby_state);
-    connect(header->standby_btn, &QPushButton::clicked, this, &MainWindow::choose_standby_dialog);
+    connect(header, &Header::standby_choice_requested, this, &MainWindow::choose_standby_dialog);
     _show_standby_state();
 }
 
@@ -43,23 +43,20 @@ void MainWindow::_take_standby_folder(const QString &path) {
 
 void MainWindow::_show_standby_state() {
     const EventDocument::Standby &standby = document_->standby();
-    QPushButton *button = header->standby_btn;
     const QString folder = QDir::toNativeSeparators(standby.folder);
     const QString last = standby.written_at.isEmpty()
                              ? tr("nessuna copia scritta finora")
                              : tr("ultima copia scritta alle %1").arg(written_in_words(standby.written_at));
-    if (standby.folder.isEmpty()) {
-        button->setText(tr("RISERVA"));
-        button->setToolTip(tr("Copia di riserva: nessuna. Scegli una seconda cartella (una chiavetta "
-                              "USB, una cartella di rete) che riceve l'evento a ogni salvataggio."));
-    } else if (standby.failure.isEmpty() && !standby.written_at.isEmpty()) {
-        button->setText(tr("RISERVA \u2713 %1").arg(written_in_words(standby.written_at)));
-        button->setToolTip(tr("Copia di riserva in %1: %2.").arg(folder, last));
-    } else {
-        button->setText(standby.failure.isEmpty() ? tr("RISERVA") : tr("RISERVA \u26a0"));
-        button->setToolTip(tr("Copia di riserva in %1: %2.").arg(folder, last));
-    }
-    button->setAccessibleDescription(button->toolTip());
+    if (standby.folder.isEmpty())
+        header->show_standby_state(tr("RISERVA"),
+                                   tr("Copia di riserva: nessuna. Scegli una seconda cartella (una chiavetta "
+                                      "USB, una cartella di rete) che riceve l'evento a ogni salvataggio."));
+    else if (standby.failure.isEmpty() && !standby.written_at.isEmpty())
+        header->show_standby_state(tr("RISERVA \u2713 %1").arg(written_in_words(standby.written_at)),
+                                   tr("Copia di riserva in %1: %2.").arg(folder, last));
+    else
+        header->show_standby_state(standby.failure.isEmpty() ? tr("RISERVA") : tr("RISERVA \u26a0"),
+                                   tr("Copia di riserva in %1: %2.").arg(folder, last));
 
     if (standby.folder.isEmpty() || standby.failure.isEmpty()) {
         standby_notice->hide();

@@ -15,6 +15,7 @@
 #include "bench/bench_event.h"
 #include "model/db_writer.h"
 #include "pages/scan_pane.h"
+#include "support/header_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/window_fixture.h"
 
@@ -319,7 +320,7 @@ int main(int argc, char *argv[]) {
     quiet_phase(off_file, off_handler);
 
     win.switch_live(true);
-    if (!header_of(win)->live_btn->isChecked())
+    if (!live_button_of(win)->isChecked())
         qFatal("LIVE did not start on port %d", port);
     std::vector<double> quiet_file, quiet_handler;
     quiet_phase(quiet_file, quiet_handler);

@@ -24,15 +24,14 @@ public:
     /// window is resized (a board moved to a larger screen gets a larger code).
     void follow_window_height(int parts);
 
-    QLabel *qr = nullptr;      ///< the QR code of the address
-    QLabel *caption = nullptr; ///< "LIVE" and the address, or why there is none
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _draw_code();
 
+    QLabel *qr = nullptr;      ///< the QR code of the address ("liveQr")
+    QLabel *caption = nullptr; ///< "LIVE" and the address, or why there is none ("liveAddress")
     QString shown_url;
     int qr_side = 52;
     int height_parts = 0;

@@ -12,6 +12,7 @@
 #include "model/model_error.h"
 #include "pages/scan_pane.h"
 #include "support/bad_event_files.h"
+#include "support/header_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/small_tmpfs.h"
 #include "support/test_support.h"
@@ -190,7 +191,7 @@ private slots:
             // The event open before: the first one, or the last file that opened.
             const Json open_db = db_of(w);
             const QString open_path = event_path_of(w);
-            const QString open_counter = header_of(w)->counter->text();
+            const QString open_counter = scan_counter_of(w)->text();
 
             meta_box_of(scan_page_of(w))->clear();
             f.calls.clear();
@@ -208,7 +209,7 @@ private slots:
                     wrong =
                         QStringLiteral("reason \"%1\" missing from: %2").arg(input.reason, shown.left(300));
                 else if (db_of(w) != open_db || event_path_of(w) != open_path ||
-                         header_of(w)->counter->text() != open_counter)
+                         scan_counter_of(w)->text() != open_counter)
                     wrong = u"the open event was not kept"_s;
                 else if (!f.titles(u"warning"_s).isEmpty())
                     wrong = u"a warning box besides the preview"_s;

@@ -4,6 +4,7 @@
 #include "app/header.h"
 #include "app/main_window.h"
 #include "pages/board_window.h"
+#include "support/header_widgets.h"
 #include "support/window_fixture.h"
 
 #include <QApplication>
@@ -54,7 +55,7 @@ void TestBoardSecondScreen::full_screen_on_every_other_screen() {
         QCOMPARE(b->place(), s->name());
     }
     QCOMPARE(f.win->screen(), main_screen);
-    QVERIFY(header_of(*f.win)->board_btn->isChecked());
+    QVERIFY(board_button_of(*f.win)->isChecked());
 
     // The projector shows one ranking at full width, the TV the six side by side; so again after
     // closing and opening.
@@ -63,7 +64,7 @@ void TestBoardSecondScreen::full_screen_on_every_other_screen() {
     f.win->toggle_board_window();
     for (BoardWindow *b : board_windows_of(*f.win))
         QVERIFY(!b->isVisible());
-    QVERIFY(!header_of(*f.win)->board_btn->isChecked());
+    QVERIFY(!board_button_of(*f.win)->isChecked());
     f.win->toggle_board_window();
     QTRY_VERIFY(board_on(screens.at(1)) && board_on(screens.at(2)));
     QCOMPARE(board_on(screens.at(1))->view(), BoardWindow::View::FullWidth);
@@ -71,9 +72,9 @@ void TestBoardSecondScreen::full_screen_on_every_other_screen() {
     QCOMPARE(board_windows_of(*f.win).size(), 2);
     // One board closed by its window manager: the button stays on while the other is shown.
     board_on(screens.at(2))->close();
-    QVERIFY(header_of(*f.win)->board_btn->isChecked());
+    QVERIFY(board_button_of(*f.win)->isChecked());
     board_on(screens.at(1))->close();
-    QVERIFY(!header_of(*f.win)->board_btn->isChecked());
+    QVERIFY(!board_button_of(*f.win)->isChecked());
 }
 
 int main(int argc, char **argv) {

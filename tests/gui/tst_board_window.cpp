@@ -13,6 +13,7 @@
 #include "pages/trial_page.h"
 #include "pages/turn_clock.h"
 #include "support/board_widgets.h"
+#include "support/header_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
@@ -109,7 +110,7 @@ void TestBoardWindow::opened_and_closed_from_the_window() {
     QVERIFY(f->create_event({u"Accuracy"_s}));
     const QByteArray file = read_file_bytes(f->event_file());
     const Json db = db_of(*f->win);
-    QPushButton *btn = header_of(*f->win)->board_btn;
+    QPushButton *btn = board_button_of(*f->win);
     QVERIFY(btn->accessibleName().contains(u"finestra delle classifiche"_s));
     QCOMPARE(btn->focusPolicy(), Qt::NoFocus);
 

@@ -15,6 +15,7 @@
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
 #include "support/board_widgets.h"
+#include "support/header_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/test_json.h"
 #include "support/test_support.h"
@@ -46,7 +47,7 @@ QString tab_state(const MainWindow &w) {
 /// Label, header counter and FINISH of the SCAN page.
 QString scan_state(const MainWindow &w) {
     return QStringLiteral("%1|%2|%3")
-        .arg(scanned_label_of(scan_page_of(w))->text(), header_of(w)->counter->text(),
+        .arg(scanned_label_of(scan_page_of(w))->text(), scan_counter_of(w)->text(),
              scan_finish_button_of(scan_page_of(w))->isEnabled() ? QStringLiteral("finish")
                                                                  : QStringLiteral("no finish"));
 }
@@ -152,7 +153,7 @@ void TestCorrectionsWindow::remove_scan() {
 
     CrewsPanel *panel = crews_panel_of(scan_page_of(*f.win));
     if (close_scan) {
-        header_of(*f.win)->corrections_btn->click();
+        corrections_button_of(*f.win)->click();
         QVERIFY(corrections_window_of(*f.win) && corrections_window_of(*f.win)->isVisible());
         panel = crews_panel_of(corrections_window_of(*f.win));
     }
@@ -235,7 +236,7 @@ void TestCorrectionsWindow::late_crew() {
     QVERIFY(!add_crew_button_of(crews_panel_of(scan_page_of(*f.win)))->isEnabled());
     scan_finish_button_of(scan_page_of(*f.win))->click();
     QCOMPARE(tab_state(*f.win), QStringLiteral("2|0110"));
-    header_of(*f.win)->corrections_btn->click();
+    corrections_button_of(*f.win)->click();
     CrewsPanel *panel = crews_panel_of(corrections_window_of(*f.win));
     QVERIFY(add_crew_button_of(panel)->isEnabled());
 
@@ -468,7 +469,7 @@ void TestCorrectionsWindow::stored_corrections_are_kept() {
     const QString path = f.dir.filePath(QStringLiteral("other.vqr.json"));
     QVERIFY(write_file_bytes(path, format_db(stored)));
     f.answers = QStringList{path};
-    header_of(*f.win)->open_btn->click();
+    open_button_of(*f.win)->click();
     QCOMPARE(event_path_of(*f.win), path);
     QCOMPARE(read_file_bytes(path), format_db(stored));
 
@@ -578,7 +579,7 @@ void TestCorrectionsWindow::removed_scan_ends_the_team_on_trial() {
     enter_team(page, QStringLiteral("3"));
     QCOMPARE(page->current_team().value_or(QString()), QStringLiteral("3"));
 
-    header_of(*f.win)->corrections_btn->click();
+    corrections_button_of(*f.win)->click();
     click_crew(crews_panel_of(corrections_window_of(*f.win)), QStringLiteral("3"));
     remove_scan_button_of(crews_panel_of(corrections_window_of(*f.win)))->click();
     QVERIFY(!db_of(*f.win)["teams"].contains("3"));
@@ -621,7 +622,7 @@ void TestCorrectionsWindow::unscanned_team_asks_first() {
     const bool yes = answer == QLatin1String("yes");
     QCOMPARE(db_of(*f.win)["teams"].contains("13"), yes);
     QCOMPARE(page->current_team().value_or(QString()), yes ? QStringLiteral("13") : QStringLiteral("12"));
-    QCOMPARE(header_of(*f.win)->counter->text(), yes ? QStringLiteral("002") : QStringLiteral("001"));
+    QCOMPARE(scan_counter_of(*f.win)->text(), yes ? QStringLiteral("002") : QStringLiteral("001"));
     if (!yes) {
         QVERIFY(team_box_of(page)->text().isEmpty());
         QCOMPARE(team_notice_of(page)->text(), QStringLiteral("TEAM 13 non inserito"));
@@ -641,8 +642,8 @@ void TestCorrectionsWindow::unscanned_team_removed() {
     TrialPage *page = trial_page_of(*f.win);
     enter_team(page, QStringLiteral("13")); // answered yes
     click_button(page->obstacle_rows()[0].pair(1).pass);
-    QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("002"));
-    header_of(*f.win)->corrections_btn->click();
+    QCOMPARE(scan_counter_of(*f.win)->text(), QStringLiteral("002"));
+    corrections_button_of(*f.win)->click();
     CorrectionsWindow *window = corrections_window_of(*f.win);
     set_fixed_clock(QDateTime(QDate(2024, 5, 25), QTime(11, 0, 0)));
     const Json db = db_of(*f.win);
@@ -668,7 +669,7 @@ void TestCorrectionsWindow::unscanned_team_removed() {
     expected["teams"].erase("13");
     expected["corrections"] = Json::array({record("remove_team", QStringLiteral("13"), db["teams"]["13"])});
     QCOMPARE(read_file_bytes(f.event_file()), format_db(expected));
-    QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("001"));
+    QCOMPARE(scan_counter_of(*f.win)->text(), QStringLiteral("001"));
     QVERIFY(!page->current_team());
     QVERIFY(!page->index_of(QStringLiteral("13")).isValid());
     QCOMPARE(corrections_list_of(window)->topLevelItemCount(), 1);
@@ -696,17 +697,17 @@ void TestCorrectionsWindow::counter_and_board_count_the_same_crews() {
         f.scan(WindowFixture::meta_line(QString::fromLatin1(team)));
     scan_finish_button_of(scan_page_of(*f.win))->click();
     enter_team(trial_page_of(*f.win), QStringLiteral("13")); // answered yes: a third crew
-    QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("003"));
+    QCOMPARE(scan_counter_of(*f.win)->text(), QStringLiteral("003"));
 
     const QString path = f.event_file();
     WindowFixture other;
     other.answers = QStringList{path};
     f.win.reset(); // its lock goes with it
-    header_of(*other.win)->open_btn->click();
+    open_button_of(*other.win)->click();
     QCOMPARE(event_path_of(*other.win), path);
     other.win->toggle_board_window();
     QVERIFY(board_footer_of(board_window_of(*other.win))->text().startsWith(QStringLiteral("3 equipaggi")));
-    QCOMPARE(header_of(*other.win)->counter->text(), QStringLiteral("003"));
+    QCOMPARE(scan_counter_of(*other.win)->text(), QStringLiteral("003"));
 }
 
 // Questions asked from the corrections window open over it, so the answer returns to it.
@@ -715,7 +716,7 @@ void TestCorrectionsWindow::questions_open_over_the_corrections_window() {
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
     f.scan(WindowFixture::meta_line(QStringLiteral("5")));
     scan_finish_button_of(scan_page_of(*f.win))->click();
-    header_of(*f.win)->corrections_btn->click();
+    corrections_button_of(*f.win)->click();
     CorrectionsWindow *window = corrections_window_of(*f.win);
     QTRY_COMPARE(QApplication::activeWindow(), window);
     f.calls.clear();

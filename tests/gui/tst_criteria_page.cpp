@@ -6,6 +6,7 @@
 #include "pages/trial_page.h"
 #include "style/app_style.h"
 #include "support/board_widgets.h"
+#include "support/header_widgets.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
@@ -326,13 +327,13 @@ void TestCriteriaPage::date_field_starts_at_first_empty_position() {
     WindowFixture f;
     f.win->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.win.get()));
-    QLineEdit *date = header_of(*f.win)->event_date;
+    QLineEdit *date = event_date_of(*f.win);
     if (!typed.isEmpty()) {
         date->setFocus();
         date->setCursorPosition(0);
         WindowFixture::type(date, typed);
     }
-    header_of(*f.win)->event_title->setFocus();
+    event_title_of(*f.win)->setFocus();
     const QPoint middle(date->width() / 2, date->height() / 2);
     const int click_position = date->cursorPositionAt(middle);
     if (how == QLatin1String("click")) {

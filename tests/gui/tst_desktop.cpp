@@ -3,6 +3,7 @@
 #include "app/guide_window.h"
 #include "app/header.h"
 #include "app/main_window.h"
+#include "support/header_widgets.h"
 #include "support/window_fixture.h"
 
 #include <QApplication>
@@ -52,7 +53,7 @@ private slots:
 void TestDesktop::title_and_recent_events() {
     WindowFixture f;
     QCOMPARE(f.win->windowTitle(), QStringLiteral("VE Zuvuzid"));
-    QVERIFY(!header_of(*f.win)->recent_btn->isEnabled());
+    QVERIFY(!recent_button_of(*f.win)->isEnabled());
     QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
     const QString first = f.event_file();
     QCOMPARE(f.win->windowTitle(), QStringLiteral("Spring Rally 2024 \u2014 VE Zuvuzid"));
@@ -68,7 +69,7 @@ void TestDesktop::title_and_recent_events() {
     // After a restart: the last event back with one click, through the opening (no dialog).
     restart(f);
     f.calls.clear();
-    QToolButton *recent = header_of(*f.win)->recent_btn;
+    QToolButton *recent = recent_button_of(*f.win);
     QVERIFY(recent->isEnabled());
     QCOMPARE(recent->text(), QStringLiteral("\u21bb autumn-run.vqr.json"));
     QCOMPARE(recent->menu()->actions().size(), 2);
@@ -85,7 +86,7 @@ void TestDesktop::title_and_recent_events() {
     QVERIFY(QFile::remove(second));
     restart(f);
     QCOMPARE(f.win->recent_events(), QStringList{first});
-    QCOMPARE(header_of(*f.win)->recent_btn->menu()->actions().size(), 1);
+    QCOMPARE(recent_button_of(*f.win)->menu()->actions().size(), 1);
 }
 
 void TestDesktop::standard_keys() {
@@ -184,7 +185,7 @@ void TestDesktop::guide_and_about() {
     QVERIFY(!f.win->findChild<GuideWindow *>());
 
     f.calls.clear();
-    header_of(*f.win)->about_btn->click();
+    about_button_of(*f.win)->click();
     QCOMPARE(f.calls.size(), 1);
     QCOMPARE(f.calls.front().kind, QStringLiteral("about"));
     QVERIFY(f.calls.front().text.startsWith(QStringLiteral("VE Zuvuzid " VZ_VERSION "\n")));

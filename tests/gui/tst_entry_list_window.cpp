@@ -17,6 +17,7 @@
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
 #include "support/board_widgets.h"
+#include "support/header_widgets.h"
 #include "support/pdf_text.h"
 #include "support/scan_widgets.h"
 #include "support/test_support.h"
@@ -98,7 +99,7 @@ class TestEntryListWindow : public QObject {
     static void import(WindowFixture &f, const QByteArray &csv, const QStringList &answers) {
         const QString path = f.dir.filePath(u"iscritti.csv"_s);
         QVERIFY(write_file_bytes(path, csv));
-        header_of(*f.win)->entries_btn->click();
+        entries_button_of(*f.win)->click();
         QVERIFY(entries_window_of(*f.win));
         f.answers = QStringList{path} + answers;
         entries_button(*f.win, "entriesImportBtn")->click();
@@ -224,7 +225,7 @@ private slots:
     void edit_one_crew() {
         WindowFixture f;
         QVERIFY(f.create_event({u"Accuracy"_s}));
-        header_of(*f.win)->entries_btn->click();
+        entries_button_of(*f.win)->click();
         // Before the scan: the list is being prepared and nothing is recorded. A number already
         // listed is refused and the form comes back as typed.
         f.answers = QStringList{u"12\tMario Rossi\tLuca Neri\tFiat 500\tA"_s};
@@ -248,7 +249,7 @@ private slots:
         QCOMPARE(list_of(*f.win), u"12:Mario Rossi:A:RIT"_s);
         QCOMPARE(stored_entries(read_db_file(f.event_file())).size(), size_t(1));
 
-        header_of(*f.win)->corrections_btn->click();
+        corrections_button_of(*f.win)->click();
         QTreeWidget *records = corrections_list_of(corrections_window_of(*f.win));
         QCOMPARE(records->topLevelItemCount(), 3);
         QCOMPARE(records->topLevelItem(0)->text(1), u"Iscrizione modificata"_s);

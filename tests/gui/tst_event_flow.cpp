@@ -6,6 +6,7 @@
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
 #include "support/board_widgets.h"
+#include "support/header_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
@@ -117,7 +118,7 @@ void TestEventFlow::creation_outcome() {
     QCOMPARE(f.calls.first().text, QDir::homePath());
 
     // Frozen: header fields out of reach and no longer marked, cards and OK disabled.
-    for (QLineEdit *field : {header_of(*f.win)->event_title, header_of(*f.win)->event_date}) {
+    for (QLineEdit *field : {event_title_of(*f.win), event_date_of(*f.win)}) {
         QVERIFY(field->isReadOnly());
         QCOMPARE(field->focusPolicy(), Qt::NoFocus);
         QCOMPARE(field->property("required").toBool(), false);
@@ -190,7 +191,7 @@ void TestEventFlow::refused_creation() {
     }
     QCOMPARE(tab_state(*f.win), QStringLiteral("CRITERIA:CRITERIA"));
     QVERIFY(ok_button_of(*f.win)->isEnabled());
-    QVERIFY(header_of(*f.win)->event_title->property("required").toBool());
+    QVERIFY(event_title_of(*f.win)->property("required").toBool());
 }
 
 void TestEventFlow::cancelled_folder_is_not_remembered() {
@@ -256,8 +257,8 @@ void TestEventFlow::creation_save_failure_keeps_page_editable() {
     QCOMPARE(db_of(*f.win)["criteria"]["trial"]["n"].get<int>(), 4);
     QCOMPARE(trial_page_of(*f.win)->obstacle_count(), 4);
     // ...but nothing was frozen or unlocked.
-    QVERIFY(header_of(*f.win)->event_title->property("required").toBool());
-    QVERIFY(!header_of(*f.win)->event_title->isReadOnly());
+    QVERIFY(event_title_of(*f.win)->property("required").toBool());
+    QVERIFY(!event_title_of(*f.win)->isReadOnly());
     QVERIFY(card_of(*f.win, Card::trial)->isEnabled());
     QVERIFY(ok_button_of(*f.win)->isEnabled());
     QCOMPARE(tab_state(*f.win), QStringLiteral("CRITERIA:CRITERIA"));

@@ -3,6 +3,7 @@
 #include "model/event_lock.h"
 #include "model/model_error.h"
 #include "support/cli_run.h"
+#include "support/header_widgets.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
@@ -42,7 +43,7 @@ bool is_held(const QString &event) {
 
 void open_in(WindowFixture &f, MainWindow &w, const QString &path) {
     f.answers << path;
-    header_of(w)->open_btn->click();
+    open_button_of(w)->click();
     QCoreApplication::processEvents();
 }
 

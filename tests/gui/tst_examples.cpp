@@ -7,6 +7,7 @@
 #include "model/db_reader.h"
 #include "model/ranking.h"
 #include "pages/scan_pane.h"
+#include "support/header_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
@@ -41,11 +42,11 @@ void TestExamples::sample_event_opens_unchanged() {
     const QString path = f.dir.filePath(SAMPLE);
     QVERIFY(write_file_bytes(path, committed));
     f.answers << path;
-    header_of(*f.win)->open_btn->click();
+    open_button_of(*f.win)->click();
     QCoreApplication::processEvents();
 
     QCOMPARE(event_path_of(*f.win), path);
-    QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("040"));
+    QCOMPARE(scan_counter_of(*f.win)->text(), QStringLiteral("040"));
     QVERIFY(trial_finished_of(*f.win));
     // Opening normalises and saves at once: a file in the program's own layout comes out the same.
     QCOMPARE(read_file_bytes(path), committed);

@@ -7,6 +7,7 @@
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
 #include "support/board_widgets.h"
+#include "support/header_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
@@ -73,8 +74,8 @@ void TestMainWindow::starts_with_criteria_only() {
         QVERIFY(area->widget() == pages.at(i) || area->widget()->isAncestorOf(pages.at(i)));
         QCOMPARE(tabs_of(w)->isTabEnabled(i), i == 0);
     }
-    QCOMPARE(header_of(w)->counter->text(), QStringLiteral("000"));
-    QVERIFY(header_of(w)->counter->isReadOnly());
+    QCOMPARE(scan_counter_of(w)->text(), QStringLiteral("000"));
+    QVERIFY(scan_counter_of(w)->isReadOnly());
     QVERIFY(!scan_finish_button_of(scan_page_of(w))->isEnabled());
     QVERIFY(db_of(w).is_null());
     QCOMPARE(filed_scan_count(w), 0);

@@ -19,6 +19,7 @@
 #include "pages/corrections_window.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/header_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
@@ -191,7 +192,7 @@ private slots:
         QVERIFY(scan_closed(read_db_file(f.event_file())));
         QCOMPARE(tab_state(*f.win), QStringLiteral("2|0110")); // as FINISH leaves them
         QVERIFY(!scan_finish_button_of(scan_page_of(*f.win))->isEnabled());
-        QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("002"));
+        QCOMPARE(scan_counter_of(*f.win)->text(), QStringLiteral("002"));
     }
 
     void nothing_merged_leaves_the_event_data() {

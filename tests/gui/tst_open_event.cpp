@@ -9,6 +9,7 @@
 #include "pages/toggle_card.h"
 #include "pages/trial_page.h"
 #include "support/board_widgets.h"
+#include "support/header_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
@@ -104,7 +105,7 @@ class TestOpenEvent : public QObject {
 
     void open_path(const QString &path) {
         f->answers << path;
-        header_of(*f->win)->open_btn->click();
+        open_button_of(*f->win)->click();
         QCoreApplication::processEvents();
     }
 
@@ -167,16 +168,16 @@ private slots:
         db["criteria"]["speed"]["weight"] = 3.0; // outside the control's range: clamped
         const QString path = open_event(db);
 
-        QCOMPARE(header_of(*f->win)->event_title->text(), QStringLiteral("Raduno d'Inverno"));
-        QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("003"));
-        QCOMPARE(header_of(*f->win)->event_date->text(), QStringLiteral("25/01/25"));
-        QVERIFY(header_of(*f->win)->event_date->isReadOnly());
-        QCOMPARE(header_of(*f->win)->event_date->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(header_of(*f->win)->event_date->property("required").toBool(), false);
+        QCOMPARE(event_title_of(*f->win)->text(), QStringLiteral("Raduno d'Inverno"));
+        QCOMPARE(scan_counter_of(*f->win)->text(), QStringLiteral("003"));
+        QCOMPARE(event_date_of(*f->win)->text(), QStringLiteral("25/01/25"));
+        QVERIFY(event_date_of(*f->win)->isReadOnly());
+        QCOMPARE(event_date_of(*f->win)->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(event_date_of(*f->win)->property("required").toBool(), false);
         // The title is the event's: frozen as after a creation, so no scanned code types into it.
-        QVERIFY(header_of(*f->win)->event_title->isReadOnly());
-        QCOMPARE(header_of(*f->win)->event_title->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(header_of(*f->win)->event_title->property("required").toBool(), false);
+        QVERIFY(event_title_of(*f->win)->isReadOnly());
+        QCOMPARE(event_title_of(*f->win)->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(event_title_of(*f->win)->property("required").toBool(), false);
 
         QVERIFY(card_button_of(card_of(*f->win, Card::accuracy))->isChecked());
         QVERIFY(card_button_of(card_of(*f->win, Card::cap))->isChecked());
@@ -250,9 +251,9 @@ private slots:
         Json db = stored_event(true, false, 0, false, false);
         db["scan_rules"]["allowed_date"] = "2501";
         open_event(db);
-        QCOMPARE(header_of(*f->win)->event_date->text(), QStringLiteral("//"));
-        QVERIFY(!header_of(*f->win)->event_date->isReadOnly());
-        QCOMPARE(header_of(*f->win)->event_date->property("required").toBool(), true);
+        QCOMPARE(event_date_of(*f->win)->text(), QStringLiteral("//"));
+        QVERIFY(!event_date_of(*f->win)->isReadOnly());
+        QCOMPARE(event_date_of(*f->win)->property("required").toBool(), true);
     }
 
     void normalises_and_rewrites_the_file() {
@@ -360,7 +361,7 @@ private slots:
         QCOMPARE(db_of(*f->win)["teams"].size(), std::size_t(2));
         QVERIFY(read_file_bytes(path).contains("\"scan_count\": 2"));
         QCOMPARE(filed_scan_count(*f->win), 2);
-        QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("002"));
+        QCOMPARE(scan_counter_of(*f->win)->text(), QStringLiteral("002"));
         QCOMPARE(scanned_label_of(scan_page_of(*f->win))->text(), QStringLiteral("crew scanned 2"));
         QVERIFY(scan_finish_button_of(scan_page_of(*f->win))->isEnabled());
         QVERIFY(filed_scan_count(*f->win) > 0);
@@ -417,7 +418,7 @@ private slots:
     }
 
     void cancelled_dialog_changes_nothing() {
-        header_of(*f->win)->open_btn->click(); // no answer queued: the dialog is cancelled
+        open_button_of(*f->win)->click(); // no answer queued: the dialog is cancelled
         QCOMPARE(f->calls.size(), 1);
         QCOMPARE(f->calls[0].kind, QStringLiteral("open"));
         QCOMPARE(f->calls[0].title, QStringLiteral("Apri database"));
@@ -429,7 +430,7 @@ private slots:
 
     void next_dialog_starts_in_the_event_folder() {
         open_event(stored_event(true, false, 1, false, false));
-        header_of(*f->win)->open_btn->click();
+        open_button_of(*f->win)->click();
         QCOMPARE(QDir(f->calls.last().text), QDir(f->dir.path()));
     }
 
@@ -447,7 +448,7 @@ private slots:
         QVERIFY(save_notice_of(*f->win)->isVisible());
         // The window shows the opened event, its criteria frozen, whatever its save did.
         QCOMPARE(event_path_of(*f->win), path);
-        QCOMPARE(header_of(*f->win)->event_title->text(), QStringLiteral("Raduno d'Inverno"));
+        QCOMPARE(event_title_of(*f->win)->text(), QStringLiteral("Raduno d'Inverno"));
         QVERIFY(!ok_button_of(*f->win)->isEnabled());
         QVERIFY(!tabs_of(*f->win)->isTabEnabled(TAB_CRITERIA));
         QVERIFY(tabs_of(*f->win)->currentIndex() != int(TAB_CRITERIA));

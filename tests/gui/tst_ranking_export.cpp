@@ -5,6 +5,7 @@
 #include "model/db_reader.h"
 #include "model/db_writer.h"
 #include "support/cli_run.h"
+#include "support/header_widgets.h"
 #include "support/test_json.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
@@ -45,7 +46,7 @@ void TestRankingExport::csv_in_the_users_locale() {
 
     const QString chosen = QDir(f.dir.path()).filePath(QStringLiteral("out")); // no suffix typed
     f.answers << chosen;
-    header_of(*f.win)->csv_btn->click();
+    csv_button_of(*f.win)->click();
     QCOMPARE(f.calls.last().kind, QStringLiteral("save"));
     QCOMPARE(f.calls.last().text,
              QDir(f.dir.path()).filePath(QStringLiteral("spring-rally-2024-classifica.csv")));
@@ -81,7 +82,7 @@ void TestRankingExport::csv_names_the_crews_of_the_entry_list() {
 
     const QString chosen = QDir(f.dir.path()).filePath(QStringLiteral("named.csv"));
     f.answers << chosen;
-    header_of(*f.win)->csv_btn->click();
+    csv_button_of(*f.win)->click();
     const QByteArray written = read_file_bytes(chosen);
     QVERIFY2(written.startsWith("column;position;team;value;sort_value;driver;co_driver;car;class\r\n"),
              written.constData());

@@ -14,6 +14,7 @@
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
 #include "support/board_widgets.h"
+#include "support/header_widgets.h"
 #include "support/pdf_text.h"
 #include "support/scan_widgets.h"
 #include "support/test_support.h"
@@ -48,7 +49,7 @@ bool ready(WindowFixture &f) {
 }
 
 CrewsPanel *corrections_crews(WindowFixture &f) {
-    header_of(*f.win)->corrections_btn->click();
+    corrections_button_of(*f.win)->click();
     QCoreApplication::processEvents();
     return crews_panel_of(corrections_window_of(*f.win));
 }
@@ -94,7 +95,7 @@ class TestResultsWindow : public QObject {
 
         const QString csv = QDir(f.dir.path()).filePath(QStringLiteral("ranking.csv"));
         f.answers << csv;
-        header_of(w)->csv_btn->click();
+        csv_button_of(w)->click();
         const QList<QByteArray> rows = read_file_bytes(csv).split('\n');
         if (csv_fields.isEmpty()) {
             QVERIFY2(!rows.first().contains("results"), rows.first().constData());

@@ -23,6 +23,7 @@
 #include "pages/crews_panel.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/header_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/small_tmpfs.h"
 #include "support/test_json.h"
@@ -571,7 +572,7 @@ private slots:
             QCOMPARE(trial_page_of(*f.win)->obstacle_rows()[0].pts_lbl->text(), QStringLiteral("0"));
             QVERIFY(trial_page_of(*f.win)->obstacle_rows()[0].pair(1).pass->isEnabled());
             QVERIFY(!save_notice_of(*f.win)->isVisible());
-            QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("0%1").arg(CREWS + 1));
+            QCOMPARE(scan_counter_of(*f.win)->text(), QStringLiteral("0%1").arg(CREWS + 1));
             return;
         }
 
@@ -610,7 +611,7 @@ private slots:
         if (operation == QLatin1String("scan"))
             QCOMPARE(read_file_bytes(path), full);
         QCOMPARE(filed_scan_count(*f.win), CREWS);
-        QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("0%1").arg(CREWS));
+        QCOMPARE(scan_counter_of(*f.win)->text(), QStringLiteral("0%1").arg(CREWS));
         QVERIFY(!save_notice_of(*f.win)->isVisible());
         QVERIFY(f.win->document().save_failure().isEmpty());
         QVERIFY(!QFileInfo::exists(path + QStringLiteral(".tmp")));
@@ -658,8 +659,8 @@ private slots:
             QCOMPARE(f.titles(QStringLiteral("warning")),
                      QStringList{QStringLiteral("Evento non bloccabile")});
             QCOMPARE(event_path_of(*f.win), alpha);
-            QCOMPARE(header_of(*f.win)->event_title->text(), QStringLiteral("Alpha"));
-            QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("005"));
+            QCOMPARE(event_title_of(*f.win)->text(), QStringLiteral("Alpha"));
+            QCOMPARE(scan_counter_of(*f.win)->text(), QStringLiteral("005"));
             QCOMPARE(tab_state(*f.win), QStringLiteral("1:off,on,off,off"));
             QVERIFY_THROWS_EXCEPTION(LockError, EventLock probe(alpha));
             f.scan(WindowFixture::meta_line(QStringLiteral("6")));
@@ -677,8 +678,8 @@ private slots:
         QCOMPARE(format_db(db_of(*f.win)), format_db(normalised));
         QCOMPARE(event_path_of(*f.win), path);
         QCOMPARE(f.win->windowTitle(), QStringLiteral("Beta \u2014 VE Zuvuzid"));
-        QCOMPARE(header_of(*f.win)->event_title->text(), QStringLiteral("Beta"));
-        QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("016"));
+        QCOMPARE(event_title_of(*f.win)->text(), QStringLiteral("Beta"));
+        QCOMPARE(scan_counter_of(*f.win)->text(), QStringLiteral("016"));
         // SCAN stays enabled but cannot be entered while the trial is open.
         QCOMPARE(tab_state(*f.win), QStringLiteral("2:off,on,on,off"));
         QVERIFY(!ok_button_of(*f.win)->isEnabled());

@@ -3,6 +3,7 @@
 #include "model/clock.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/header_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
@@ -22,7 +23,7 @@ namespace {
 /// The window's SCAN state in one line: label, header counter, FINISH enabled, scan_started.
 QString scan_state(const MainWindow &w) {
     return QStringLiteral("%1|%2|%3|%4")
-        .arg(scanned_label_of(scan_page_of(w))->text(), header_of(w)->counter->text(),
+        .arg(scanned_label_of(scan_page_of(w))->text(), scan_counter_of(w)->text(),
              scan_finish_button_of(scan_page_of(w))->isEnabled() ? QStringLiteral("finish")
                                                                  : QStringLiteral("no finish"),
              filed_scan_count(w) > 0 ? QStringLiteral("started") : QStringLiteral("not started"));
@@ -194,7 +195,7 @@ void TestScan::team_met_on_trial_tab_is_completed_by_scan() {
 
     f.scan(WindowFixture::meta_line(QStringLiteral("004")));
     QCOMPARE(filed_scan_count(*f.win), 3);
-    QCOMPARE(header_of(*f.win)->counter->text(), QStringLiteral("003"));
+    QCOMPARE(scan_counter_of(*f.win)->text(), QStringLiteral("003"));
     const Json &teams = db_of(*f.win)["teams"];
     QStringList keys;
     for (const auto &item : teams.items())
@@ -306,11 +307,11 @@ void TestScan::white_space_of_the_meta_parser() {
 // The date was typed last before OK: once frozen it must not keep the keystrokes that follow.
 void TestScan::frozen_header_fields_give_up_the_focus() {
     WindowFixture f;
-    header_of(*f.win)->event_date->setFocus();
+    event_date_of(*f.win)->setFocus();
     QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));
     QCOMPARE(tabs_of(*f.win)->currentIndex(), 2);
-    QVERIFY(!header_of(*f.win)->event_date->hasFocus());
-    QVERIFY(!header_of(*f.win)->event_title->hasFocus());
+    QVERIFY(!event_date_of(*f.win)->hasFocus());
+    QVERIFY(!event_title_of(*f.win)->hasFocus());
 }
 
 void TestScan::scanner_keys_reach_the_input_data() {
@@ -332,7 +333,7 @@ void TestScan::scanner_keys_reach_the_input() {
     if (before.startsWith(QLatin1String("click on the preview")))
         QTest::mouseClick(meta_box_of(scan_page_of(*f.win)), Qt::LeftButton);
     else if (before.startsWith(QLatin1String("click on the header")))
-        QTest::mouseClick(header_of(*f.win)->counter, Qt::LeftButton);
+        QTest::mouseClick(scan_counter_of(*f.win), Qt::LeftButton);
     else if (before == QLatin1String("Tab key"))
         QTest::keyClick(f.win->windowHandle(), Qt::Key_Tab);
     else if (before.startsWith(QLatin1String("FINISH"))) {
@@ -340,7 +341,7 @@ void TestScan::scanner_keys_reach_the_input() {
         QTest::mouseClick(scan_finish_button_of(scan_page_of(*f.win)), Qt::LeftButton);
         QCOMPARE(f.titles(QStringLiteral("confirm")).size(), 1);
     } else if (before.startsWith(QLatin1String("OPEN"))) {
-        QTest::mouseClick(header_of(*f.win)->open_btn, Qt::LeftButton);
+        QTest::mouseClick(open_button_of(*f.win), Qt::LeftButton);
         QCOMPARE(f.titles(QStringLiteral("open")).size(), 1);
     } else {
         other.show();

@@ -13,6 +13,7 @@
 #include "pages/corrections_window.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/header_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
@@ -37,7 +38,7 @@ bool stored(const MainWindow &w, const char *team) {
 }
 
 CorrectionsWindow *open_corrections(WindowFixture &f) {
-    header_of(*f.win)->corrections_btn->click();
+    corrections_button_of(*f.win)->click();
     CorrectionsWindow *window = corrections_window_of(*f.win);
     // The platform activates the window a moment later.
     if (window && !QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }))

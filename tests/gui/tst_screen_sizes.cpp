@@ -15,6 +15,7 @@
 #include "style/app_style.h"
 #include "style/look.h"
 #include "support/board_widgets.h"
+#include "support/header_widgets.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
@@ -59,7 +60,7 @@ void open_sample(WindowFixture &f) {
     const QString path = f.dir.filePath(name);
     QVERIFY(write_file_bytes(path, read_file_bytes(QDir(QStringLiteral(VZ_EXAMPLES_DIR)).filePath(name))));
     f.answers << path;
-    header_of(*f.win)->open_btn->click();
+    open_button_of(*f.win)->click();
     QCoreApplication::processEvents();
     QCOMPARE(event_path_of(*f.win), path);
 }
@@ -183,12 +184,12 @@ void TestScreenSizes::window_fits_the_screen() {
     live.setValue(QLatin1String(MainWindow::LIVE_PORT_SETTING), probe.serverPort());
     live.setValue(QLatin1String(MainWindow::LIVE_BIND_SETTING), QStringLiteral("127.0.0.1"));
     probe.close();
-    header->live_btn->click();
-    QVERIFY(header->live_btn->isChecked());
+    live_button_of(*f.win)->click();
+    QVERIFY(live_button_of(*f.win)->isChecked());
     QCoreApplication::processEvents();
     QVERIFY2(f.win->frameGeometry().width() <= room,
              qPrintable(QString::number(f.win->frameGeometry().width())));
-    check_whole(header->live_badge->caption, QStringLiteral("live address"));
+    check_whole(live_caption_of(header_live_badge_of(*f.win)), QStringLiteral("live address"));
     for (const QWidget *w : header->findChildren<QWidget *>()) {
         if (!w->isVisible() || w->parentWidget() != header)
             continue;
@@ -196,11 +197,11 @@ void TestScreenSizes::window_fits_the_screen() {
         QVERIFY2(f.win->rect().contains(r), qPrintable(w->objectName()));
     }
     for (const QWidget *w : std::initializer_list<const QWidget *>{
-             header->open_btn, header->recent_btn, header->board_btn, header->csv_btn, header->about_btn,
-             header->corrections_btn, header->live_btn})
+             open_button_of(*f.win), recent_button_of(*f.win), board_button_of(*f.win), csv_button_of(*f.win),
+             about_button_of(*f.win), corrections_button_of(*f.win), live_button_of(*f.win)})
         check_whole(w, w->accessibleName());
     // The fields' texts against their room inside the style sheet's padding and border.
-    for (const QLineEdit *field : {header->counter, header->event_date}) {
+    for (const QLineEdit *field : {scan_counter_of(*f.win), event_date_of(*f.win)}) {
         const int text_w = QFontMetrics(field->font()).horizontalAdvance(field->text());
         QVERIFY2(text_w + 24 <= field->width(), qPrintable(field->accessibleName()));
     }
@@ -210,7 +211,7 @@ void TestScreenSizes::window_fits_the_screen() {
     }
 
     // The corrections window opens inside the same screen.
-    header_of(*f.win)->corrections_btn->click();
+    corrections_button_of(*f.win)->click();
     QWidget *corrections = corrections_window_of(*f.win);
     QVERIFY(corrections && corrections->isVisible());
     QVERIFY2(corrections->frameGeometry().width() <= room,

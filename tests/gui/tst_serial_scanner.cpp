@@ -6,6 +6,7 @@
 #include "pages/crews_panel.h"
 #include "pages/scan_pane.h"
 #include "scanner/serial_scanner.h"
+#include "support/header_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
@@ -207,7 +208,7 @@ void TestSerialScanner::burst_is_scanned() {
                           QStringLiteral("DATA NON VALIDA (260524 \u2260 250524) \u2014 QR rifiutato"),
                           QStringLiteral("ERRORE: META incompleto: attesi 49 char, ricevuti 16")}));
     QCOMPARE(filed_scan_count(w), 10);
-    QCOMPARE(header_of(w)->counter->text(), QStringLiteral("010"));
+    QCOMPARE(scan_counter_of(w)->text(), QStringLiteral("010"));
     QCOMPARE(tabs_of(w)->currentIndex(), int(TAB_SCAN));
     QCOMPARE(scan_outcome_of(scan_page_of(w))->text(), QStringLiteral("TEAM 10 registrato"));
     if (in_front == QLatin1String("corrections")) {
@@ -385,12 +386,12 @@ void TestSerialScanner::keyboard_chosen_again() {
         offered << call.kind;
         return choice;
     });
-    header_of(w)->scanner_btn->click();
+    scanner_button_of(w)->click();
     QCOMPARE(offered, texts({"item"}));
     QVERIFY(serial_scanner_of(w)->is_connected());
 
     choice = QStringLiteral("Tastiera: lo scanner scrive come una tastiera");
-    header_of(w)->scanner_btn->click();
+    scanner_button_of(w)->click();
     QVERIFY(!serial_scanner_of(w)->is_connected());
     QCOMPARE(serial_scanner_of(w)->port(), QString());
     QCOMPARE(amber_bar(w), QString());

@@ -12,6 +12,7 @@
 #include "model/event_lock.h"
 #include "model/standby_copy.h"
 #include "pages/scan_pane.h"
+#include "support/header_widgets.h"
 #include "support/immutable_folder.h"
 #include "support/scan_widgets.h"
 #include "support/small_tmpfs.h"
@@ -97,10 +98,6 @@ std::unique_ptr<StandbyFolder> standby_folder_for(const QString &fault) {
     if (fault == QLatin1String("immutable folder"))
         return std::make_unique<ImmutableFolder>();
     return std::make_unique<RemovedFolder>();
-}
-
-QPushButton *standby_button_of(const MainWindow &w) {
-    return header_of(w)->standby_btn;
 }
 
 /// Chooses folder as the standby folder with the header's button, as the organiser does.

@@ -3,6 +3,7 @@
 #include "pages/scan_pane.h"
 #include "pages/toggle_card.h"
 #include "support/board_widgets.h"
+#include "support/header_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/window_fixture.h"
 
@@ -49,8 +50,8 @@ private slots:
 
 void TestStyle::required_fields_lose_red_border() {
     WindowFixture f;
-    QLineEdit *title = header_of(*f.win)->event_title;
-    QLineEdit *date = header_of(*f.win)->event_date;
+    QLineEdit *title = event_title_of(*f.win);
+    QLineEdit *date = event_date_of(*f.win);
     QCOMPARE(pixel(title, left_border(title)), QStringLiteral("#cc4444"));
     QCOMPARE(pixel(date, left_border(date)), QStringLiteral("#cc4444"));
     QCOMPARE(pixel(title, QPoint(4, title->height() / 2)), QStringLiteral("#111111"));
@@ -87,7 +88,7 @@ void TestStyle::page_colours() {
     QVERIFY(f.create_event({QStringLiteral("CAP")}));
     QLabel *count = scanned_label_of(scan_page_of(*f.win));
     QCOMPARE(pixel(count, QPoint(2, 2)), QStringLiteral("#1db954"));
-    QLineEdit *counter = header_of(*f.win)->counter;
+    QLineEdit *counter = scan_counter_of(*f.win);
     QCOMPARE(pixel(counter, QPoint(counter->width() / 2, 4)), QStringLiteral("#ffffff"));
     // The crews filter is as dark as the scan input beside it, not a white field in a dark hall.
     auto *filter = scan_page_of(*f.win)->findChild<QLineEdit *>(QStringLiteral("crewFilter"));

@@ -7,6 +7,7 @@
 #include "model/replacing_file.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
+#include "support/header_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
@@ -125,7 +126,7 @@ private slots:
         QVERIFY(!t.contains("completed"));
         QCOMPARE(file()["teams"].size(), size_t(1));
         QCOMPARE(item_colour(QStringLiteral("012")), QStringLiteral("#ffff66"));
-        QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("001"));
+        QCOMPARE(scan_counter_of(*f->win)->text(), QStringLiteral("001"));
         QVERIFY(!attempt_points_spin_of(page, 1)->isEnabled());
         QVERIFY(pass(0, 1)->isEnabled());
         QVERIFY(!ok_team_button_of(page)->isEnabled());
@@ -178,7 +179,7 @@ private slots:
         attempt_points_spin_of(page, 1)->setValue(attempt_points_spin_of(page, 1)->value() + 1);
         QVERIFY(db_of(*f->win).is_null());
         QVERIFY(!f->win->document().is_team_completed(QStringLiteral("12")));
-        QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("000"));
+        QCOMPARE(scan_counter_of(*f->win)->text(), QStringLiteral("000"));
         QVERIFY(QDir(f->dir.path()).entryList(QDir::Files).isEmpty());
         QVERIFY(f->calls.isEmpty());
     }
@@ -327,7 +328,7 @@ private slots:
         QVERIFY(!trial_of(QStringLiteral("4")).contains("completed"));
         QCOMPARE(page->obstacle_rows()[0].kd->value(), 1); // counters are kept
         QVERIFY(fail(0, 1)->isEnabled() && !fail(0, 2)->isEnabled());
-        QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("002"));
+        QCOMPARE(scan_counter_of(*f->win)->text(), QStringLiteral("002"));
     }
 
     void a_team_with_a_stored_pass_cannot_be_scored_again() {
@@ -445,7 +446,7 @@ private slots:
         QCOMPARE(ints(trial_of(QStringLiteral("12"))["points"]), with(0, 98));
 
         f->answers << other;
-        click(header_of(*f->win)->open_btn);
+        click(open_button_of(*f->win));
         QCOMPARE(event_path_of(*f->win), other);
         QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
         QVERIFY(team_box_of(page)->text().isEmpty());
@@ -714,7 +715,7 @@ private slots:
         QCOMPARE(tabs_of(*f->win)->currentIndex(), int(TAB_TRIAL));
 
         enter(QStringLiteral("13"));
-        QCOMPARE(header_of(*f->win)->counter->text(), QStringLiteral("013"));
+        QCOMPARE(scan_counter_of(*f->win)->text(), QStringLiteral("013"));
         click(pass(0, 1));
         QCOMPARE(ints(trial_of(QStringLiteral("13"))["points"]), with(0, 100));
         click(ok_team_button_of(page));

@@ -12,6 +12,7 @@
 #include "pages/scan_pane.h"
 #include "pages/team_list_model.h"
 #include "pages/trial_page.h"
+#include "support/header_widgets.h"
 #include "support/scan_widgets.h"
 #include "support/test_json.h"
 #include "support/test_support.h"
@@ -93,7 +94,7 @@ void TestViewsFollow::scan_adds_one_row_to_every_list() {
     tabs_of(*f.win)->setCurrentIndex(TAB_SCAN);
     for (const char *team : {"5", "12"})
         f.scan(WindowFixture::meta_line(QString::fromLatin1(team)));
-    header_of(*f.win)->corrections_btn->click();
+    corrections_button_of(*f.win)->click();
     CrewsPanel *scan_panel = crews_panel_of(scan_page_of(*f.win));
     CrewsPanel *window_panel = crews_panel_of(corrections_window_of(*f.win));
     // The SCAN page's list filtered on "1", the corrections window's with 12 selected.
@@ -158,7 +159,7 @@ void TestViewsFollow::removed_scan_takes_one_row_away() {
     tabs_of(*f.win)->setCurrentIndex(TAB_SCAN);
     for (const char *team : {"5", "99", "7"})
         f.scan(WindowFixture::meta_line(QString::fromLatin1(team)));
-    header_of(*f.win)->corrections_btn->click();
+    corrections_button_of(*f.win)->click();
     CorrectionsWindow *window = corrections_window_of(*f.win);
     const RowSignals on_scan_page(crews_list_of(crews_panel_of(scan_page_of(*f.win)))->model());
     const RowSignals in_window(crews_list_of(crews_panel_of(window))->model());

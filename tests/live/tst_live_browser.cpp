@@ -8,6 +8,7 @@
 #include "live/live_server.h"
 #include "model/db_migration.h"
 #include "model/db_reader.h"
+#include "support/header_widgets.h"
 #include "support/test_json.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
@@ -406,8 +407,8 @@ private slots:
         QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
         f.scan(WindowFixture::meta_line(QStringLiteral("3")));
         f.scan(WindowFixture::meta_line(QStringLiteral("12")));
-        header_of(*f.win)->live_btn->click();
-        QVERIFY(header_of(*f.win)->live_btn->isChecked());
+        live_button_of(*f.win)->click();
+        QVERIFY(live_button_of(*f.win)->isChecked());
 
         QVERIFY(browser->open(screen.width(), screen.height(), screen.width() < 500));
         browser->go(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(page));

@@ -11,6 +11,7 @@
 #include "pages/live_badge.h"
 #include "pages/scan_pane.h"
 #include "support/cli_run.h"
+#include "support/header_widgets.h"
 #include "support/http_client.h"
 #include "support/scan_widgets.h"
 #include "support/test_json.h"
@@ -81,7 +82,7 @@ QString read_qr(const QImage &image) {
 }
 
 QImage shown_code(const LiveBadge *badge) {
-    return badge->qr->pixmap().toImage();
+    return live_qr_of(badge)->pixmap().toImage();
 }
 
 } // namespace
@@ -93,7 +94,7 @@ class LiveWindowTest : public QObject {
 
     /// LIVE pressed: true when the server then runs (LIVE checked).
     static bool press_live(WindowFixture &f) {
-        QToolButton *live = header_of(*f.win)->live_btn;
+        QToolButton *live = live_button_of(*f.win);
         live->click();
         QCoreApplication::processEvents();
         return live->isChecked();
@@ -116,22 +117,21 @@ private slots:
     // (read back by a real QR reader); off again, nothing answers and the open pages are let go.
     void switched_on_and_off() {
         WindowFixture f;
-        Header *header = header_of(*f.win);
-        QVERIFY(!header->live_btn->isChecked());
-        QVERIFY(!header->live_badge->isVisible());
+        QVERIFY(!live_button_of(*f.win)->isChecked());
+        QVERIFY(!header_live_badge_of(*f.win)->isVisible());
         QCOMPARE(http_request(port, "/api/status.json").status, 0);
 
         QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
         QVERIFY(press_live(f));
         const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(port);
-        QVERIFY(header->live_badge->isVisible());
-        QCOMPARE(header->live_badge->address(), url);
-        QVERIFY(header->live_badge->caption->text().contains(url));
-        QCOMPARE(read_qr(shown_code(header->live_badge)), url);
+        QVERIFY(header_live_badge_of(*f.win)->isVisible());
+        QCOMPARE(header_live_badge_of(*f.win)->address(), url);
+        QVERIFY(live_caption_of(header_live_badge_of(*f.win))->text().contains(url));
+        QCOMPARE(read_qr(shown_code(header_live_badge_of(*f.win))), url);
         QVERIFY(http_request(port, "/api/status.json").body.contains("\"title\":\"Spring Rally 2024\""));
 
         // The board made while LIVE is on has the code in its corner at once.
-        header->board_btn->click();
+        board_button_of(*f.win)->click();
         QCoreApplication::processEvents();
         LiveBadge *corner = board_live_badge_of(*f.win);
         QVERIFY(corner);
@@ -143,20 +143,21 @@ private slots:
         BoardWindow *board = board_window_of(*f.win);
         const auto fits = [&] {
             const int side = std::clamp(board->height() / 9, 48, 220); // the badge's bounds
-            const int w = corner->qr->width();
+            const int w = live_qr_of(corner)->width();
             return w <= side && w + 41 > side;
         };
-        QVERIFY2(fits(),
-                 qPrintable(QStringLiteral("%1 in %2").arg(corner->qr->width()).arg(board->height())));
-        const int small = corner->qr->width();
+        QVERIFY2(
+            fits(),
+            qPrintable(QStringLiteral("%1 in %2").arg(live_qr_of(corner)->width()).arg(board->height())));
+        const int small = live_qr_of(corner)->width();
         board->resize(board->width(), board->height() * 2);
         QTRY_VERIFY(fits());
-        QVERIFY(corner->qr->width() > small);
+        QVERIFY(live_qr_of(corner)->width() > small);
 
         EventStream page(port);
         QTRY_VERIFY_WITH_TIMEOUT(page.told(1), 5000);
         QVERIFY(!press_live(f));
-        QVERIFY(!header->live_badge->isVisible());
+        QVERIFY(!header_live_badge_of(*f.win)->isVisible());
         QVERIFY(!corner->isVisible());
         QCOMPARE(http_request(port, "/api/status.json").status, 0);
         QTRY_COMPARE_WITH_TIMEOUT(page.state(), QAbstractSocket::UnconnectedState, 5000);
@@ -230,8 +231,8 @@ private slots:
                  QStringList{QStringLiteral("Classifiche in linea non avviate")});
         QVERIFY2(f.calls.back().text.contains(QStringLiteral("già in uso")), qPrintable(f.calls.back().text));
         QVERIFY(f.calls.back().text.contains(QString::number(port)));
-        QVERIFY(!header_of(*f.win)->live_badge->isVisible());
-        QVERIFY(header_of(*f.win)->live_btn->toolTip().contains(QStringLiteral("già in uso")));
+        QVERIFY(!header_live_badge_of(*f.win)->isVisible());
+        QVERIFY(live_button_of(*f.win)->toolTip().contains(QStringLiteral("già in uso")));
         f.scan(WindowFixture::meta_line(QStringLiteral("7")));
         QCOMPARE(filed_scan_count(*f.win), 1);
 
@@ -267,7 +268,7 @@ private slots:
                  QStringList{QStringLiteral("Classifiche in linea non avviate")});
         QVERIFY2(f.calls.back().text.startsWith(QStringLiteral("Nessuna rete")),
                  qPrintable(f.calls.back().text));
-        QVERIFY(!header_of(*f.win)->live_badge->isVisible());
+        QVERIFY(!header_live_badge_of(*f.win)->isVisible());
         f.scan(WindowFixture::meta_line(QStringLiteral("7")));
         QCOMPARE(filed_scan_count(*f.win), 1);
     }
@@ -300,8 +301,8 @@ private slots:
             const quint16 now = taken ? quint16(typed.trimmed().toUInt()) : before;
             QCOMPARE(app_settings().value(QLatin1String(MainWindow::LIVE_PORT_SETTING)).toUInt(), uint(now));
             QCOMPARE(f.titles(QStringLiteral("warning")).size(), taken ? 0 : 1);
-            QVERIFY(header_of(*f.win)->live_btn->isChecked());
-            QCOMPARE(header_of(*f.win)->live_badge->address(),
+            QVERIFY(live_button_of(*f.win)->isChecked());
+            QCOMPARE(header_live_badge_of(*f.win)->address(),
                      QStringLiteral("http://127.0.0.1:%1/").arg(now));
             QCOMPARE(http_request(now, "/api/status.json").status, 200);
             if (taken)
@@ -309,7 +310,7 @@ private slots:
         }
         // A new start keeps the port, and LIVE is off until pressed.
         WindowFixture again;
-        QVERIFY(!header_of(*again.win)->live_btn->isChecked());
+        QVERIFY(!live_button_of(*again.win)->isChecked());
         const uint kept = taken ? typed.trimmed().toUInt() : before;
         QCOMPARE(live_port_action_of(*again.win)->text(), QStringLiteral("Porta: %1\u2026").arg(kept));
     }
@@ -328,14 +329,14 @@ private slots:
                  QStringLiteral("127.0.0.1"));
         QCOMPARE(address->text(), QStringLiteral("Indirizzo: solo 127.0.0.1\u2026"));
         QVERIFY(press_live(f));
-        QCOMPARE(header_of(*f.win)->live_badge->address(), QStringLiteral("http://127.0.0.1:%1/").arg(port));
+        QCOMPARE(header_live_badge_of(*f.win)->address(), QStringLiteral("http://127.0.0.1:%1/").arg(port));
         QCOMPARE(http_request(port, "/api/status.json").status, 200);
 
         // Cancelled: nothing changes.
         address->trigger();
         QCOMPARE(app_settings().value(QLatin1String(MainWindow::LIVE_BIND_SETTING)).toString(),
                  QStringLiteral("127.0.0.1"));
-        QVERIFY(header_of(*f.win)->live_btn->isChecked());
+        QVERIFY(live_button_of(*f.win)->isChecked());
     }
 
     // The default port, with nothing kept.

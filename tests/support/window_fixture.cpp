@@ -21,6 +21,7 @@
 #include "pages/trial_page.h"
 #include "scanner/serial_scanner.h"
 #include "support/board_widgets.h"
+#include "support/header_widgets.h"
 #include "support/scan_widgets.h"
 
 #include <QtCore/QCoreApplication>
@@ -177,10 +178,9 @@ bool WindowFixture::create_event(const QStringList &criteria, const QString &tit
 
 bool WindowFixture::create_event_in(MainWindow &w, const QStringList &criteria, const QString &title,
                                     const QString &date, int n_obst) {
-    Header *header = header_of(w);
-    header->event_title->setText(title);
-    header->event_date->setCursorPosition(0);
-    type(header->event_date, date);
+    event_title_of(w)->setText(title);
+    event_date_of(w)->setCursorPosition(0);
+    type(event_date_of(w), date);
     for (ToggleCard *card : criteria_page_of(w)->findChildren<ToggleCard *>())
         card_button_of(card)->setChecked(criteria.contains(card_button_of(card)->text()));
     obstacle_count_spin_of(w)->setValue(n_obst);
