@@ -34,5 +34,6 @@ public:
     /// section is empty.
     void show_section(const QString &guide_path, const QString &section);
 
-    GuideBrowser *browser;
+private:
+    GuideBrowser *browser; ///< object name `guideBrowser`
 };

@@ -54,7 +54,7 @@ void MainWindow::_build_serial_scanner() {
     serial_scanner->setObjectName(QStringLiteral("serialScanner"));
     // A code read while the window asks something waits for the answer: the operation that asked
     // may put a document worked out before the question in place of the one in memory.
-    serial_scanner->hold_lines = [] { return Dialogs::showing(); };
+    serial_scanner->hold_lines_while([] { return Dialogs::showing(); });
     connect(serial_scanner, &SerialScanner::line_read, this, &MainWindow::take_serial_line);
     connect(serial_scanner, &SerialScanner::line_refused, this, [this](const QString &message) {
         if (_scan_is_open()) {

@@ -7,6 +7,7 @@
 #include <QtCore/QTimer>
 #include <deque>
 #include <functional>
+#include <utility>
 
 class QSerialPort;
 
@@ -34,9 +35,9 @@ public:
     /// Why the chosen port is not open (the system's words), while it is not.
     QString failure() const { return m_failure; }
 
-    /// While this returns true, lines that ended wait in the reader, in order, and come once it
+    /// While hold returns true, lines that ended wait in the reader, in order, and come once it
     /// returns false (the window holds them while it asks the operator something).
-    std::function<bool()> hold_lines;
+    void hold_lines_while(std::function<bool()> hold) { hold_lines = std::move(hold); }
 
 signals:
     /// One code, as the scanner sent it (without its line end).
@@ -47,6 +48,7 @@ signals:
     void connection_changed();
 
 private:
+    std::function<bool()> hold_lines;
     void _try_open();
     void _read();
     /// The port failed while open: what it had read is kept, then it is closed until it is back.

@@ -143,21 +143,22 @@ void TestDesktop::guide_at_the_tab_section() {
     QVERIFY(guide);
     QVERIFY(guide->isWindow());
     QVERIFY(QTest::qWaitForWindowExposed(guide));
+    auto *browser = guide->findChild<GuideBrowser *>(QStringLiteral("guideBrowser"));
+    QVERIFY(browser);
     // The guide of the source tree, copied beside the test programs by the build.
     const QString file =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc/guide.md"));
-    QCOMPARE(guide->browser->source().toLocalFile(), QFileInfo(file).absoluteFilePath());
-    QTRY_COMPARE(
-        guide->browser->cursorForPosition(QPoint(guide->browser->viewport()->width() / 2, 8)).block().text(),
-        heading);
+    QCOMPARE(browser->source().toLocalFile(), QFileInfo(file).absoluteFilePath());
+    QTRY_COMPARE(browser->cursorForPosition(QPoint(browser->viewport()->width() / 2, 8)).block().text(),
+                 heading);
     // Rendered, not the Markdown text: the heading is a heading and the picture was loaded.
-    QVERIFY(guide->browser->cursorForPosition(QPoint(8, 8)).block().blockFormat().headingLevel() > 0);
-    QVERIFY(!guide->browser->toPlainText().contains(QStringLiteral("![")));
-    const QVariant image = guide->browser->document()->resource(QTextDocument::ImageResource, QUrl(picture));
+    QVERIFY(browser->cursorForPosition(QPoint(8, 8)).block().blockFormat().headingLevel() > 0);
+    QVERIFY(!browser->toPlainText().contains(QStringLiteral("![")));
+    const QVariant image = browser->document()->resource(QTextDocument::ImageResource, QUrl(picture));
     QVERIFY2(image.isValid() && !image.value<QImage>().isNull(), qPrintable(picture));
 
     // Esc closes it; F1 from another tab brings the same window back at that tab's section.
-    QTest::keyClick(guide->browser, Qt::Key_Escape);
+    QTest::keyClick(browser, Qt::Key_Escape);
     QTRY_VERIFY(!guide->isVisible());
     f.win->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), f.win.get());
@@ -165,9 +166,8 @@ void TestDesktop::guide_at_the_tab_section() {
     QTest::keySequence(f.win.get(), QKeySequence(QKeySequence::HelpContents));
     QCOMPARE(f.win->findChildren<GuideWindow *>(), QList<GuideWindow *>{guide});
     QTRY_VERIFY(guide->isVisible());
-    QTRY_VERIFY(guide->browser->cursorForPosition(QPoint(guide->browser->viewport()->width() / 2, 8))
-                    .block()
-                    .text() != heading);
+    QTRY_VERIFY(browser->cursorForPosition(QPoint(browser->viewport()->width() / 2, 8)).block().text() !=
+                heading);
 }
 
 void TestDesktop::guide_and_about() {
