@@ -19,6 +19,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -379,6 +380,67 @@ private slots:
         // machine loaded with other work has been seen to take some 15 s. Each answer is asked
         // for once: a request served takes the freed slot until its own thread ends, so asking
         // again at once (as a retrying compare does for its message) may be refused.
+        QDeadlineTimer patience(40000);
+        int status = 0;
+        while ((status = http_request(port, "/api/status.json").status) != 200 && !patience.hasExpired())
+            QTest::qWait(50);
+        QCOMPARE(status, 200);
+    }
+
+    // A burst of 600 connections against the default cap of 500, each holding its slot with a
+    // request not yet ended: the 100 beyond the cap are closed at once, and every one the server
+    // kept is answered when its request ends. None waits unanswered in the listen queue.
+    void connection_burst_beyond_the_cap() {
+        // 600 clients and the server's side of them in one process.
+        rlimit files{};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &files), 0);
+        const rlim_t wanted = 4096;
+        if (files.rlim_cur < wanted && files.rlim_max > files.rlim_cur) {
+            files.rlim_cur = std::min(wanted, files.rlim_max);
+            QCOMPARE(setrlimit(RLIMIT_NOFILE, &files), 0);
+        }
+        QVERIFY2(files.rlim_cur >= 1400, "the open-files limit leaves no room for 600 connections");
+        const LiveLimits limits;
+        QCOMPARE(limits.max_connections, 500);
+        const quint16 port = start(limits);
+        const int burst = 600;
+        std::vector<std::unique_ptr<QTcpSocket>> clients;
+        for (int i = 0; i < burst; ++i) {
+            clients.push_back(std::make_unique<QTcpSocket>());
+            QTcpSocket *c = clients.back().get();
+            connect(c, &QTcpSocket::connected, c,
+                    [c] { c->write("GET /api/status.json HTTP/1.1\r\nHost: 127.0.0.1\r\n"); });
+            c->connectToHost(QHostAddress::LocalHost, port);
+        }
+        const auto closed = [&] {
+            return int(
+                std::count_if(clients.begin(), clients.end(), [](const std::unique_ptr<QTcpSocket> &c) {
+                    return c->state() == QAbstractSocket::UnconnectedState;
+                }));
+        };
+        // Well within the server's idle limit (10 s).
+        QDeadlineTimer refusals(5000);
+        while (closed() < burst - limits.max_connections && !refusals.hasExpired())
+            QTest::qWait(20);
+        const int refused = closed();
+        QVERIFY2(refused >= burst - limits.max_connections, qPrintable(QString::number(refused)));
+        for (auto &c : clients) {
+            if (c->state() == QAbstractSocket::UnconnectedState)
+                QVERIFY2(c->readAll().isEmpty() || c->readAll().startsWith("HTTP/1.1 503"),
+                         "refused with a body");
+            else
+                c->write("Connection: close\r\n\r\n");
+        }
+        QDeadlineTimer answers(5000);
+        while (closed() < burst && !answers.hasExpired())
+            QTest::qWait(20);
+        int answered = 0;
+        for (auto &c : clients)
+            if (c->state() == QAbstractSocket::UnconnectedState && c->readAll().startsWith("HTTP/1.1 200"))
+                ++answered;
+        QCOMPARE(closed(), burst);
+        QCOMPARE(answered, burst - refused);
+        // And the server serves again once the burst's threads have ended (see connection_cap).
         QDeadlineTimer patience(40000);
         int status = 0;
         while ((status = http_request(port, "/api/status.json").status) != 200 && !patience.hasExpired())
