@@ -225,6 +225,16 @@ private slots:
                                               return !is_team_completed(f, QStringLiteral("7")) &&
                                                      team_trial_points(f, QStringLiteral("7")).value(0) == 0;
                                           });
+        QTest::newRow("remove a team never scanned") << Operation([](EventDocument &d) {
+            d.prepare_team_trial(QStringLiteral("44"));
+            return d.store_trial_row(QStringLiteral("44"), 0, 1, 100) &&
+                   d.remove_unscanned_team(QStringLiteral("44"), yes) == EventDocument::Correction::saved;
+        }) << EventDocument::Change::correction << "44"
+                                                     << FileCheck([](const Json &f) {
+                                                            return !has_team_entry(f, QStringLiteral("44")) &&
+                                                                   stored_scan_count(f) == 2 &&
+                                                                   corrections_in_words(f).size() == 1;
+                                                        });
         // The list, on an event under way: each change goes on the record too.
         QTest::newRow("import entries")
             << Operation([](EventDocument &d) {
@@ -330,6 +340,10 @@ private slots:
             };
             return d.remove_scan(QStringLiteral("9"), ask) == EventDocument::Correction::declined &&
                    asked_with_change;
+        });
+        QTest::newRow("remove a scanned crew as never scanned") << Operation([](EventDocument &d) {
+            return d.remove_unscanned_team(QStringLiteral("9"), yes) ==
+                   EventDocument::Correction::not_applicable;
         });
         QTest::newRow("reset a trial not scored") << Operation([](EventDocument &d) {
             return d.reset_team_trial(QStringLiteral("9"), yes) == EventDocument::Correction::not_applicable;
