@@ -215,6 +215,7 @@ private:
     QWidget *_entries_asker();
     void _tell_entries_outcome(EventDocument::Correction outcome, const QString &done);
     void _refresh_entries_window();
+    void _fill_entries_window();
     /// The SCAN page's crews of the list not scanned yet, from what memory holds.
     void _show_crews_to_scan();
     /// The TRIAL page's crews to ride, with their names when there is a list.

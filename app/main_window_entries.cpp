@@ -80,8 +80,8 @@ void MainWindow::show_entries_window() {
         connect(entries_window, &EntriesWindow::status_requested, this, &MainWindow::set_entry_status_of);
         connect(entries_window, &EntriesWindow::class_pdf_requested, this,
                 &MainWindow::print_class_results_pdf_dialog);
-        _refresh_entries_window();
     }
+    _fill_entries_window();
     entries_window->show();
     entries_window->raise();
     entries_window->activateWindow();
@@ -94,8 +94,12 @@ QWidget *MainWindow::_entries_asker() {
 }
 
 void MainWindow::_refresh_entries_window() {
-    if (!entries_window)
-        return;
+    // A list nobody sees is not built again after every save: it is filled when it is shown.
+    if (entries_window && entries_window->isVisible())
+        _fill_entries_window();
+}
+
+void MainWindow::_fill_entries_window() {
     const Json &db = document_->json();
     QSet<QString> scanned;
     for (const QString &team : scanned_team_keys(db))

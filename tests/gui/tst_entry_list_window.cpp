@@ -220,6 +220,23 @@ private slots:
         QCOMPARE(to_scan_label_of(scan)->text(), u"ancora da leggere: 2"_s);
     }
 
+    // The list's window closed while a crew is scanned shows the crew read once it opens again.
+    void closed_list_caught_up_when_shown() {
+        WindowFixture f;
+        QVERIFY(f.create_event({u"Accuracy"_s}));
+        import(f, CREWS_CSV, {u"yes"_s});
+        EntriesWindow *entries = entries_window_of(*f.win);
+        entries->close();
+        f.scan(WindowFixture::meta_line(u"2"_s));
+        entries_button_of(*f.win)->click();
+        QVERIFY(entries->isVisible());
+        QStringList read;
+        const QTreeWidget *list = entries_list_of(entries);
+        for (int r = 0; r < list->topLevelItemCount(); ++r)
+            read << list->topLevelItem(r)->text(0) + u':' + list->topLevelItem(r)->text(6);
+        QCOMPARE(read, (QStringList{u"1:–"_s, u"2:letto"_s, u"3:–"_s}));
+    }
+
     // Add, change and remove one crew, set and clear DNS/RIT: each saved; once the scan has
     // started each is on the record, which names the crew.
     void edit_one_crew() {
