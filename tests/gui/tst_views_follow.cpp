@@ -1,6 +1,7 @@
 // The views follow the event row by row: a scan adds one row to the crews lists and to the crews
-// still to ride, a trial row or OK TEAM touches none of the crews lists' rows, a correction
-// changes the rows it touched; and the lists' models keep the order the event gives them.
+// still to ride, a trial row or OK TEAM touches none of the crews lists' rows and only its own
+// team's row of the TEAMS list, a correction changes the rows it touched; and the lists' models keep the
+// order the event gives them.
 
 #include "app/header.h"
 #include "app/main_window.h"
@@ -133,24 +134,44 @@ void TestViewsFollow::trial_rows_and_ok_team_touch_no_crew_row() {
     for (const char *team : {"5", "12", "7"})
         f.scan(WindowFixture::meta_line(QString::fromLatin1(team)));
     scan_finish_button_of(scan_page_of(*f.win))->click(); // the scan closes, TRIAL opens
-    const RowSignals crews(crews_list_of(crews_panel_of(scan_page_of(*f.win)))->model());
     TrialPage *page = trial_page_of(*f.win);
-    const RowSignals to_ride(to_ride_list_of(page)->model());
     QCOMPARE(tabs_of(*f.win)->currentIndex(), int(TAB_TRIAL));
-    enter_team(page, QStringLiteral("12"));
-    for (size_t k = 0; k < 2; ++k) {
-        if (k > 0)
-            QTest::mouseClick(page->obstacle_rows()[k].name, Qt::LeftButton);
-        click_button(page->obstacle_rows()[k].pair(1).pass);
-    }
-    click_button(ok_team_button_of(page));
+    const auto ride = [&](const QString &team) {
+        enter_team(page, team);
+        for (size_t k = 0; k < 2; ++k) {
+            if (k > 0)
+                QTest::mouseClick(page->obstacle_rows()[k].name, Qt::LeftButton);
+            click_button(page->obstacle_rows()[k].pair(1).pass);
+        }
+        click_button(ok_team_button_of(page));
+    };
+    ride(QStringLiteral("7")); // a team in the TEAMS list before
+    const RowSignals crews(crews_list_of(crews_panel_of(scan_page_of(*f.win)))->model());
+    const RowSignals to_ride(to_ride_list_of(page)->model());
+    const QAbstractItemModel *teams_model = teams_list_of(page)->model();
+    const RowSignals teams(teams_model);
+    ride(QStringLiteral("12"));
     QVERIFY(db_of(*f.win)["teams"]["12"]["trial"].value("completed", false));
 
     QCOMPARE(crews.counts(), QStringLiteral("0/0/0/0"));
+    // The TEAMS list: team 12's row and no other, never the whole list again.
+    QCOMPARE(teams.reset.count(), 0);
+    QCOMPARE(teams.removed.count(), 0);
+    QVERIFY(teams.inserted.count() <= 1);
+    QVERIFY(!teams.changed.isEmpty());
+    QStringList rows_changed;
+    for (const QList<QVariant> &args : teams.changed) {
+        const auto from = args.at(0).value<QModelIndex>();
+        const auto to = args.at(1).value<QModelIndex>();
+        for (int r = from.row(); r <= to.row(); ++r)
+            rows_changed << teams_model->index(r, 0).data().toString();
+    }
+    rows_changed.removeDuplicates();
+    QCOMPARE(rows_changed, QStringList{QStringLiteral("12")});
     // Only the team that rode leaves the crews to ride, once.
     QCOMPARE(to_ride.counts(), QStringLiteral("0/1/0/0"));
-    QCOMPARE(texts_of(to_ride_list_of(page)), QStringLiteral("5,7"));
-    QCOMPARE(to_ride_label_of(page)->text(), QStringLiteral("TO RIDE: 2"));
+    QCOMPARE(texts_of(to_ride_list_of(page)), QStringLiteral("5"));
+    QCOMPARE(to_ride_label_of(page)->text(), QStringLiteral("TO RIDE: 1"));
 }
 
 void TestViewsFollow::removed_scan_takes_one_row_away() {
