@@ -300,13 +300,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     bool gathers = false;
     if (from == this)
         gathers = _stray_keys_go_to_scan();
-    else if (corrections_window && from == corrections_window)
-        gathers = true; // refused there in words while no scan is open
     else if (qobject_cast<BoardWindow *>(from) || qobject_cast<GuideWindow *>(from) ||
              qobject_cast<EntriesWindow *>(from))
         gathers = _scan_is_open(); // windows that only show: a code read meanwhile is scanned
-    else if (qobject_cast<QDialog *>(from) && !qobject_cast<ConfirmDialog *>(from))
-        gathers = true; // a box or dialog of this program: its Return would close it, the code lost
+    else
+        // The corrections window refuses it there in words while no scan is open; a box or dialog
+        // of this program would close on its Return, the code lost.
+        gathers = (corrections_window && from == corrections_window) ||
+                  (qobject_cast<QDialog *>(from) && !qobject_cast<ConfirmDialog *>(from));
     if (!gathers) {
         _stray_scan.clear();
         return false;

@@ -68,7 +68,7 @@ int rank(const QStringList &args) {
         } else if (arg == QLatin1String("--separator")) {
             if (i + 1 >= args.size())
                 return usage_error(QStringLiteral("--separator vuole un carattere"));
-            const QString given = args.at(++i);
+            const QString &given = args.at(++i);
             const QString sep = given == QLatin1String("tab") ? QStringLiteral("\t") : given;
             // The quote and line breaks frame the fields; a digit or a dot would split values.
             if (sep.size() != 1 || QStringLiteral("\"\r\n.0123456789").contains(sep.front()))
@@ -81,7 +81,7 @@ int rank(const QStringList &args) {
         } else if (arg == QLatin1String("--decimal")) {
             if (i + 1 >= args.size())
                 return usage_error(QStringLiteral("--decimal vuole \",\" o \".\""));
-            const QString given = args.at(++i);
+            const QString &given = args.at(++i);
             if (given != QLatin1String(",") && given != QLatin1String("."))
                 return usage_error(QStringLiteral("segno decimale non valido: %1").arg(given));
             decimal = given.front();

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #ifndef Q_OS_WIN
-#include <signal.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif

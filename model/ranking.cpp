@@ -177,7 +177,7 @@ RankingColumn column(const QString &title, const std::vector<Team> &teams,
     RankingColumn col{title, {}};
     col.rows.reserve(teams.size());
     for (std::size_t i = 0; i < teams.size(); ++i)
-        col.rows.push_back({teams[i].key, values[i], std::nullopt});
+        col.rows.emplace_back(teams[i].key, values[i]);
     return col;
 }
 
@@ -187,7 +187,7 @@ RankingColumn whole_column(const QString &title, const std::vector<Team> &teams,
     RankingColumn col{title, {}};
     col.rows.reserve(teams.size());
     for (std::size_t i = 0; i < teams.size(); ++i)
-        col.rows.push_back({teams[i].key, double(values[i]), values[i]});
+        col.rows.emplace_back(teams[i].key, static_cast<double>(values[i]), values[i]);
     return col;
 }
 
@@ -381,13 +381,13 @@ std::optional<CrewWorking> crew_working(const Json &db, const QString &key) {
         c.punti_t = counted_meta(meta, "punti_T", team.key);
         c.p_skip = counted_meta(meta, "P_skip", team.key);
         c.p_extra = counted_meta(meta, "P_extra", team.key);
-        c.accuracy = accuracy_of(meta, team.key);
-        c.cap = double(counted_meta(meta, "P_CAP", team.key));
-        c.speed = double(counted_meta(meta, "PSpeed", team.key));
+        c.accuracy = static_cast<double>(accuracy_of(meta, team.key));
+        c.cap = static_cast<double>(counted_meta(meta, "P_CAP", team.key));
+        c.speed = static_cast<double>(counted_meta(meta, "PSpeed", team.key));
         if (meta)
             c.regularity = regularity_working(*meta, avg_kmh, team.key);
         c.trial_n = n;
-        c.trial = trial_of(team, n);
+        c.trial = static_cast<double>(trial_of(team, n));
         const Json *trial = team.entry ? member(*team.entry, "trial") : nullptr;
         const Json *points = trial ? member(*trial, "points") : nullptr;
         if (points != nullptr && points->is_array()) {

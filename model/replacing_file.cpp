@@ -234,7 +234,7 @@ bool sync_handle(int fd) {
 
 QString real_file_path(const QString &path) {
     const QFileInfo info(path);
-    const QString file = info.canonicalFilePath();
+    QString file = info.canonicalFilePath();
     if (!file.isEmpty())
         return file;
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();

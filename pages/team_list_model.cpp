@@ -73,7 +73,7 @@ void TeamListModel::set_looks(const std::function<Look(const QString &)> &look_o
         emit dataChanged(index(0), index(rowCount() - 1), {Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
-void TeamListModel::sort(const std::function<Look(const QString &)> &look_of) {
+void TeamListModel::sort_by_number(const std::function<Look(const QString &)> &look_of) {
     beginResetModel();
     std::stable_sort(m_texts.begin(), m_texts.end(), team_number_less);
     for (size_t k = 0; k < m_texts.size(); ++k)

@@ -38,7 +38,7 @@ public:
     /// Every row's look again, from look_of.
     void set_looks(const std::function<Look(const QString &text)> &look_of);
     /// Sorts the rows by team number (stable), each with the look look_of gives it.
-    void sort(const std::function<Look(const QString &text)> &look_of);
+    void sort_by_number(const std::function<Look(const QString &text)> &look_of);
 
     /// The row of text in team-number order, added when absent; shown as shown when not empty.
     void insert_in_order(const QString &text, const QString &shown = QString());

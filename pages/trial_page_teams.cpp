@@ -153,7 +153,7 @@ TeamListModel::Look TrialPage::_look_from_state(const QString &team) const {
 
 void TrialPage::_resort_list_numeric() {
     // Colours are rebuilt from the event's state, not carried over.
-    _teams->sort([this](const QString &t) { return _look_from_state(t); });
+    _teams->sort_by_number([this](const QString &t) { return _look_from_state(t); });
 }
 
 void TrialPage::set_scanned_teams(const QStringList &teams) {

@@ -54,7 +54,7 @@ QString judge(const Input &input, const QStringList &command, int code, const QB
             return QStringLiteral("refused: %1").arg(QString::fromUtf8(err.trimmed().left(300)));
         if (!out.isEmpty())
             return QStringLiteral("output besides the error");
-        const QString wrong =
+        QString wrong =
             check_error_line(err, input.file.outcome == Outcome::Refused ? input.file.reason : QString());
         if (!wrong.isEmpty())
             return wrong;
@@ -147,6 +147,7 @@ private slots:
         };
         std::vector<std::thread> workers;
         const int count = qBound(2, QThread::idealThreadCount(), 4);
+        workers.reserve(std::size_t(count));
         for (int w = 0; w < count; ++w)
             workers.emplace_back(worker);
         for (std::thread &t : workers)

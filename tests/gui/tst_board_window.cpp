@@ -246,7 +246,7 @@ private:
 std::vector<RankingRow> numbered_rows(int n) {
     std::vector<RankingRow> rows;
     for (int i = 1; i <= n; ++i)
-        rows.push_back({QString::number(i * 7), double(i)});
+        rows.emplace_back(QString::number(i * 7), double(i));
     return rows;
 }
 

@@ -206,9 +206,9 @@ void TestMainWindow::window_keys_work_from_every_widget() {
         seen = QStringLiteral("full screen");
     else if (board_window_of(*f.win) && board_window_of(*f.win)->isVisible())
         seen = QStringLiteral("board window");
-    else if (auto *guide = f.win->findChild<GuideWindow *>(); guide && guide->isVisible())
-        seen = QStringLiteral("guide");
-    else if (!f.calls.isEmpty() && f.calls.first().title == QLatin1String("Guida non trovata"))
+    else if (auto *guide = f.win->findChild<GuideWindow *>();
+             (guide && guide->isVisible()) ||
+             (!f.calls.isEmpty() && f.calls.first().title == QLatin1String("Guida non trovata")))
         seen = QStringLiteral("guide");
     else if (!f.calls.isEmpty())
         seen = f.calls.first().kind + QStringLiteral(": ") + f.calls.first().title;

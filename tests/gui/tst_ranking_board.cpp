@@ -22,7 +22,7 @@ namespace {
 std::vector<RankingRow> numbered_rows(int n) {
     std::vector<RankingRow> rows;
     for (int i = 1; i <= n; ++i)
-        rows.push_back({QString::number(100 + i), double(i)});
+        rows.emplace_back(QString::number(100 + i), double(i));
     return rows;
 }
 
@@ -64,7 +64,7 @@ std::vector<RankingRow> long_rows() {
     rows.reserve(1000);
     const QStringList keys{u"7"_s, u"99"_s, u"123"_s, u"4567"_s, u"88888"_s, u"ABCDEFGHIJKL"_s};
     for (int i = 0; i < 1000; ++i)
-        rows.push_back({keys.at(i % keys.size()), i % 2 ? -1234.5 : 99999.0});
+        rows.emplace_back(keys.at(i % keys.size()), i % 2 ? -1234.5 : 99999.0);
     return rows;
 }
 
@@ -272,7 +272,7 @@ void TestRankingBoard::three_digit_positions_are_not_cut() {
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     std::vector<RankingRow> rows;
     for (int i = 1; i <= 120; ++i)
-        rows.push_back({QString::number(i), double(i)});
+        rows.emplace_back(QString::number(i), double(i));
     page->set_column(u"CAP"_s, rows);
     QListWidget *list = ranking_list_of(page.get(), u"CAP"_s);
 
@@ -344,7 +344,7 @@ void TestRankingBoard::rows_look_like_row_widgets() {
     std::vector<RankingRow> rows;
     rows.reserve(12);
     for (int i = 0; i < 12; ++i)
-        rows.push_back({QString::number(7 * i + 1), -1000.0 + step * i * i});
+        rows.emplace_back(QString::number(7 * i + 1), -1000.0 + step * i * i);
     board->set_column(title, rows);
     for (int i = 0; i < int(rows.size()); ++i) {
         QWidget *w = ranking_row_widget(i + 1, rows[i].team, ranking_value_text(title, rows[i].value));

@@ -45,7 +45,7 @@ std::vector<RankingColumn> columns_of(int teams) {
     for (const char *title : {"RANKING", "Accuracy", "CAP", "Speed", "Regularity", "Trial"}) {
         RankingColumn c{QString::fromLatin1(title), {}};
         for (int i = 1; i <= teams; ++i)
-            c.rows.push_back({QString::number(500 + i), double(i)});
+            c.rows.emplace_back(QString::number(500 + i), double(i));
         cols.push_back(c);
     }
     return cols;

@@ -299,7 +299,7 @@ RankingColumn generated_column(const QString &title, int n) {
             key = key * 10 + (i + d) % 10;
         const double value = title == QLatin1String("RANKING") ? -double((i * 7919) % 20000) / 10.0
                                                                : double((i * 7919) % 100000);
-        col.rows.push_back({QString::number(key), value});
+        col.rows.emplace_back(QString::number(key), value);
     }
     return col;
 }

@@ -393,7 +393,7 @@ std::vector<BadEventFile> bad_event_files() {
 }
 
 QString materialise(const BadEventFile &input, const QString &dir, int index) {
-    const QString path = QDir(dir).filePath(QStringLiteral("bad-%1.vqr.json").arg(index));
+    QString path = QDir(dir).filePath(QStringLiteral("bad-%1.vqr.json").arg(index));
     switch (input.kind) {
     case Kind::File: {
         QFile file(path);
