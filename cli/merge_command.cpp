@@ -91,6 +91,8 @@ int run_merge_command(const MergeRequest &request) {
             lines << (request.take ? QStringLiteral("%1 \u2192 %2")
                                          .arg(merge_conflict_text(c), merge_side_text(*request.take))
                                    : merge_conflict_text(c));
+        for (const QString &note : plan.left_out)
+            lines << QStringLiteral("non unito: %1").arg(note);
         const auto print = [&lines](const QString &last) {
             QByteArray out;
             for (const QString &line : lines)

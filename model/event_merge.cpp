@@ -366,6 +366,22 @@ MergePlan plan_merge(const Json &ours, const Json &theirs) {
         plan.additions.push_back({MergeKind::scan_closed, QString(), Json()});
     if (trial_closed(theirs) && !trial_closed(ours))
         plan.additions.push_back({MergeKind::trial_closed, QString(), Json()});
+
+    // Told, not merged: names and issued results are kept by one station, and taking another's
+    // would silently undo this one's edits.
+    const auto differs = [&](const char *name) {
+        const Json *their_value = member(theirs, name);
+        const Json *our_value = member(ours, name);
+        return their_value && (!our_value || *our_value != *their_value);
+    };
+    if (differs("entries"))
+        plan.left_out << QStringLiteral(
+            "l'elenco iscritti dell'altro file è diverso dal nostro e non viene unito: le modifiche "
+            "vanno fatte da ISCRITTI su questa stazione");
+    if (differs("results"))
+        plan.left_out << QStringLiteral(
+            "i risultati emessi dall'altro file (provvisorie o definitiva) non vengono uniti: si emettono "
+            "da questa stazione");
     return plan;
 }
 

@@ -46,6 +46,9 @@ struct MergePlan {
     QString refusal; ///< why THEIRS is not of the same event; empty when it is
     std::vector<MergeAddition> additions;
     std::vector<MergeConflict> conflicts;
+    /// What THEIRS holds differently that a merge never brings in (its entry list, its issued
+    /// results), each in words for the organiser; empty when there is none.
+    QStringList left_out;
 };
 
 /// Which side a conflict keeps.
@@ -56,7 +59,8 @@ using ConflictChoice = std::function<MergeSide(const MergeConflict &)>;
 /// THEIRS is refused when either is no open event or when the title,
 /// the date (`scan_rules/allowed_date`), the criteria or the trial setup differ; the refusal names
 /// what differs. Additions and conflicts stand in the order of THEIRS's teams, each team's scan
-/// before its trial, the closed scan and trial last.
+/// before its trial, the closed scan and trial last. A different `entries` or `results` of THEIRS
+/// is named in left_out: the list and the issued results are this station's to edit and issue.
 MergePlan plan_merge(const Json &ours, const Json &theirs);
 
 /// What a merge did.

@@ -40,6 +40,8 @@ QString MergeDialog::plan_in_words(const QString &other_file, const MergePlan &p
         lines << QStringLiteral("%1 | questo evento: %2 | altro file: %3")
                      .arg(merge_conflict_text(c), merge_value_in_words(c, MergeSide::ours),
                           merge_value_in_words(c, MergeSide::theirs));
+    for (const QString &note : plan.left_out)
+        lines << QObject::tr("non unito: %1").arg(note);
     return lines.join(u'\n');
 }
 
@@ -116,6 +118,11 @@ MergeDialog::MergeDialog(const QString &other_file, const MergePlan &plan, QWidg
         lay->addWidget(text_label(tr("nulla"), QStringLiteral("mergeAddition"), body));
     for (const MergeAddition &a : plan.additions)
         lay->addWidget(text_label(merge_addition_text(a), QStringLiteral("mergeAddition"), body));
+    // What stays this station's: said before the organiser merges, not found out afterwards.
+    if (!plan.left_out.isEmpty())
+        lay->addWidget(text_label(tr("Non unito"), QStringLiteral("mergeCaption"), body));
+    for (const QString &note : plan.left_out)
+        lay->addWidget(text_label(note, QStringLiteral("mergeLeftOut"), body));
     lay->addStretch(1);
 
     auto *area = new QScrollArea(this);

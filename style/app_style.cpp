@@ -106,6 +106,7 @@ QLabel#correctionsCaption { color:#ddd; font: bold 14pt "Arial"; }
 QWidget#mergeBody { background:#000; }
 QLabel#mergeCaption { color:#fff; font: bold 14pt "Arial"; padding-top:8px; }
 QLabel#mergeFile, QLabel#mergeAddition { color:#ddd; font: 12pt "Arial"; }
+QLabel#mergeLeftOut { color:#ffb020; font: bold 12pt "Arial"; }
 QLabel#mergeHead { color:#BFFFBF; font: bold 12pt "Arial"; }
 QLabel#mergeTeam { color:#fff; font: bold 13pt "Arial"; }
 QLabel#mergeOurs, QLabel#mergeTheirs { color:#fff; font: 12pt "Arial"; }

@@ -167,6 +167,23 @@ private slots:
         QVERIFY(f.ours_unchanged());
     }
 
+    // The other file's entry list is named among what the merge does not bring in.
+    void names_the_list_it_leaves_out() {
+        Files f;
+        Json other = read_db_file(f.theirs);
+        other["entries"] = js("[{'team': '20', 'driver': 'Neri'}]");
+        QVERIFY(write_file_bytes(f.theirs, format_db(other)));
+        const CliRun run = run_cli(
+            merge_args(f, {QStringLiteral("--dry-run"), QStringLiteral("--take"), QStringLiteral("ours")}));
+        QCOMPARE(run.code, 0);
+        const QByteArray left_out =
+            "non unito: l'elenco iscritti dell'altro file \xc3\xa8 diverso dal nostro e non viene unito: "
+            "le modifiche vanno fatte da ISCRITTI su questa stazione\n";
+        QVERIFY2(run.out.contains(decided("tenuto il valore di questo evento") + left_out),
+                 run.out.constData());
+        QVERIFY(f.ours_unchanged());
+    }
+
     void refuses_while_the_event_is_open() {
         Files f;
         const EventLock held(f.ours); // as a window of the program holds it

@@ -14,13 +14,16 @@
 #include "model/event_document.h"
 #include "model/event_document_object.h"
 #include "model/event_lock.h"
+#include "model/event_merge.h"
 #include "model/results_issue.h"
 #include "model/trial_store.h"
 #include "pages/corrections_window.h"
+#include "pages/merge_dialog.h"
 #include "pages/scan_pane.h"
 #include "pages/trial_page.h"
 #include "support/header_widgets.h"
 #include "support/scan_widgets.h"
+#include "support/test_json.h"
 #include "support/test_support.h"
 #include "support/trial_driver.h"
 #include "support/window_fixture.h"
@@ -174,6 +177,26 @@ private slots:
 
     // A scan closed on the other desk is closed here while this desk still scans: SCAN closes
     // and the TRIAL tab opens, as after FINISH.
+    // The other file's entry list, which the merge does not bring in, is said before merging:
+    // in the dialog, in amber, and in the plan as the window hands it on.
+    void the_dialog_names_the_list_left_out() {
+        WindowFixture f;
+        QVERIFY(f.create_event({QStringLiteral("Accuracy")}));
+        Json other = db_of(*f.win);
+        other["entries"] = js("[{'team': '20', 'driver': 'Neri'}]");
+        const MergePlan plan = plan_merge(db_of(*f.win), other);
+        QCOMPARE(plan.left_out.size(), qsizetype(1));
+        MergeDialog dialog(QStringLiteral("laptop.vqr.json"), plan, f.win.get());
+        dialog.show();
+        const QList<QLabel *> notes = dialog.findChildren<QLabel *>(QStringLiteral("mergeLeftOut"));
+        QCOMPARE(notes.size(), 1);
+        QVERIFY(notes.at(0)->isVisible());
+        QCOMPARE(notes.at(0)->text(), plan.left_out.at(0));
+        QVERIFY(notes.at(0)->text().startsWith(QStringLiteral("l'elenco iscritti dell'altro file")));
+        QVERIFY(MergeDialog::plan_in_words(QStringLiteral("laptop.vqr.json"), plan)
+                    .endsWith(QStringLiteral("\nnon unito: ") + plan.left_out.at(0)));
+    }
+
     void scan_closed_there_closes_it_here() {
         WindowFixture f;
         QVERIFY(f.create_event({QStringLiteral("Accuracy"), QStringLiteral("TRIAL")}));

@@ -12,6 +12,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString OTHER_FILE = QStringLiteral("/media/stick/spring-rally-2024.vqr.json");
@@ -233,6 +235,49 @@ private slots:
         QVERIFY(plan.additions[0].kind == MergeKind::trial);
         QVERIFY(plan_merge(other, db).conflicts.empty());
         QCOMPARE(plan_merge(other, db).additions.size(), size_t(1)); // 6 the other way round
+    }
+
+    // The other file's entry list and issued results are named, never merged: this station keeps
+    // its own, and the merge leaves them as they were.
+    void entries_and_results_are_named_not_merged_data() {
+        QTest::addColumn<QString>("our_extra");
+        QTest::addColumn<QString>("their_extra");
+        QTest::addColumn<QStringList>("named");
+        const QString list_a = u"'entries': [{'team': '7', 'driver': 'Rossi'}]"_s;
+        const QString list_b =
+            u"'entries': [{'team': '7', 'driver': 'Rossi'}, {'team': '20', 'driver': 'Neri'}]"_s;
+        const QString issued =
+            u"'results': {'state': 'provisional', 'issues': 1, 'issued_at': '2024-05-25T11:00:00'}"_s;
+        QTest::newRow("neither has them") << QString() << QString() << QStringList();
+        QTest::newRow("the same list") << list_a << list_a << QStringList();
+        QTest::newRow("only ours has a list") << list_a << QString() << QStringList();
+        QTest::newRow("a list only there") << QString() << list_a << QStringList{u"elenco iscritti"_s};
+        QTest::newRow("another list") << list_a << list_b << QStringList{u"elenco iscritti"_s};
+        QTest::newRow("results issued there") << QString() << issued << QStringList{u"risultati emessi"_s};
+        QTest::newRow("both") << list_a << list_b + u", "_s + issued
+                              << QStringList{u"elenco iscritti"_s, u"risultati emessi"_s};
+    }
+    void entries_and_results_are_named_not_merged() {
+        QFETCH(QString, our_extra);
+        QFETCH(QString, their_extra);
+        QFETCH(QStringList, named);
+        const auto with = [](Json db, const QString &extra) {
+            if (!extra.isEmpty())
+                db.update(js((u"{"_s + extra + u"}"_s).toUtf8().constData()));
+            return db;
+        };
+        Json mine = with(ours(), our_extra);
+        const Json other = with(theirs(), their_extra);
+        const MergePlan plan = plan_merge(mine, other);
+        QVERIFY(plan.refusal.isEmpty());
+        QCOMPARE(plan.left_out.size(), named.size());
+        for (int k = 0; k < named.size(); ++k)
+            QVERIFY2(plan.left_out[k].contains(named[k]), qPrintable(plan.left_out[k]));
+        const Json before_entries = mine.value("entries", Json());
+        const Json before_results = mine.value("results", Json());
+        QVERIFY(merge_into(mine, other, choosing({}), OTHER_FILE).changed);
+        QVERIFY(mine.value("entries", Json()) == before_entries);
+        QVERIFY(mine.value("results", Json()) == before_results);
     }
 
     void closed_on_either_side_stays_closed() {
