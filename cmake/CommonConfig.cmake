@@ -25,11 +25,26 @@ if(VZ_HAVE_LLD)
     target_link_options(vz_common INTERFACE -fuse-ld=lld)
 endif()
 
+# Each library is compiled as a few large sources that include several of its own (a unity
+# build): the toolkit's headers, the precompiled header and the templates they instantiate cost
+# every compiled source again, and there are many small ones. A source with a name of its own
+# that another source of the same library also defines (a helper in an anonymous namespace) is
+# left out and compiled alone: set_source_files_properties(a.cpp PROPERTIES
+# SKIP_UNITY_BUILD_INCLUSION ON) in its folder's CMakeLists.txt. VZ_UNITY_BUILD=OFF compiles
+# every source alone (scripts/tidy does, to check each one).
+option(VZ_UNITY_BUILD "Compile each library's sources together, a few at a time" ON)
+set(VZ_UNITY_BATCH_SIZE 8 CACHE STRING "Sources of a library compiled together in a unity build")
+function(vz_unity_build target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${VZ_UNITY_BUILD}
+        UNITY_BUILD_BATCH_SIZE ${VZ_UNITY_BATCH_SIZE})
+endfunction()
+
 # Each folder is one static library made of the sources listed in its CMakeLists.txt:
 #   vz_folder_library(NAME SOURCES a.cpp a.h ... LINKS lib ...)
 function(vz_folder_library name)
     cmake_parse_arguments(PARSE_ARGV 1 _arg "" "" "SOURCES;LINKS")
     add_library(${name} STATIC ${_arg_SOURCES})
+    vz_unity_build(${name})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC vz_common ${_arg_LINKS})
 endfunction()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -569,7 +570,15 @@ Json read_db_file(const QString &path) {
     QFile file;
     open_regular_file(file, path);
     const qint64 limit = db_file_limit();
-    const QByteArray bytes = file.read(limit + 1);
+    // Up to one byte over the limit, a piece at a time: read(limit + 1) would set aside a buffer
+    // of the whole limit for every file opened, however small.
+    QByteArray bytes;
+    while (bytes.size() <= limit) {
+        const QByteArray piece = file.read(std::min<qint64>(limit + 1 - bytes.size(), qint64(1) << 20));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (file.error() != QFileDevice::NoError)
         throw DbReadError(QStringLiteral("%1: %2").arg(name, file.errorString()));
     if (bytes.size() > limit)

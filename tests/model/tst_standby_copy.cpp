@@ -227,10 +227,12 @@ private slots:
     void no_folder_no_copy() {
         QTemporaryDir main_dir;
         const QString main = main_dir.filePath(FILE_NAME);
-        const StandbyCopyResult result = save_db_with_standby(event_of(1), main, QString());
+        // One document: two would differ in their creation time when a second turns in between.
+        const Json db = event_of(1);
+        const StandbyCopyResult result = save_db_with_standby(db, main, QString());
         QVERIFY(!result.written);
         QCOMPARE(result.reason, QString());
-        QCOMPARE(read_file_bytes(main), format_db(event_of(1)));
+        QCOMPARE(read_file_bytes(main), format_db(db));
         QVERIFY(!write_standby_copy("x", main, QString()).written); // never the working folder
     }
 
