@@ -114,9 +114,16 @@ private slots:
     }
 
     // Title, program and creation date in the file's metadata.
+    void metadata_data() {
+        QTest::addColumn<bool>("by_class");
+        QTest::newRow("rankings") << false;
+        QTest::newRow("by class") << true;
+    }
     void metadata() {
+        QFETCH(bool, by_class);
         QTemporaryDir dir;
-        const QString info = pdf_info(write_pdf(dir, worked_example(), "classifica.pdf"));
+        const QString info = pdf_info(by_class ? write_class_pdf(dir, worked_example(), "classi.pdf")
+                                               : write_pdf(dir, worked_example(), "classifica.pdf"));
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title: +Spring Rally 2024\n"))),
                  qPrintable(info));
         QVERIFY(info.contains(QRegularExpression(QStringLiteral("Creator: +VE Zuvuzid \\d"))));
