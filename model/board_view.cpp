@@ -1,5 +1,6 @@
 #include "model/board_view.h"
 
+#include "model/class_ranking.h"
 #include "model/event_document.h"
 #include "model/value_text.h"
 
@@ -7,14 +8,6 @@
 #include <QSet>
 
 namespace {
-const RankingColumn *column_titled(const std::vector<RankingColumn> &columns, const QString &title) {
-    for (const RankingColumn &c : columns) {
-        if (c.title == title)
-            return &c;
-    }
-    return nullptr;
-}
-
 QSet<QString> teams_in_class(const BoardRankings &r, const QString &crew_class) {
     QSet<QString> teams;
     for (auto it = r.crews.cbegin(); it != r.crews.cend(); ++it) {
@@ -28,17 +21,7 @@ QSet<QString> teams_in_class(const BoardRankings &r, const QString &crew_class) 
 BoardRankings board_rankings(const Json &db, std::vector<RankingColumn> columns) {
     BoardRankings r;
     r.columns = std::move(columns);
-    const Criteria criteria = read_criteria(db);
-    r.enabled << QStringLiteral("RANKING");
-    const std::pair<bool, const char *> each[] = {{criteria.accuracy.enabled, "Accuracy"},
-                                                  {criteria.cap.enabled, "CAP"},
-                                                  {criteria.speed.enabled, "Speed"},
-                                                  {criteria.regularity.enabled, "Regularity"},
-                                                  {criteria.trial.enabled, "Trial"}};
-    for (const auto &[on, title] : each) {
-        if (on)
-            r.enabled << QString::fromLatin1(title);
-    }
+    r.enabled << QStringLiteral("RANKING") << enabled_criterion_titles(db);
     r.has_entries = has_entry_list(db);
     // One reading of the list for both, as entry_index and entry_classes have them.
     QSet<QString> seen;
@@ -56,18 +39,7 @@ BoardRankings board_rankings(const Json &db, std::vector<RankingColumn> columns)
 std::vector<RankingColumn> board_columns(const BoardRankings &r, const QString &crew_class) {
     if (crew_class.isEmpty())
         return r.columns;
-    const QSet<QString> teams = teams_in_class(r, crew_class);
-    std::vector<RankingColumn> out;
-    out.reserve(r.columns.size());
-    for (const RankingColumn &column : r.columns) {
-        RankingColumn kept{column.title, {}};
-        for (const RankingRow &row : column.rows) {
-            if (teams.contains(row.team))
-                kept.rows.push_back(row);
-        }
-        out.push_back(std::move(kept));
-    }
-    return out;
+    return columns_of_teams(r.columns, teams_in_class(r, crew_class));
 }
 
 BoardTable board_table(const BoardRankings &r, const QString &ranking, const QString &crew_class) {

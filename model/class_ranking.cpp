@@ -6,14 +6,6 @@
 
 namespace {
 
-const RankingColumn *column_titled(const std::vector<RankingColumn> &columns, const QString &title) {
-    for (const RankingColumn &c : columns) {
-        if (c.title == title)
-            return &c;
-    }
-    return nullptr;
-}
-
 QHash<QString, double> values_by_team(const RankingColumn *column) {
     QHash<QString, double> values;
     if (column == nullptr)
@@ -49,20 +41,35 @@ std::vector<RankingColumn> columns_of_teams(const std::vector<RankingColumn> &co
     return out;
 }
 
+const RankingColumn *column_titled(const std::vector<RankingColumn> &columns, const QString &title) {
+    for (const RankingColumn &c : columns) {
+        if (c.title == title)
+            return &c;
+    }
+    return nullptr;
+}
+
+QStringList enabled_criterion_titles(const Json &db) {
+    const Criteria criteria = read_criteria(db);
+    const std::pair<bool, const char *> each[] = {{criteria.accuracy.enabled, "Accuracy"},
+                                                  {criteria.cap.enabled, "CAP"},
+                                                  {criteria.speed.enabled, "Speed"},
+                                                  {criteria.regularity.enabled, "Regularity"},
+                                                  {criteria.trial.enabled, "Trial"}};
+    QStringList titles;
+    for (const auto &[on, title] : each) {
+        if (on)
+            titles << QString::fromLatin1(title);
+    }
+    return titles;
+}
+
 ClassResults class_results(const Json &db, const std::vector<RankingColumn> &columns) {
     ClassResults results;
-    const Criteria criteria = read_criteria(db);
-    const std::pair<bool, const char *> enabled[] = {{criteria.accuracy.enabled, "Accuracy"},
-                                                     {criteria.cap.enabled, "CAP"},
-                                                     {criteria.speed.enabled, "Speed"},
-                                                     {criteria.regularity.enabled, "Regularity"},
-                                                     {criteria.trial.enabled, "Trial"}};
     std::vector<QHash<QString, double>> criterion_values;
-    for (const auto &[on, title] : enabled) {
-        if (!on)
-            continue;
-        results.criteria.push_back(QString::fromUtf8(title));
-        criterion_values.push_back(values_by_team(column_titled(columns, QString::fromUtf8(title))));
+    for (const QString &title : enabled_criterion_titles(db)) {
+        results.criteria.push_back(title);
+        criterion_values.push_back(values_by_team(column_titled(columns, title)));
     }
     const RankingColumn *total = column_titled(columns, QStringLiteral("RANKING"));
     const EntryIndex crews = entry_index(db);

@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // Rankings within one class of the entry list. A class ranking is the event's ranking with only
@@ -18,6 +19,13 @@ QSet<QString> class_teams(const Json &db, const QString &crew_class);
 /// Each column with only the rows of teams, in the column's order.
 std::vector<RankingColumn> columns_of_teams(const std::vector<RankingColumn> &columns,
                                             const QSet<QString> &teams);
+
+/// The column of columns titled title; null when there is none.
+const RankingColumn *column_titled(const std::vector<RankingColumn> &columns, const QString &title);
+
+/// The titles of the columns of the criteria the event has enabled, in the rankings' order
+/// ("Accuracy", "CAP", "Speed", "Regularity", "Trial"), without the total.
+QStringList enabled_criterion_titles(const Json &db);
 
 /// One row of a results table: a crew's place in its table, its names and its values.
 struct ResultRow {

@@ -74,23 +74,16 @@ struct BoardTableView::Layout {
 
 namespace {
 /// Paints a full-width row: the style's item, then each column's text in its box.
-class TableRowDelegate : public QStyledItemDelegate {
+class TableRowDelegate : public WholeRowDelegate {
 public:
     TableRowDelegate(std::shared_ptr<BoardTableView::Layout> *layout, QObject *parent)
-        : QStyledItemDelegate(parent)
+        : WholeRowDelegate(parent)
         , layout(layout) {}
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override {
-        if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
-            view && !view->viewport()->rect().contains(option.rect))
+        if (!paint_whole_row_panel(painter, option, index))
             return;
-        QStyleOptionViewItem panel = option;
-        initStyleOption(&panel, index);
-        panel.text.clear();
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, widget);
 
         const BoardTableView::Layout &l = **layout;
         const QStringList cells = index.data(BoardTableRole::Cells).toStringList();

@@ -280,21 +280,18 @@ void BoardWindow::set_view(View next) {
         return;
     _view = next;
     _remember_view();
-    // A new view starts its cycle.
-    _subject = 0;
-    _build_subjects();
-    _show_subject();
-    _show_page(0);
-    page_shown_at = clock->now_ms();
-    _show_title();
-    _rebuild_menu();
-    _show_cycle();
+    _restart_cycle();
 }
 
 void BoardWindow::set_classes(Classes next, const QString &crew_class) {
     _classes = next == Classes::One && crew_class.isEmpty() ? Classes::All : next;
     _one_class = _classes == Classes::One ? crew_class : QString();
     _remember_view();
+    _restart_cycle();
+}
+
+// A new view or choice of classes starts its cycle from the first page of its first subject.
+void BoardWindow::_restart_cycle() {
     _subject = 0;
     _build_subjects();
     _show_subject();

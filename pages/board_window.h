@@ -128,6 +128,7 @@ private:
         QString ranking;
     };
     void _build_subjects();
+    void _restart_cycle();
     void _show_subject();
     void _show_title();
     void _show_page(int page);

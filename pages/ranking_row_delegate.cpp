@@ -75,7 +75,7 @@ int row_count(const QModelIndex &index) {
 } // namespace
 
 RankingRowDelegate::RankingRowDelegate(QObject *parent)
-    : QStyledItemDelegate(parent) {}
+    : WholeRowDelegate(parent) {}
 
 QFont RankingRowDelegate::position_font() {
     return board_position_font();
@@ -190,21 +190,24 @@ const RankingRowDelegate::PaintType &RankingRowDelegate::_paint_type() const {
     return *paint_type;
 }
 
-void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                               const QModelIndex &index) const {
-    // A row the list's edge cuts is left out: the board shows whole rows, and its pagers move on
-    // by the whole rows shown, so the cut row comes on screen whole on the next page.
+bool WholeRowDelegate::paint_whole_row_panel(QPainter *painter, const QStyleOptionViewItem &option,
+                                             const QModelIndex &index) const {
     if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
         view && !view->viewport()->rect().contains(option.rect))
-        return;
-    // The item itself (panel, selection, hover, focus frame) as the style draws an item without
-    // text, which is what lies under a row widget; the row is painted on top.
+        return false;
     QStyleOptionViewItem panel = option;
     initStyleOption(&panel, index);
     panel.text.clear();
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, widget);
+    return true;
+}
+
+void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const {
+    if (!paint_whole_row_panel(painter, option, index))
+        return;
 
     const QString pos = QString::number(index.data(RankingRole::Position).toInt());
     QString team = index.data(RankingRole::Team).toString();
@@ -220,8 +223,12 @@ void RankingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     if (slot_width > 0) {
         slot = option.rect.adjusted(pad_left, pad_top, -pad_right, -pad_bottom);
     } else {
-        QStyleOptionViewItem slot_opt = panel;
+        QStyleOptionViewItem slot_opt = option;
+        initStyleOption(&slot_opt, index);
+        slot_opt.text.clear();
         slot_opt.showDecorationSelected = true;
+        const QWidget *widget = option.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
         slot = style->subElementRect(QStyle::SE_ItemViewItemText, &slot_opt, widget);
     }
     const QRect row(slot.topLeft(), QSize(slot.width(), qMax(slot.height(), paint_type.min_row_h)));

@@ -25,7 +25,21 @@ enum : int {
 /// Position, team and value are always drawn whole and apart: when a list is too narrow for its
 /// widest row, the three fonts and the gaps shrink together for that list, never below
 /// MIN_READABLE_PT for team and value; at that size a team key still too wide is elided with "…".
-class RankingRowDelegate : public QStyledItemDelegate {
+/// A delegate of the boards' lists, which show whole rows only.
+class WholeRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    /// Draws the item itself (panel, selection, hover, focus frame) as the style draws an item
+    /// without text, which is what lies under a row; the row's texts are painted on top. Draws
+    /// nothing and returns false for a row the list's edge cuts: the board shows whole rows, and
+    /// its pagers move on by the whole rows shown, so the cut row comes on screen whole next.
+    bool paint_whole_row_panel(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const;
+};
+
+class RankingRowDelegate : public WholeRowDelegate {
     Q_OBJECT
 public:
     explicit RankingRowDelegate(QObject *parent = nullptr);

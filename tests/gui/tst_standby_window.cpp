@@ -13,9 +13,8 @@
 #include "model/standby_copy.h"
 #include "pages/scan_pane.h"
 #include "support/header_widgets.h"
-#include "support/immutable_folder.h"
 #include "support/scan_widgets.h"
-#include "support/small_tmpfs.h"
+#include "support/standby_folder.h"
 #include "support/test_support.h"
 #include "support/window_fixture.h"
 
@@ -33,72 +32,6 @@
 #include <memory>
 
 namespace {
-
-/// Where the copy goes and the fault that keeps it from being written there.
-class StandbyFolder {
-public:
-    virtual ~StandbyFolder() = default;
-    virtual QString path() const = 0;
-    /// Empty when the fault is in force, else why this machine cannot make it.
-    virtual QString break_it() = 0;
-    virtual void mend() = 0;
-};
-
-class FullDisk : public StandbyFolder {
-public:
-    QString path() const override { return m_disk.path(); }
-    QString break_it() override {
-        if (!m_disk.mounted())
-            return m_disk.why();
-        return m_disk.fill_leaving(0) ? QString() : QStringLiteral("the small disk could not be filled");
-    }
-    void mend() override { QFile::remove(m_disk.file_path(QStringLiteral("filler"))); }
-
-private:
-    SmallTmpfs m_disk{256 * 1024};
-};
-
-class ImmutableFolder : public StandbyFolder {
-public:
-    ~ImmutableFolder() override { mend(); }
-    QString path() const override { return m_dir.path(); }
-    QString break_it() override {
-        QString why;
-        m_on = set_folder_immutable(m_dir.path(), true, &why);
-        return why;
-    }
-    void mend() override {
-        if (m_on)
-            set_folder_immutable(m_dir.path(), false, nullptr);
-        m_on = false;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_on = false;
-};
-
-class RemovedFolder : public StandbyFolder {
-public:
-    RemovedFolder() { mend(); }
-    QString path() const override { return m_dir.filePath(QStringLiteral("stick")); }
-    QString break_it() override {
-        return QDir(path()).removeRecursively() ? QString()
-                                                : QStringLiteral("the folder could not be removed");
-    }
-    void mend() override { QDir().mkpath(path()); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-std::unique_ptr<StandbyFolder> standby_folder_for(const QString &fault) {
-    if (fault == QLatin1String("full disk"))
-        return std::make_unique<FullDisk>();
-    if (fault == QLatin1String("immutable folder"))
-        return std::make_unique<ImmutableFolder>();
-    return std::make_unique<RemovedFolder>();
-}
 
 /// Chooses folder as the standby folder with the header's button, as the organiser does.
 void choose_standby(WindowFixture &f, const QString &folder) {

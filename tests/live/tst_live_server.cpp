@@ -25,6 +25,19 @@
 
 namespace {
 
+// The status of /api/status.json once the server has a free connection slot again. A slot comes
+// back once the server's own thread for its connection has ended, which on a machine loaded with
+// other work has been seen to take some 15 s. Each answer is asked for once: a request served
+// takes the freed slot until its own thread ends, so asking again at once (as a retrying compare
+// does for its message) may be refused.
+int status_once_a_slot_is_free(quint16 port) {
+    QDeadlineTimer patience(40000);
+    int status = 0;
+    while ((status = http_request(port, "/api/status.json").status) != 200 && !patience.hasExpired())
+        QTest::qWait(50);
+    return status;
+}
+
 const QString CHANGED = QStringLiteral("2025-05-24T10:51:02");
 
 // An event file as the commands read it: checked, then normalised in memory.
@@ -376,15 +389,7 @@ private slots:
         const HttpReply refused = http_request(port, "/api/status.json");
         QVERIFY2(refused.status == 0 || refused.status == 503, refused.head.constData());
         held.pop_back();
-        // The slot comes back once the server's own thread for that stream has ended, which on a
-        // machine loaded with other work has been seen to take some 15 s. Each answer is asked
-        // for once: a request served takes the freed slot until its own thread ends, so asking
-        // again at once (as a retrying compare does for its message) may be refused.
-        QDeadlineTimer patience(40000);
-        int status = 0;
-        while ((status = http_request(port, "/api/status.json").status) != 200 && !patience.hasExpired())
-            QTest::qWait(50);
-        QCOMPARE(status, 200);
+        QCOMPARE(status_once_a_slot_is_free(port), 200);
     }
 
     // A burst of 600 connections against the default cap of 500, each holding its slot with a
@@ -425,11 +430,12 @@ private slots:
         const int refused = closed();
         QVERIFY2(refused >= burst - limits.max_connections, qPrintable(QString::number(refused)));
         for (auto &c : clients) {
-            if (c->state() == QAbstractSocket::UnconnectedState)
-                QVERIFY2(c->readAll().isEmpty() || c->readAll().startsWith("HTTP/1.1 503"),
-                         "refused with a body");
-            else
+            if (c->state() == QAbstractSocket::UnconnectedState) {
+                const QByteArray got = c->readAll();
+                QVERIFY2(got.isEmpty() || got.startsWith("HTTP/1.1 503"), got.constData());
+            } else {
                 c->write("Connection: close\r\n\r\n");
+            }
         }
         QDeadlineTimer answers(5000);
         while (closed() < burst && !answers.hasExpired())
@@ -440,12 +446,8 @@ private slots:
                 ++answered;
         QCOMPARE(closed(), burst);
         QCOMPARE(answered, burst - refused);
-        // And the server serves again once the burst's threads have ended (see connection_cap).
-        QDeadlineTimer patience(40000);
-        int status = 0;
-        while ((status = http_request(port, "/api/status.json").status) != 200 && !patience.hasExpired())
-            QTest::qWait(50);
-        QCOMPARE(status, 200);
+        // And the server serves again once the burst's threads have ended.
+        QCOMPARE(status_once_a_slot_is_free(port), 200);
     }
 
     // A client that sends nothing, or stops halfway through its request, is closed.

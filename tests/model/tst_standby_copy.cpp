@@ -8,8 +8,7 @@
 #include "model/event_lock.h"
 #include "model/standby_copy.h"
 
-#include "support/immutable_folder.h"
-#include "support/small_tmpfs.h"
+#include "support/standby_folder.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
@@ -58,72 +57,6 @@ QStringList temporary_files(const QString &folder) {
     return QDir(folder).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
 }
 
-/// Where the copy goes and the fault that keeps it from being written there.
-class StandbyFolder {
-public:
-    virtual ~StandbyFolder() = default;
-    virtual QString path() const = 0;
-    /// Empty when the fault is in force, else why this machine cannot make it.
-    virtual QString break_it() = 0;
-    virtual void mend() = 0;
-};
-
-class FullDisk : public StandbyFolder {
-public:
-    QString path() const override { return m_disk.path(); }
-    QString break_it() override {
-        if (!m_disk.mounted())
-            return m_disk.why();
-        return m_disk.fill_leaving(4096) ? QString() : QStringLiteral("the small disk could not be filled");
-    }
-    void mend() override { QFile::remove(m_disk.file_path(QStringLiteral("filler"))); }
-
-private:
-    SmallTmpfs m_disk{256 * 1024};
-};
-
-class ImmutableFolder : public StandbyFolder {
-public:
-    ~ImmutableFolder() override { mend(); }
-    QString path() const override { return m_dir.path(); }
-    QString break_it() override {
-        QString why;
-        m_on = set_folder_immutable(m_dir.path(), true, &why);
-        return why;
-    }
-    void mend() override {
-        if (m_on)
-            set_folder_immutable(m_dir.path(), false, nullptr);
-        m_on = false;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_on = false;
-};
-
-class RemovedFolder : public StandbyFolder {
-public:
-    QString path() const override { return m_dir.filePath(QStringLiteral("stick")); }
-    QString break_it() override {
-        return QDir(path()).removeRecursively() ? QString()
-                                                : QStringLiteral("the folder could not be removed");
-    }
-    void mend() override { QDir().mkpath(path()); }
-    RemovedFolder() { mend(); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-std::unique_ptr<StandbyFolder> standby_folder_for(const QString &fault) {
-    if (fault == QLatin1String("full disk"))
-        return std::make_unique<FullDisk>();
-    if (fault == QLatin1String("immutable folder"))
-        return std::make_unique<ImmutableFolder>();
-    return std::make_unique<RemovedFolder>();
-}
-
 } // namespace
 
 class TestStandbyCopy : public QObject {
@@ -145,7 +78,7 @@ private slots:
         QFETCH(bool, copy_kept);
         QTemporaryDir main_dir;
         const QString main = main_dir.filePath(FILE_NAME);
-        const std::unique_ptr<StandbyFolder> standby = standby_folder_for(fault);
+        const std::unique_ptr<StandbyFolder> standby = standby_folder_for(fault, 4096);
         const QString copy = QDir(standby->path()).filePath(FILE_NAME);
 
         const Json first = event_of(40);
